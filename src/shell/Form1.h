@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/Host.h"
+#include "split/ObjectModel.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+namespace drennic {
+
+// The main window. Its controls keep their numbered names (as objectName too); its handlers are
+// named after the control and the event.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(Host& host, QWidget* parent = nullptr);
+
+    // Where the program's own files live (pointer pictures, samples). Defaults to the program's folder.
+    void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+    const QString& ProgramFolder() const { return programFolder_; }
+    // The presentation application the split drives.
+    void SetAutomation(model::Automation* automation) { automation_ = automation; }
+
+    // Start-up sequence; runs once before the window is shown.
+    void Form_Load();
+    // Ends the program.
+    void Form_Unload();
+
+    // Split options.
+    void Combo1_Click();
+    void Combo1_Change();
+    void Text1_Change();
+
+    // Buttons.
+    void PushButton1_Click();  // Add PowerPoint File(s)
+    void PushButton2_Click();  // Start Splitting
+    void PushButton3_Click();  // Load Sample/Example Files
+    void PushButton4_Click();  // Add All File(s) In Folder
+    void PushButton5_Click();  // Clear List
+    void PushButton6_Click();  // output folder "..."
+    void PushButton7_Click();  // Help
+
+    bool IsSplitting = false;
+
+    // Controls, as laid out at design time.
+    QPushButton* PushButton1;
+    QPushButton* PushButton2;
+    QPushButton* PushButton3;
+    QPushButton* PushButton4;
+    QPushButton* PushButton5;
+    QPushButton* PushButton6;
+    QPushButton* PushButton7;
+    QTreeWidget* ListView1;
+    QGroupBox* Frame1;
+    QComboBox* Combo1;
+    QGroupBox* Frame2;
+    QLineEdit* Text1;
+    QProgressBar* ProgressBar1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void SetAppTitle();
+
+    // Start-up steps of the window's appearance, the sample list and the presence check.
+    void ApplySkin();
+    void RecordSampleFiles();
+    void CheckPowerPointInstalled();
+
+    Host& host_;
+    model::Automation* automation_ = nullptr;
+    QString programFolder_;
+};
+
+// The application title for a product name: words are cut from the end, at least one when there is
+// a space, until the title has at most 40 characters or no space is left.
+QString AppTitleFor(const QString& productName);
+
+// The user's desktop folder with one trailing separator. Throws when it cannot be determined.
+QString GetDesktopFolder();
+
+// The entries of the split-frequency box, in order.
+const QStringList& SplitFrequencyEntries();
+
+}  // namespace drennic
