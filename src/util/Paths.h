@@ -1,0 +1,40 @@
+#pragma once
+
+// Path and file utilities. Paths use the platform's separator ("/" here, "\" on Windows, where "/"
+// is accepted too). Positions count characters; comparisons are exact unless said otherwise.
+
+#include "core/Host.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace drennic {
+
+// The text after the last separator; the whole input without one; "" when it ends in one.
+QString GetFileName(const QString& path);
+// The text up to and including the last separator; "" without one.
+QString GetFolderPart(const QString& path);
+// The text before the last dot when that dot stands at position 2 or later; else the input.
+QString RemoveExtension(const QString& fileName);
+// The text after the last dot; the whole input without a dot.
+QString GetExtension(const QString& fileName);
+// n in decimal with zeros put in front (also in front of a minus sign) up to width characters.
+QString ZeroPad(std::int32_t n, std::int32_t width);
+// folder, base name, "-", ZeroPad(i, 4), ".", extension.
+QString MakePieceName(const QString& path, std::int32_t i);
+// Collapses doubled separators; a path that begins with a separator keeps exactly two.
+QString CollapseBackslashes(const QString& path);
+
+// Probes that never fail.
+bool FileExists(const QString& path);
+bool FolderExists(const QString& path);
+// Deletes a file quietly: yields to the event loop first, deletes, and on failure tries
+// ForceDeleteFile; every failure is ignored.
+void RemoveFile(Host& host, const QString& path);
+// Deletes a file also when it is read-only; throws Failure when it cannot.
+void ForceDeleteFile(const QString& path);
+// True when one of the rows equals text exactly.
+bool ListHasItem(const QStringList& rows, const QString& text);
+
+}  // namespace drennic
