@@ -1,0 +1,39 @@
+#include "shell/Form1.h"
+#include "shell/QtHost.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace drennic {
+namespace {
+
+// A handler that yields in the middle of its work, as a long job does, while the user closes the
+// window: the program ends inside the yield and the handler's next step never runs.
+TEST(Form1Shutdown, ClosingTheWindowWhileAHandlerYieldsEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testing::ScopedSettingsStore store;
+    QTemporaryDir dir;
+    const QString nextStepMarker = dir.filePath(QStringLiteral("next-step-ran"));
+
+    EXPECT_EXIT(
+        {
+            QtHost host;
+            Form1 form(host);
+            host.SetMainWindow(&form);
+            form.Form_Load();
+            form.show();
+            QTimer::singleShot(0, &form, &QWidget::close);
+            for (int i = 0; i < 100; ++i) host.Yield();
+            QFile marker(nextStepMarker);
+            marker.open(QIODevice::WriteOnly);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFile::exists(nextStepMarker));
+}
+
+}  // namespace
+}  // namespace drennic
