@@ -11,6 +11,11 @@
 
 namespace drennic {
 
+// The separator paths are built with.
+QChar PathSeparator();
+// True for a character that separates path components ("/" here; "\" and "/" on Windows).
+bool IsPathSeparator(QChar c);
+
 // The text after the last separator; the whole input without one; "" when it ends in one.
 QString GetFileName(const QString& path);
 // The text up to and including the last separator; "" without one.
