@@ -27,6 +27,14 @@ QString CollapsePairs(const QString& text) {
     return result;
 }
 
+// How many separators a path that begins with one keeps: two on Windows, where that is a network
+// path; one elsewhere, where every absolute path begins with the root "/" and "//" means nothing more.
+#ifdef Q_OS_WIN
+constexpr int kLeadingSeparators = 2;
+#else
+constexpr int kLeadingSeparators = 1;
+#endif
+
 // Widths beyond this cannot be padded; the caller's error report shows the overflow.
 constexpr std::int32_t kZeroPadWidthLimit = 1 << 20;
 
@@ -70,7 +78,7 @@ QString CollapseBackslashes(const QString& path) {
     if (path.isEmpty() || !IsPathSeparator(path[0])) return CollapsePairs(path);
     int first = 1;
     while (first < path.size() && IsPathSeparator(path[first])) ++first;
-    return QString(2, PathSeparator()) + CollapsePairs(path.mid(first));
+    return QString(kLeadingSeparators, PathSeparator()) + CollapsePairs(path.mid(first));
 }
 
 bool FileExists(const QString& path) {

@@ -28,7 +28,8 @@ QString GetExtension(const QString& fileName);
 QString ZeroPad(std::int32_t n, std::int32_t width);
 // folder, base name, "-", ZeroPad(i, 4), ".", extension.
 QString MakePieceName(const QString& path, std::int32_t i);
-// Collapses doubled separators; a path that begins with a separator keeps exactly two.
+// Collapses doubled separators (pairs, left to right, in one pass). A path that begins with separators
+// keeps exactly two of them on Windows (a network path) and exactly one elsewhere (the root).
 QString CollapseBackslashes(const QString& path);
 
 // Probes that never fail.

@@ -82,18 +82,33 @@ TEST(Paths, MakePieceNameJoinsFolderBaseNumberAndExtension) {
     for (const auto& c : cases) EXPECT_EQ(MakePieceName(P(c.path), c.i), P(c.expected)) << c.path;
 }
 
-TEST(Paths, CollapseBackslashesHalvesPairsAndKeepsTwoLeadingSeparators) {
+TEST(Paths, CollapseBackslashesHalvesPairs) {
     ExpectAll(CollapseBackslashes, {{"D:\\Out\\\\Deck-0001.pptx", "D:\\Out\\Deck-0001.pptx"},
                                     {"D:\\Out\\\\\\Deck", "D:\\Out\\\\Deck"},
                                     {"D:\\\\\\\\Deck", "D:\\\\Deck"},
-                                    {"\\\\\\server\\share\\x", "\\\\server\\share\\x"},
-                                    {"\\\\server\\\\share\\\\x", "\\\\server\\share\\x"},
-                                    {"\\\\server\\share", "\\\\server\\share"},
-                                    {"\\single", "\\\\single"},
-                                    {"\\", "\\\\"},
-                                    {"\\\\\\", "\\\\"},
                                     {"", ""},
                                     {"plain", "plain"}});
+}
+
+TEST(Paths, CollapseBackslashesKeepsTheLeadingSeparatorsOfThePlatform) {
+    // Windows keeps two (a network path); elsewhere one (the root).
+#ifdef Q_OS_WIN
+    const bool two = true;
+#else
+    const bool two = false;
+#endif
+    const struct {
+        const char* input;
+        const char* windows;
+        const char* elsewhere;
+    } cases[] = {{"\\\\\\server\\share\\x", "\\\\server\\share\\x", "\\server\\share\\x"},
+                 {"\\\\server\\\\share\\\\x", "\\\\server\\share\\x", "\\server\\share\\x"},
+                 {"\\\\server\\share", "\\\\server\\share", "\\server\\share"},
+                 {"\\single\\\\x", "\\\\single\\x", "\\single\\x"},
+                 {"\\", "\\\\", "\\"},
+                 {"\\\\\\", "\\\\", "\\"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CollapseBackslashes(P(c.input)), P(two ? c.windows : c.elsewhere)) << c.input;
 }
 
 TEST(Paths, ListHasItemComparesExactly) {
