@@ -18,15 +18,6 @@ namespace drennic {
 namespace stdfs = std::filesystem;
 using fs_entries::ToFsPath;
 
-namespace {
-
-QString LastComponent(QString path) {
-    while (path.size() > 1 && IsPathSeparator(path.back())) path.chop(1);
-    return GetFileName(path);
-}
-
-}  // namespace
-
 #ifdef Q_OS_WIN
 
 int FileAttributes(const QString& path) {
@@ -46,6 +37,15 @@ bool IsAccessibleFile(const QString& path) {
 }
 
 #else
+
+namespace {
+
+QString LastComponent(QString path) {
+    while (path.size() > 1 && IsPathSeparator(path.back())) path.chop(1);
+    return GetFileName(path);
+}
+
+}  // namespace
 
 int FileAttributes(const QString& path) {
     std::error_code error;

@@ -8,14 +8,16 @@
 
 namespace drennic {
 
-ListView1Events::ListView1Events(Form1& form) : QObject(&form), form_(form) {
-    form_.ListView1->installEventFilter(this);
-    form_.ListView1->viewport()->installEventFilter(this);
+ListView1Events::ListView1Events(Form1& form)
+    : QObject(&form), form_(form), list_(form.ListView1), viewport_(form.ListView1->viewport()) {
+    list_->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 bool ListView1Events::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form_.ListView1) return ListEvent(event);
-    if (watched == form_.ListView1->viewport()) return ViewportEvent(event);
+    if (!list_ || !viewport_) return false;
+    if (watched == list_) return ListEvent(event);
+    if (watched == viewport_) return ViewportEvent(event);
     return false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 namespace drennic {
 
@@ -22,6 +24,9 @@ private:
     bool ViewportEvent(QEvent* event);
 
     Form1& form_;
+    // The watched widgets, compared only: events may still arrive while they are being destroyed.
+    QPointer<QWidget> list_;
+    QPointer<QWidget> viewport_;
 };
 
 }  // namespace drennic

@@ -1,7 +1,9 @@
 #include "filelist/AddFiles.h"
+#include "core/ErrorReport.h"
 #include "filelist/ListEditing.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedHost.h"
+#include "support/TestEnvironment.h"
 #include "util/Paths.h"
 
 #include <QDir>
@@ -112,6 +114,43 @@ TEST_F(FolderTree, DropAddsFilesAsGivenAndEachFolderTreeOnce) {
     AddDroppedPaths(host, rows, {Path("loose.txt"), Path("A"), missing, Path("B")});
     EXPECT_EQ(rows.Texts(), QStringList({Path("loose.txt"), Path("A/a.ppt"), Path("A/Sub/b.pptx"),
                                          missing, Path("B/c.ppt")}));
+}
+
+// Rows that refuse one text, standing for a row that cannot be added.
+class RefusingRows : public RowList {
+public:
+    explicit RefusingRows(QString refused) : refused_(std::move(refused)) {}
+    void Add(const QString& text) override {
+        if (text.endsWith(refused_)) throw Failure(QStringLiteral("Out of memory"));
+        RowList::Add(text);
+    }
+
+private:
+    QString refused_;
+};
+
+TEST_F(FolderTree, AFailingDropEntryIsGivenUpAndTheRestAdded) {
+    for (const char* name : {"A/a.ppt", "A/bad.ppt", "A/c.ppt"}) MakeFile(QString::fromLatin1(name));
+    RefusingRows refusing(QStringLiteral("bad.ppt"));
+    AddDroppedPaths(host, refusing, {Path("first.ppt"), Path("A"), Path("bad.ppt"), Path("last.ppt")});
+    // The folder's listing ends at its failing file; the other dropped entries still come.
+    EXPECT_EQ(refusing.Texts(), QStringList({Path("first.ppt"), Path("A/a.ppt"), Path("last.ppt")}));
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(FolderTree, AddAllReportsAFailingFileAndGoesOnWithTheNext) {
+    testing::ScopedSettingsStore settings;
+    for (const char* name : {"a.ppt", "bad.ppt", "c.ppt"}) MakeFile(QString::fromLatin1(name));
+    host.inputAnswers = {QStringLiteral("ppt")};
+    host.folderAnswers = {Path()};
+    RefusingRows refusing(QStringLiteral("bad.ppt"));
+    AddAllFilesInFolder(host, refusing);
+    EXPECT_EQ(refusing.Texts(), QStringList({Path("a.ppt"), Path("c.ppt")}));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              ErrorReportText(QStringLiteral("Out of memory"),
+                              QStringLiteral("in Fenmoral2021/08/31.Form1.PushButton4_Click "), 124));
+    EXPECT_EQ(host.MousePointer(), kPointerDefault);
 }
 
 }  // namespace
