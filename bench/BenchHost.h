@@ -10,6 +10,7 @@ namespace drennic::bench {
 class BenchHost : public Host {
 public:
     int yields = 0;
+    bool processEvents = true;  // false: count yields only, to see what the scan itself costs
     MessageAnswer MessageBox(const QString&, MessageButtons, MessageIcon, const QString&) override {
         ++messages;
         return MessageAnswer::Ok;
@@ -20,7 +21,7 @@ public:
     void OpenFolderInBrowser(const QString&) override {}
     void Yield() override {
         ++yields;
-        QCoreApplication::processEvents();
+        if (processEvents) QCoreApplication::processEvents();
     }
     double TimeOfDay() override { return 0; }
     int MousePointer() const override { return pointer; }

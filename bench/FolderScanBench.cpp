@@ -24,12 +24,13 @@ int MakeTree(const QString& root) {
     return made + 110;
 }
 
-void TimeScan(const char* label, const QString& root, int runs) {
+void TimeScan(const char* label, const QString& root, int runs, bool processEvents) {
     double best = 1e9;
     qsizetype found = 0;
     int yields = 0;
     for (int run = 0; run < runs; ++run) {
         bench::BenchHost host;
+        host.processEvents = processEvents;
         QStringList folders = {root + PathSeparator()};
         QElapsedTimer timer;
         timer.start();
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     timer.start();
     const int made = MakeTree(dir.path());
     std::printf("made a tree of %d folders in %.0f ms\n", made, timer.nsecsElapsed() / 1e6);
-    TimeScan("GetSubDirectories2016, whole tree", root, 5);
+    TimeScan("GetSubDirectories2016, yielding", root, 5, true);
+    TimeScan("GetSubDirectories2016, yields counted only", root, 5, false);
     return 0;
 }
