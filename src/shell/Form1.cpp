@@ -85,6 +85,7 @@ Form1::Form1(Host& host, QWidget* parent)
     : QWidget(parent), host_(host), programFolder_(QCoreApplication::applicationDirPath()) {
     CreateControls();
     ConnectHandlers();
+    SetUpFileList();
 }
 
 void Form1::CreateControls() {

@@ -6,10 +6,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWidget>
+
+class QMimeData;
 
 namespace drennic {
 
@@ -48,6 +51,21 @@ public:
 
     bool IsSplitting = false;
 
+    // ---- File list (ListView1): handlers and drag state, in Form1FileList.cpp ----
+    static constexpr int kKeyDelete = 46;
+    void ListView1_KeyDown(int keyCode);
+    void ListView1_DblClick();
+    void ListView1_MouseDown();
+    void ListView1_ItemClick(QTreeWidgetItem* item);
+    void ListView1_MouseMove(const QPoint& position);
+    void ListView1_MouseUp();
+    // False when the dragged data holds no files: the pointer then shows that no drop is possible.
+    bool ListView1_OLEDragOver(const QMimeData* data);
+    void ListView1_OLEDragDrop(const QMimeData* data);
+    bool IsDragging = false;
+    QPersistentModelIndex DragItem;  // the dragged row; invalid once that row is gone
+    // ---- end of file list ----
+
     // Controls, as laid out at design time.
     QPushButton* PushButton1;
     QPushButton* PushButton2;
@@ -70,6 +88,7 @@ private:
     void CreateControls();
     void ConnectHandlers();
     void SetAppTitle();
+    void SetUpFileList();  // file list: drop target, event handlers (Form1FileList.cpp)
 
     // Start-up steps of the window's appearance, the sample list and the presence check.
     void ApplySkin();

@@ -11,6 +11,11 @@
 
 namespace drennic {
 
+// The separator paths are built with.
+QChar PathSeparator();
+// True for a character that separates path components ("/" here; "\" and "/" on Windows).
+bool IsPathSeparator(QChar c);
+
 // The text after the last separator; the whole input without one; "" when it ends in one.
 QString GetFileName(const QString& path);
 // The text up to and including the last separator; "" without one.
@@ -23,7 +28,8 @@ QString GetExtension(const QString& fileName);
 QString ZeroPad(std::int32_t n, std::int32_t width);
 // folder, base name, "-", ZeroPad(i, 4), ".", extension.
 QString MakePieceName(const QString& path, std::int32_t i);
-// Collapses doubled separators; a path that begins with a separator keeps exactly two.
+// Collapses doubled separators (pairs, left to right, in one pass). A path that begins with separators
+// keeps exactly two of them on Windows (a network path) and exactly one elsewhere (the root).
 QString CollapseBackslashes(const QString& path);
 
 // Probes that never fail.

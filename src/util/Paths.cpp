@@ -1,0 +1,117 @@
+#include "util/Paths.h"
+
+#include "core/Failure.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace drennic {
+namespace {
+
+int LastSeparator(const QString& path) {
+    for (int i = path.size() - 1; i >= 0; --i)
+        if (IsPathSeparator(path[i])) return i;
+    return -1;
+}
+
+// Replaces every pair of separators by its first one, left to right without overlap, in one pass.
+QString CollapsePairs(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        result += text[i];
+        if (IsPathSeparator(text[i]) && i + 1 < text.size() && IsPathSeparator(text[i + 1])) ++i;
+    }
+    return result;
+}
+
+// How many separators a path that begins with one keeps: two on Windows, where that is a network
+// path; one elsewhere, where every absolute path begins with the root "/" and "//" means nothing more.
+#ifdef Q_OS_WIN
+constexpr int kLeadingSeparators = 2;
+#else
+constexpr int kLeadingSeparators = 1;
+#endif
+
+// Widths beyond this cannot be padded; the caller's error report shows the overflow.
+constexpr std::int32_t kZeroPadWidthLimit = 1 << 20;
+
+}  // namespace
+
+QChar PathSeparator() { return QDir::separator(); }
+
+bool IsPathSeparator(QChar c) {
+#ifdef Q_OS_WIN
+    return c == u'\\' || c == u'/';
+#else
+    return c == u'/';
+#endif
+}
+
+QString GetFileName(const QString& path) { return path.mid(LastSeparator(path) + 1); }
+
+QString GetFolderPart(const QString& path) { return path.left(LastSeparator(path) + 1); }
+
+QString RemoveExtension(const QString& fileName) {
+    const int dot = fileName.lastIndexOf(u'.');
+    return dot >= 1 ? fileName.left(dot) : fileName;
+}
+
+QString GetExtension(const QString& fileName) { return fileName.mid(fileName.lastIndexOf(u'.') + 1); }
+
+QString ZeroPad(std::int32_t n, std::int32_t width) {
+    if (width > kZeroPadWidthLimit) throw Failure(QStringLiteral("Overflow"));
+    const QString digits = QString::number(n);
+    if (digits.size() >= width) return digits;
+    return QString(width - digits.size(), u'0') + digits;
+}
+
+QString MakePieceName(const QString& path, std::int32_t i) {
+    const QString name = GetFileName(path);
+    return GetFolderPart(path) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + u'.' +
+           GetExtension(name);
+}
+
+QString CollapseBackslashes(const QString& path) {
+    if (path.isEmpty() || !IsPathSeparator(path[0])) return CollapsePairs(path);
+    int first = 1;
+    while (first < path.size() && IsPathSeparator(path[first])) ++first;
+    return QString(kLeadingSeparators, PathSeparator()) + CollapsePairs(path.mid(first));
+}
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    return info.exists() && info.lastModified().isValid();
+}
+
+bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+void RemoveFile(Host& host, const QString& path) {
+    host.Yield();
+    if (QFile::remove(path)) return;
+    try {
+        ForceDeleteFile(path);
+    } catch (const std::exception&) {
+        // A quiet delete: the file may simply not be there.
+    }
+}
+
+void ForceDeleteFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) throw Failure(QStringLiteral("File not found"));
+    if (info.isDir()) throw Failure(QStringLiteral("File not found"));
+    // A read-only file is made writable first (that is what forces it on Windows; on Linux the
+    // folder's permissions decide and the file's own mode bits play no part).
+    QFile file(path);
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    if (!file.remove()) throw Failure(QStringLiteral("Permission denied"));
+}
+
+bool ListHasItem(const QStringList& rows, const QString& text) {
+    return rows.contains(text, Qt::CaseSensitive);
+}
+
+}  // namespace drennic
