@@ -146,6 +146,14 @@ void ReplaceColor(pugi::xml_node container, int rgb) {
     if (old) container.remove_child(old);
 }
 
+// The fgClr or bgClr of a pattern fill, made when the fill leaves it out (fgClr comes first).
+pugi::xml_node PatternColor(pugi::xml_node pattFill, const char* which) {
+    if (pugi::xml_node found = Child(pattFill, which)) return found;
+    std::string name = Qualified(DrawingPrefix(pattFill), which);
+    return std::string_view(which) == "fgClr" ? pattFill.prepend_child(name.c_str())
+                                              : pattFill.append_child(name.c_str());
+}
+
 void SetAlpha(pugi::xml_node color, double transparency) {
     std::vector<pugi::xml_node> alphas;
     for (pugi::xml_node transform : color.children())
@@ -236,7 +244,7 @@ public:
         pugi::xml_node fill = FillOf(properties);
         switch (KindOf(fill)) {
         case Kind::Solid: ReplaceColor(fill, color); break;
-        case Kind::Pattern: ReplaceColor(Child(fill, "fgClr"), color); break;
+        case Kind::Pattern: ReplaceColor(PatternColor(fill, "fgClr"), color); break;
         case Kind::Gradient: RecolorGradient(fill, color, true); break;
         default: AppendColor(ReplaceFill(properties, "solidFill"), {color}); break;
         }
@@ -261,7 +269,7 @@ public:
         Kind kind = Current();
         if (color == BackColor() || (kind != Kind::Pattern && kind != Kind::Gradient)) return;
         pugi::xml_node fill = FillOf(OwnBackgroundProperties(*source_));
-        if (kind == Kind::Pattern) ReplaceColor(Child(fill, "bgClr"), color);
+        if (kind == Kind::Pattern) ReplaceColor(PatternColor(fill, "bgClr"), color);
         else RecolorGradient(fill, color, false);
         source_->MarkSlideChanged();
     }
@@ -293,8 +301,11 @@ public:
         switch (KindOf(fill)) {
         case Kind::Solid: SetAlpha(ColorChild(fill), value); break;
         case Kind::Pattern:
-            SetAlpha(ColorChild(Child(fill, "fgClr")), value);
-            SetAlpha(ColorChild(Child(fill, "bgClr")), value);
+            for (const char* which : {"fgClr", "bgClr"}) {
+                pugi::xml_node container = PatternColor(fill, which);
+                if (!ColorChild(container)) ReplaceColor(container, which[0] == 'f' ? kBlack : kWhite);
+                SetAlpha(ColorChild(container), value);
+            }
             break;
         case Kind::Gradient:
             for (const Stop& stop : StopsOf(fill)) SetAlpha(stop.color, value);

@@ -224,7 +224,7 @@ TEST_P(SameValue, ReapplyingTheSourceFillLeavesAnExactCopyUntouched) {
     ReapplySourceFill(*MakeBackgroundFill(original), *MakeBackgroundFill(copy), *copy, folder.path(), *original);
     EXPECT_EQ(copy->SlideXml(), before);
     EXPECT_EQ(copy->changes, 0);
-    EXPECT_TRUE(copy->pictures["slide"].size() == 2) << "no picture may be added";
+    EXPECT_EQ(copy->pictures["slide"].size(), 2u) << "no picture may be added";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -370,6 +370,18 @@ TEST(ChangingSetters, EachMethodGivesTheFillItNames) {
     EXPECT_DOUBLE_EQ(fill->Transparency(), 0.5);
     fill->SetForeColor(0x123456);
     EXPECT_DOUBLE_EQ(fill->Transparency(), 0.5) << "a new colour keeps the transparency";
+}
+
+TEST(ChangingSetters, ColoursOfABarePatternAreWrittenInSchemaOrder) {
+    auto source = Deck({kPatternBare});
+    auto fill = MakeBackgroundFill(source);
+    fill->SetBackColor(0x00FF00);
+    fill->SetForeColor(0x0000FF);
+    pugi::xml_node pattern = source->SlideCommonData().child("p:bg").child("p:bgPr").child("a:pattFill");
+    EXPECT_STREQ(pattern.first_child().name(), "a:fgClr");
+    EXPECT_STREQ(pattern.last_child().name(), "a:bgClr");
+    EXPECT_EQ(fill->ForeColor(), 0x0000FF);
+    EXPECT_EQ(fill->BackColor(), 0x00FF00);
 }
 
 TEST(ChangingSetters, UserPictureEmbedsTheImageStretched) {
