@@ -1,0 +1,15 @@
+#pragma once
+
+// Readable GoogleTest output for Qt texts and text lists.
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+inline void PrintTo(const QStringList& texts, std::ostream* os) {
+    *os << "{";
+    for (qsizetype i = 0; i < texts.size(); ++i) *os << (i ? ", \"" : " \"") << texts[i].toStdString() << '"';
+    *os << " }";
+}
