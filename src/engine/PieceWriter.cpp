@@ -6,6 +6,7 @@
 
 #include "core/Failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>

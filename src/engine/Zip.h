@@ -10,6 +10,7 @@
 #include <vector>
 
 struct zip;
+struct zip_source;
 
 namespace drennic::engine {
 
@@ -59,7 +60,7 @@ public:
     void commit();
 
 private:
-    void add(const QString& name, struct zip_source* source);
+    void add(const QString& name, ::zip_source* source);
 
     QString path_;
     struct zip* archive_ = nullptr;
