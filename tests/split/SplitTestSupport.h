@@ -2,12 +2,10 @@
 
 #include "support/ScriptedHost.h"
 
-#include <QString>
-#include <ostream>
-#include <vector>
+#include "support/QtPrinters.h"
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include <QString>
+#include <vector>
 
 namespace drennic::testing {
 
