@@ -1,5 +1,6 @@
 // "Start Splitting", the output folder button and the presence check, on a real main window.
 #include "core/Failure.h"
+#include "engine/Engine.h"
 #include "core/Settings.h"
 #include "shell/Form1.h"
 #include "split/FakeModel.h"
@@ -9,6 +10,8 @@
 #include "util/Paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -241,6 +244,36 @@ TEST_F(SplitJobDriver, OutputFolderButtonKeepsTheChoiceWithOneTrailingSeparator)
     EXPECT_EQ(form.Text1->text(), sep);
     EXPECT_EQ(GetSetting(QStringLiteral("LastFolderDot"), QString()), sep);
     EXPECT_TRUE(host.messages.empty());
+}
+
+// The window with the native engine on a copy of a real deck: the pieces are written beside nothing
+// else in the output folder, and the job ends with "Done.".
+TEST(SplitJobWithTheEngine, StartSplittingWritesThePieces) {
+    const QString corpusDeck = SourceDir() +
+        QStringLiteral("/../shared/corpus/files/ShapeCrawler_ShapeCrawler__tests_ShapeCrawler.DevTests_Assets_021.pptx");
+    if (!QFileInfo::exists(corpusDeck)) GTEST_SKIP() << "no shared corpus beside the repository";
+    ScopedSettingsStore store;
+    QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("Talk.pptx"));
+    ASSERT_TRUE(QFile::copy(corpusDeck, deck));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    ScriptedHost host;
+    host.clockStepPerYield = 0.5;
+    const auto engine = engine::MakeEngineAutomation();
+    Form1 form(host);
+    form.SetAutomation(engine.get());
+    form.Form_Load();
+    form.Combo1->setCurrentIndex(2);  // " Split every 3 slides"
+    form.Text1->setText(out);
+    (new QTreeWidgetItem(form.ListView1))->setText(0, deck);
+
+    form.PushButton2->click();
+
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"Talk-0001.pptx", "Talk-0002.pptx"}));
+    EXPECT_TRUE(ReportTexts(host).empty()) << ReportTexts(host).front().toStdString();
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().text, kDone);
 }
 
 TEST(PresenceCheck, MissingApplicationEndsTheProgramWithOneMessage) {
