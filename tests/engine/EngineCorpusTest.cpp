@@ -69,7 +69,7 @@ TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOr
             auto automation = engine::MakeEngineAutomation();
             QStringList pieces;
             try {
-                pieces = testing::SplitThroughModel(*automation, input, n, out.path());
+                pieces = testing::SplitThroughModel(*automation, input, n, out.path(), {.carryBackgrounds = true});
             } catch (const Failure& failure) {
                 ADD_FAILURE() << failure.description().toStdString();
                 continue;
