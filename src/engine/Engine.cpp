@@ -6,8 +6,6 @@
 #include "engine/SlideBackground.h"
 
 #include <QFileInfo>
-#include <QImageReader>
-#include <QBuffer>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -226,7 +224,7 @@ public:
             throw Failure(QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
         requireOnlyBackgroundShown();
         SlideBackground source(deckPtr(), part_);
-        const QImage image = RenderSlideBackground(source, exportSize(source));
+        const QImage image = RenderSlideBackground(source, SlideExportSize(source));
         if (image.isNull() || !image.save(fileName, "PNG"))
             throw Failure(QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
     }
@@ -278,34 +276,6 @@ private:
         const pugi::xml_node master = RootElement(d.xml(d.masterOf(part_)));
         if (DrawsShapes(layout) || (ShowsMasterShapes(layout) && DrawsShapes(master)))
             throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
-    }
-
-    // Large enough that a background picture keeps every pixel it has.
-    QSize exportSize(SlideBackground& source) {
-        const QSize emu = source.SlideSizeEmu();
-        const double aspect = double(emu.height()) / std::max(1, emu.width());
-        int width = 1920;
-        const QSize picture = backgroundPictureSize(source);
-        if (picture.isValid()) width = std::max({width, picture.width(), int(std::ceil(picture.height() / aspect))});
-        width = std::min(width, 16384);
-        return QSize(width, std::max(1, int(std::lround(width * aspect))));
-    }
-
-    QSize backgroundPictureSize(SlideBackground& source) {
-        for (pugi::xml_node cSld : {source.SlideCommonData(), source.LayoutCommonData(), source.MasterCommonData()}) {
-            pugi::xml_node bg = Child(cSld, "bg");
-            if (!bg) continue;
-            pugi::xml_node blip = ChildPath(bg, QStringLiteral("bgPr/blipFill/blip"));
-            if (!blip) return {};
-            for (pugi::xml_attribute a : blip.attributes())
-                if (std::strcmp(LocalName(a.name()), "embed") == 0) {
-                    QByteArray bytes = source.ImageBytes(blip, QString::fromUtf8(a.value()));
-                    QBuffer buffer(&bytes);
-                    return QImageReader(&buffer).size();
-                }
-            return {};
-        }
-        return {};
     }
 
     DeckRef deck_;

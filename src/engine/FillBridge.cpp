@@ -1,18 +1,16 @@
 #include "engine/FillBridge.h"
 
-#include "core/Failure.h"
+#include "engine/fill/BackgroundFill.h"
+#include "engine/fill/BackgroundRender.h"
 
 namespace drennic::engine {
 
-namespace {
-[[noreturn]] void Unavailable(const char* what) {
-    throw Failure(QStringLiteral("%1 is not available in this build of the engine.").arg(QLatin1String(what)));
+std::shared_ptr<model::Fill> SlideBackgroundFill(std::shared_ptr<BackgroundSource> source) {
+    return MakeBackgroundFill(std::move(source));
 }
-}  // namespace
-
-std::shared_ptr<model::Fill> SlideBackgroundFill(std::shared_ptr<BackgroundSource>) { Unavailable("Background.Fill"); }
-int SlideFollowsMasterBackground(BackgroundSource&) { Unavailable("FollowMasterBackground"); }
-void SetSlideFollowsMasterBackground(BackgroundSource&, int) { Unavailable("FollowMasterBackground"); }
-QImage RenderSlideBackground(BackgroundSource&, QSize) { Unavailable("Rendering a background"); }
+int SlideFollowsMasterBackground(BackgroundSource& source) { return FollowMasterBackground(source); }
+void SetSlideFollowsMasterBackground(BackgroundSource& source, int truth) { SetFollowMasterBackground(source, truth); }
+QImage RenderSlideBackground(BackgroundSource& source, QSize pixels) { return RenderBackground(source, pixels); }
+QSize SlideExportSize(BackgroundSource& source) { return ExportSize(source); }
 
 }  // namespace drennic::engine

@@ -14,5 +14,7 @@ std::shared_ptr<model::Fill> SlideBackgroundFill(std::shared_ptr<BackgroundSourc
 int SlideFollowsMasterBackground(BackgroundSource& source);
 void SetSlideFollowsMasterBackground(BackgroundSource& source, int truth);
 QImage RenderSlideBackground(BackgroundSource& source, QSize pixels);
+// A size that keeps every pixel of a background picture.
+QSize SlideExportSize(BackgroundSource& source);
 
 }  // namespace drennic::engine

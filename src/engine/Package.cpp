@@ -13,7 +13,8 @@ namespace {
 constexpr char kOleSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
 // An OLE compound file is either an encrypted package (its directory names an "EncryptedPackage"
-// stream) or a legacy binary presentation.
+// stream), a legacy binary presentation encrypted with CryptoAPI (an "EncryptedSummary" stream),
+// or a legacy binary presentation.
 void RejectCompoundFile(const QString& path, const QString& name) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
@@ -22,8 +23,10 @@ void RejectCompoundFile(const QString& path, const QString& name) {
         "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
     // Directory sectors can sit anywhere; compound files of this kind are small, so read it whole
     // when it is of a size an encrypted presentation could have (and the first 64 MiB otherwise).
+    static const QByteArray encryptedSummary = QByteArray::fromRawData(
+        "E\0n\0c\0r\0y\0p\0t\0e\0d\0S\0u\0m\0m\0a\0r\0y\0", 32);
     const QByteArray bytes = file.read(std::int64_t(64) << 20);
-    if (bytes.contains(encryptedName))
+    if (bytes.contains(encryptedName) || bytes.contains(encryptedSummary))
         throw Failure(QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.")
                           .arg(name));
     throw Failure(QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.")

@@ -1,0 +1,559 @@
+#include "engine/fill/BackgroundFill.h"
+
+#include "core/Failure.h"
+#include "engine/fill/BackgroundRender.h"
+#include "engine/fill/Colors.h"
+#include "engine/fill/EffectiveBackground.h"
+#include "engine/fill/FillCodes.h"
+#include "engine/fill/XmlNames.h"
+
+#include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace drennic::engine {
+namespace {
+
+using namespace fill;
+using model::kGradientOneColor;
+using model::kGradientTwoColors;
+using model::kGradientPresetColors;
+
+enum class Kind { None, Solid, Pattern, Gradient, Texture, Picture };
+
+constexpr int kBlack = 0x000000;
+constexpr int kWhite = 0xFFFFFF;
+
+Kind KindOf(pugi::xml_node fill) {
+    std::string_view name = LocalName(fill);
+    if (!fill || name == "noFill" || name == "grpFill") return Kind::None;
+    if (name == "solidFill") return Kind::Solid;
+    if (name == "pattFill") return Kind::Pattern;
+    if (name == "gradFill") return Kind::Gradient;
+    return Child(fill, "tile") ? Kind::Texture : Kind::Picture;
+}
+
+// --- Gradients --------------------------------------------------------------------------------
+
+struct Stop {
+    int position;
+    pugi::xml_node color;
+};
+
+std::vector<Stop> StopsOf(pugi::xml_node gradFill) {
+    std::vector<Stop> stops;
+    for (pugi::xml_node gs : Child(gradFill, "gsLst").children())
+        if (IsNamed(gs, "gs")) stops.push_back({gs.attribute("pos").as_int(), ColorChild(gs)});
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.position < b.position; });
+    return stops;
+}
+
+// What makes two stop colours "one colour": the same base colour before its transforms.
+std::string BaseIdentity(pugi::xml_node color) {
+    std::string identity(LocalName(color));
+    for (pugi::xml_attribute attribute : color.attributes()) {
+        std::string value = attribute.value();
+        std::transform(value.begin(), value.end(), value.begin(), ::toupper);
+        identity += "|" + value;
+    }
+    return identity;
+}
+
+struct GradientReading {
+    std::vector<Stop> stops;
+    GradientGeometry geometry;
+    int colorType = kGradientPresetColors;
+    int foreIndex = 0, backIndex = 0;  // stops whose colours are ForeColor and BackColor
+};
+
+bool IsMirrored(const std::vector<Stop>& stops, const ColorContext& colors) {
+    return stops.size() == 3 &&
+           ResolveColor(stops[0].color, colors) == ResolveColor(stops[2].color, colors) &&
+           ResolveColor(stops[0].color, colors) != ResolveColor(stops[1].color, colors);
+}
+
+GradientReading ReadGradient(pugi::xml_node gradFill, const ColorContext& colors) {
+    GradientReading reading;
+    reading.stops = StopsOf(gradFill);
+    bool mirrored = IsMirrored(reading.stops, colors);
+    if (pugi::xml_node path = Child(gradFill, "path")) {
+        pugi::xml_node focus = Child(path, "fillToRect");
+        auto inset = [&focus](const char* side) { return focus.attribute(side).as_double() / 100000.0; };
+        reading.geometry = PathGeometry(inset("l"), inset("t"), inset("r"), inset("b"));
+    } else {
+        reading.geometry =
+            LinearGeometry(Child(gradFill, "lin").attribute("ang").as_double() / 60000.0, mirrored);
+    }
+    int count = static_cast<int>(reading.stops.size());
+    reading.backIndex = std::max(count - 1, 0);
+    if (mirrored) {
+        bool middleIsFore = reading.geometry.variant == 4;
+        reading.foreIndex = middleIsFore ? 1 : 0;
+        reading.backIndex = middleIsFore ? 0 : 1;
+    }
+    bool oneBase = std::all_of(reading.stops.begin(), reading.stops.end(), [&](const Stop& stop) {
+        return BaseIdentity(stop.color) == BaseIdentity(reading.stops.front().color);
+    });
+    if (oneBase) reading.colorType = kGradientOneColor;
+    else if (count == 2 || mirrored) reading.colorType = kGradientTwoColors;
+    return reading;
+}
+
+// 0 black .. 0.5 the colour itself .. 1 white, from how far the back stop's lightness moved.
+double DegreeBetween(const QColor& fore, const QColor& back) {
+    double lf = Lightness(fore), lb = Lightness(back);
+    if (std::abs(lb - lf) < 1e-9) return 0.5;
+    if (lb < lf) return 0.5 * lb / lf;
+    return 0.5 + 0.5 * (lb - lf) / (1 - lf);
+}
+
+// A colour to write: an RGB value with optional lightness transforms.
+struct NewColor {
+    int rgb = kBlack;
+    int lumMod = -1, lumOff = -1;
+};
+struct NewStop {
+    int position;
+    NewColor color;
+};
+
+pugi::xml_node AppendElement(pugi::xml_node parent, const char* localName) {
+    return parent.append_child(Qualified(DrawingPrefix(parent), localName).c_str());
+}
+
+void AppendColor(pugi::xml_node parent, const NewColor& color) {
+    pugi::xml_node element = AppendElement(parent, "srgbClr");
+    element.append_attribute("val") = HexOf(color.rgb).toUtf8().constData();
+    if (color.lumMod >= 0) AppendElement(element, "lumMod").append_attribute("val") = color.lumMod;
+    if (color.lumOff >= 0) AppendElement(element, "lumOff").append_attribute("val") = color.lumOff;
+}
+
+// Replaces the colour element of a container (solidFill, fgClr, gs) by an RGB colour, keeping
+// the old colour's transparency.
+void ReplaceColor(pugi::xml_node container, int rgb) {
+    pugi::xml_node old = ColorChild(container);
+    std::vector<pugi::xml_node> alphas;
+    for (pugi::xml_node transform : old.children())
+        if (IsNamed(transform, "alpha")) alphas.push_back(transform);
+    pugi::xml_node fresh = old ? container.insert_child_before(Qualified(DrawingPrefix(container), "srgbClr").c_str(), old)
+                               : AppendElement(container, "srgbClr");
+    fresh.append_attribute("val") = HexOf(rgb).toUtf8().constData();
+    for (pugi::xml_node alpha : alphas) fresh.append_copy(alpha);
+    if (old) container.remove_child(old);
+}
+
+void SetAlpha(pugi::xml_node color, double transparency) {
+    std::vector<pugi::xml_node> alphas;
+    for (pugi::xml_node transform : color.children())
+        if (IsNamed(transform, "alpha")) alphas.push_back(transform);
+    for (pugi::xml_node alpha : alphas) color.remove_child(alpha);
+    if (transparency > 0)
+        AppendElement(color, "alpha").append_attribute("val") =
+            static_cast<int>(std::lround((1 - transparency) * 100000));
+}
+
+void ValidateGradient(int style, int variant) {
+    int variants = IsLinearStyle(style) || style == kFromCorner ? 4 : 2;
+    if (style < kHorizontal || style > kFromCenter)
+        throw Failure(QStringLiteral("%1 is not a gradient style (1 to 7).").arg(style));
+    if (variant < 1 || variant > variants)
+        throw Failure(QStringLiteral("%1 is not a variant of gradient style %2 (1 to %3).")
+                          .arg(variant).arg(style).arg(variants));
+}
+
+// The stops of a two-colour or one-colour gradient in the order a style and variant give them.
+std::vector<NewStop> TwoColorStops(int style, int variant, const NewColor& fore, const NewColor& back) {
+    if (IsLinearStyle(style) && variant == 3) return {{0, fore}, {50000, back}, {100000, fore}};
+    if (IsLinearStyle(style) && variant == 4) return {{0, back}, {50000, fore}, {100000, back}};
+    if ((style == kFromTitle || style == kFromCenter) && variant == 2) return {{0, back}, {100000, fore}};
+    return {{0, fore}, {100000, back}};
+}
+
+void WriteGradient(pugi::xml_node gradFill, int style, int variant, const std::vector<NewStop>& stops) {
+    gradFill.append_attribute("rotWithShape") = "1";
+    pugi::xml_node list = AppendElement(gradFill, "gsLst");
+    for (const NewStop& stop : stops) {
+        pugi::xml_node gs = AppendElement(list, "gs");
+        gs.append_attribute("pos") = stop.position;
+        AppendColor(gs, stop.color);
+    }
+    if (IsLinearStyle(style)) {
+        pugi::xml_node lin = AppendElement(gradFill, "lin");
+        lin.append_attribute("ang") = static_cast<long long>(std::lround(LinearAngle(style, variant) * 60000));
+        lin.append_attribute("scaled") = "1";
+        return;
+    }
+    pugi::xml_node path = AppendElement(gradFill, "path");
+    path.append_attribute("path") = style == kFromCenter ? "rect" : "circle";
+    pugi::xml_node focus = AppendElement(path, "fillToRect");
+    std::array<int, 4> insets = PathFocus(style, variant);
+    const char* sides[] = {"l", "t", "r", "b"};
+    for (int i = 0; i < 4; ++i) focus.append_attribute(sides[i]) = insets[i];
+}
+
+// --- The fill -----------------------------------------------------------------------------
+
+class SlideBackgroundFill : public model::Fill {
+public:
+    explicit SlideBackgroundFill(std::shared_ptr<BackgroundSource> source) : source_(std::move(source)) {
+        if (!source_) throw Failure(QStringLiteral("The slide's background cannot be read: no slide given."));
+    }
+
+    int Visible() override { return Current() == Kind::None ? model::kFalse : model::kTrue; }
+
+    void SetVisible(int truth) override {
+        bool visible = truth != model::kFalse;
+        if (visible == (Visible() == model::kTrue)) return;
+        if (!visible) {
+            Replace("noFill");
+            return;
+        }
+        int fore = ForeColor();
+        AppendColor(Replace("solidFill"), {fore});
+    }
+
+    model::Rgb ForeColor() override {
+        Reading r = Read();
+        switch (KindOf(r.background.fill)) {
+        case Kind::Solid: return Rgb(ColorChild(r.background.fill), r.colors, kBlack);
+        case Kind::Pattern: return Rgb(ColorChild(Child(r.background.fill, "fgClr")), r.colors, kBlack);
+        case Kind::Gradient: {
+            GradientReading g = ReadGradient(r.background.fill, r.colors);
+            return g.stops.empty() ? kBlack : Rgb(g.stops[g.foreIndex].color, r.colors, kBlack);
+        }
+        default: return Rgb(r.background.placeholder, r.colors, kBlack);
+        }
+    }
+
+    void SetForeColor(model::Rgb color) override {
+        color &= 0xFFFFFF;
+        if (color == ForeColor()) return;
+        pugi::xml_node properties = OwnBackgroundProperties(*source_);
+        pugi::xml_node fill = FillOf(properties);
+        switch (KindOf(fill)) {
+        case Kind::Solid: ReplaceColor(fill, color); break;
+        case Kind::Pattern: ReplaceColor(Child(fill, "fgClr"), color); break;
+        case Kind::Gradient: RecolorGradient(fill, color, true); break;
+        default: AppendColor(ReplaceFill(properties, "solidFill"), {color}); break;
+        }
+        source_->MarkSlideChanged();
+    }
+
+    model::Rgb BackColor() override {
+        Reading r = Read();
+        switch (KindOf(r.background.fill)) {
+        case Kind::Pattern: return Rgb(ColorChild(Child(r.background.fill, "bgClr")), r.colors, kWhite);
+        case Kind::Gradient: {
+            GradientReading g = ReadGradient(r.background.fill, r.colors);
+            return g.stops.empty() ? kWhite : Rgb(g.stops[g.backIndex].color, r.colors, kWhite);
+        }
+        default: return kWhite;
+        }
+    }
+
+    // Only patterns and gradients hold a second colour; other fills keep theirs unchanged.
+    void SetBackColor(model::Rgb color) override {
+        color &= 0xFFFFFF;
+        Kind kind = Current();
+        if (color == BackColor() || (kind != Kind::Pattern && kind != Kind::Gradient)) return;
+        pugi::xml_node fill = FillOf(OwnBackgroundProperties(*source_));
+        if (kind == Kind::Pattern) ReplaceColor(Child(fill, "bgClr"), color);
+        else RecolorGradient(fill, color, false);
+        source_->MarkSlideChanged();
+    }
+
+    double Transparency() override {
+        Reading r = Read();
+        pugi::xml_node fill = r.background.fill;
+        switch (KindOf(fill)) {
+        case Kind::Solid: return Rounded(1 - ResolveAlpha(ColorChild(fill), r.colors));
+        case Kind::Pattern: return Rounded(1 - ResolveAlpha(ColorChild(Child(fill, "fgClr")), r.colors));
+        case Kind::Gradient: {
+            std::vector<Stop> stops = StopsOf(fill);
+            return stops.empty() ? 0.0 : Rounded(1 - ResolveAlpha(stops.front().color, r.colors));
+        }
+        case Kind::Texture:
+        case Kind::Picture: {
+            pugi::xml_node modFix = Child(Child(fill, "blip"), "alphaModFix");
+            return modFix ? Rounded(1 - modFix.attribute("amt").as_double(100000) / 100000.0) : 0.0;
+        }
+        default: return 0.0;
+        }
+    }
+
+    void SetTransparency(double value) override {
+        if (!(value >= 0 && value <= 1))
+            throw Failure(QStringLiteral("The transparency %1 is outside 0 to 1.").arg(value));
+        if (std::abs(value - Transparency()) < 1e-9 || Current() == Kind::None) return;
+        pugi::xml_node fill = FillOf(OwnBackgroundProperties(*source_));
+        switch (KindOf(fill)) {
+        case Kind::Solid: SetAlpha(ColorChild(fill), value); break;
+        case Kind::Pattern:
+            SetAlpha(ColorChild(Child(fill, "fgClr")), value);
+            SetAlpha(ColorChild(Child(fill, "bgClr")), value);
+            break;
+        case Kind::Gradient:
+            for (const Stop& stop : StopsOf(fill)) SetAlpha(stop.color, value);
+            break;
+        default: SetPictureOpacity(Child(fill, "blip"), value); break;
+        }
+        source_->MarkSlideChanged();
+    }
+
+    int Type() override {
+        switch (Current()) {
+        case Kind::Solid: return model::kFillSolid;
+        case Kind::Pattern: return model::kFillPatterned;
+        case Kind::Gradient: return model::kFillGradient;
+        case Kind::Texture: return model::kFillTextured;
+        case Kind::Picture: return model::kFillPicture;
+        default: return model::kFillBackground;
+        }
+    }
+
+    int TextureType() override {
+        if (Current() != Kind::Texture) return kMixed;
+        return PresetTexture() > 0 ? model::kTexturePreset : model::kTextureUserDefined;
+    }
+
+    int PresetTexture() override {
+        Reading r = Read();
+        if (KindOf(r.background.fill) != Kind::Texture) return kMixed;
+        pugi::xml_node blip = Child(r.background.fill, "blip");
+        pugi::xml_attribute embed = AttributeByLocalName(blip, "embed");
+        if (!embed) return kMixed;
+        int preset = IdentifyPresetTexture(source_->ImageBytes(blip, QString::fromUtf8(embed.value())));
+        return preset > 0 ? preset : kMixed;
+    }
+
+    int Pattern() override {
+        Reading r = Read();
+        if (KindOf(r.background.fill) != Kind::Pattern) return kMixed;
+        return PatternCode(r.background.fill.attribute("prst").value());
+    }
+
+    int GradientColorType() override {
+        Reading r = Read();
+        return IsGradient(r) ? ReadGradient(r.background.fill, r.colors).colorType : kMixed;
+    }
+    int GradientStyle() override {
+        Reading r = Read();
+        return IsGradient(r) ? ReadGradient(r.background.fill, r.colors).geometry.style : kMixed;
+    }
+    int GradientVariant() override {
+        Reading r = Read();
+        return IsGradient(r) ? ReadGradient(r.background.fill, r.colors).geometry.variant : kMixed;
+    }
+
+    int PresetGradientType() override {
+        Reading r = Read();
+        if (!IsGradient(r)) return kMixed;
+        std::vector<GradientStop> stops;
+        for (const Stop& stop : StopsOf(r.background.fill)) {
+            QColor c = ResolveColor(stop.color, r.colors);
+            stops.push_back({stop.position, static_cast<uint32_t>(c.rgb() & 0xFFFFFF)});
+        }
+        return IdentifyPresetGradient(stops);
+    }
+
+    double GradientDegree() override {
+        Reading r = Read();
+        if (!IsGradient(r)) return 0.0;
+        GradientReading g = ReadGradient(r.background.fill, r.colors);
+        if (g.stops.size() < 2) return 0.5;
+        // The stop farthest from the fore stop carries the degree.
+        const Stop& other = g.foreIndex == 0 ? g.stops[g.backIndex] : g.stops.front();
+        return DegreeBetween(ResolveColor(g.stops[g.foreIndex].color, r.colors),
+                             ResolveColor(other.color, r.colors));
+    }
+
+    void PresetTextured(int presetTexture) override {
+        QByteArray image = PresetTextureImage(presetTexture);
+        if (image.isEmpty())
+            throw Failure(QStringLiteral("%1 is not a preset texture (1 to 24).").arg(presetTexture));
+        if (Current() == Kind::Texture && PresetTexture() == presetTexture) return;
+        WritePicture(source_->AddSlideImage(image, QStringLiteral("png")), true);
+    }
+
+    void Solid() override {
+        if (Current() == Kind::Solid) return;
+        int fore = ForeColor();
+        AppendColor(Replace("solidFill"), {fore});
+    }
+
+    void UserPicture(const QString& pictureFile) override {
+        QFile file(pictureFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure(QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
+        QByteArray bytes = file.readAll();
+        QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            throw Failure(QStringLiteral("The file \"%1\" is not a picture that can be used as a background.")
+                              .arg(pictureFile));
+        // The picture of a slide's own background, rendered and given back, is already what it shows.
+        if (Current() != Kind::None && ShowsExactly(image)) return;
+        WritePicture(source_->AddSlideImage(bytes, ImageExtension(bytes)), false);
+    }
+
+    void Patterned(int pattern) override {
+        const char* preset = PatternPreset(pattern);
+        if (!preset) throw Failure(QStringLiteral("%1 is not a pattern (1 to 54).").arg(pattern));
+        Kind kind = Current();
+        if (kind == Kind::Pattern && Pattern() == pattern) return;
+        if (kind == Kind::Pattern) {
+            FillOf(OwnBackgroundProperties(*source_)).attribute("prst").set_value(preset);
+            source_->MarkSlideChanged();
+            return;
+        }
+        int fore = ForeColor(), back = BackColor();
+        pugi::xml_node fill = Replace("pattFill");
+        fill.append_attribute("prst") = preset;
+        AppendColor(AppendElement(fill, "fgClr"), {fore});
+        AppendColor(AppendElement(fill, "bgClr"), {back});
+    }
+
+    void TwoColorGradient(int style, int variant) override {
+        ValidateGradient(style, variant);
+        if (SameGradient(kGradientTwoColors, style, variant)) return;
+        std::vector<NewStop> stops = TwoColorStops(style, variant, {ForeColor()}, {BackColor()});
+        WriteGradient(Replace("gradFill"), style, variant, stops);
+    }
+
+    void PresetGradient(int style, int variant, int presetGradientType) override {
+        ValidateGradient(style, variant);
+        if (SameGradient(kGradientPresetColors, style, variant) && PresetGradientType() == presetGradientType)
+            return;
+        const std::vector<GradientStop>* preset = PresetGradientStops(presetGradientType);
+        if (!preset)
+            throw Failure(QStringLiteral("%1 is not a preset gradient (1 to 24).").arg(presetGradientType));
+        std::vector<NewStop> stops;
+        for (const GradientStop& stop : *preset) {
+            int rgb = static_cast<int>(((stop.rgb & 0xFF) << 16) | (stop.rgb & 0xFF00) | ((stop.rgb >> 16) & 0xFF));
+            stops.push_back({stop.position, {rgb}});
+        }
+        // Preset colours run in their own order; the mirrored variants draw like variants 1 and 2.
+        WriteGradient(Replace("gradFill"), style, variant > 2 ? variant - 2 : variant, stops);
+    }
+
+    void OneColorGradient(int style, int variant, double degree) override {
+        ValidateGradient(style, variant);
+        if (!(degree >= 0 && degree <= 1))
+            throw Failure(QStringLiteral("The gradient degree %1 is outside 0 to 1.").arg(degree));
+        if (SameGradient(kGradientOneColor, style, variant) && std::abs(GradientDegree() - degree) < 1e-9)
+            return;
+        NewColor fore{ForeColor()};
+        NewColor back = fore;
+        if (degree < 0.5) back.lumMod = static_cast<int>(std::lround(2 * degree * 100000));
+        if (degree > 0.5) {
+            int k = static_cast<int>(std::lround((2 * degree - 1) * 100000));
+            back.lumMod = 100000 - k;
+            back.lumOff = k;
+        }
+        WriteGradient(Replace("gradFill"), style, variant, TwoColorStops(style, variant, fore, back));
+    }
+
+private:
+    struct Reading {
+        EffectiveBackground background;
+        ColorContext colors;
+    };
+
+    Reading Read() {
+        EffectiveBackground background = FindEffectiveBackground(*source_);
+        return {background, ColorsFor(*source_, background)};
+    }
+    Kind Current() { return KindOf(FindEffectiveBackground(*source_).fill); }
+    static bool IsGradient(const Reading& r) { return KindOf(r.background.fill) == Kind::Gradient; }
+
+    static int Rgb(pugi::xml_node color, const ColorContext& colors, int fallback) {
+        return color ? ToRgbCode(ResolveColor(color, colors)) : fallback;
+    }
+    static double Rounded(double value) { return std::round(value * 100000) / 100000; }
+
+    bool SameGradient(int colorType, int style, int variant) {
+        Reading r = Read();
+        if (!IsGradient(r)) return false;
+        GradientReading g = ReadGradient(r.background.fill, r.colors);
+        return g.colorType == colorType && g.geometry.style == style && g.geometry.variant == variant;
+    }
+
+    // A new fill element of kind `localName` in the slide's own background, replacing whatever
+    // fill it had; the slide is marked changed.
+    pugi::xml_node Replace(const char* localName) {
+        pugi::xml_node fill = ReplaceFill(OwnBackgroundProperties(*source_, false), localName);
+        source_->MarkSlideChanged();
+        return fill;
+    }
+
+    void RecolorGradient(pugi::xml_node gradFill, int rgb, bool fore) {
+        GradientReading g = ReadGradient(gradFill, ColorsFor(*source_, {}));
+        if (g.stops.empty()) return;
+        int index = fore ? g.foreIndex : g.backIndex;
+        bool mirroredEnds = g.stops.size() == 3 && index == 0 &&
+                            (g.geometry.variant == 3 || g.geometry.variant == 4);
+        ReplaceColor(g.stops[index].color.parent(), rgb);
+        if (mirroredEnds) ReplaceColor(g.stops[2].color.parent(), rgb);
+    }
+
+    void SetPictureOpacity(pugi::xml_node blip, double transparency) {
+        pugi::xml_node modFix = Child(blip, "alphaModFix");
+        if (transparency <= 0) {
+            blip.remove_child(modFix);
+            return;
+        }
+        if (!modFix) modFix = blip.prepend_child(Qualified(DrawingPrefix(blip), "alphaModFix").c_str());
+        modFix.remove_attribute("amt");
+        modFix.append_attribute("amt") = static_cast<int>(std::lround((1 - transparency) * 100000));
+    }
+
+    void WritePicture(const QString& relationshipId, bool tiled) {
+        pugi::xml_node fill = Replace("blipFill");
+        DeclareRelationshipNamespace(fill.parent().parent());
+        fill.append_attribute("dpi") = 0;
+        fill.append_attribute("rotWithShape") = "1";
+        pugi::xml_node blip = AppendElement(fill, "blip");
+        blip.append_attribute(Qualified(RelationshipPrefix(fill), "embed").c_str()) =
+            relationshipId.toUtf8().constData();
+        AppendElement(fill, "srcRect");
+        if (!tiled) {
+            AppendElement(AppendElement(fill, "stretch"), "fillRect");
+            return;
+        }
+        pugi::xml_node tile = AppendElement(fill, "tile");
+        for (const char* offset : {"tx", "ty"}) tile.append_attribute(offset) = 0;
+        for (const char* scale : {"sx", "sy"}) tile.append_attribute(scale) = 100000;
+        tile.append_attribute("flip") = "none";
+        tile.append_attribute("algn") = "tl";
+    }
+
+    bool ShowsExactly(const QImage& image) {
+        QImage shown = RenderBackground(*source_, image.size()).convertToFormat(QImage::Format_ARGB32);
+        return shown == image.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    std::shared_ptr<BackgroundSource> source_;
+};
+
+}  // namespace
+
+std::shared_ptr<model::Fill> MakeBackgroundFill(std::shared_ptr<BackgroundSource> source) {
+    return std::make_shared<SlideBackgroundFill>(std::move(source));
+}
+
+int FollowMasterBackground(BackgroundSource& source) {
+    return HasOwnBackground(source) ? model::kFalse : model::kTrue;
+}
+
+void SetFollowMasterBackground(BackgroundSource& source, int truth) {
+    bool follow = truth != model::kFalse;
+    if (follow == !HasOwnBackground(source)) return;
+    if (follow) RemoveOwnBackground(source);
+    else OwnBackgroundProperties(source);
+    source.MarkSlideChanged();
+}
+
+}  // namespace drennic::engine

@@ -1,0 +1,314 @@
+#include "engine/fill/BackgroundRender.h"
+
+#include "core/Failure.h"
+#include "engine/fill/Colors.h"
+#include "engine/fill/EffectiveBackground.h"
+#include "engine/fill/FillCodes.h"
+#include "engine/fill/XmlNames.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace drennic::engine {
+namespace {
+
+using namespace fill;
+
+constexpr double kEmuPerInch = 914400;
+constexpr double kEmuPerScreenPixel = 9525;  // a pattern cell pixel is one 96-dpi pixel
+constexpr int kBaseLongSide = 1920;
+constexpr int kMaxLongSide = 8192;
+
+QSizeF SlideEmu(BackgroundSource& source) {
+    QSize size = source.SlideSizeEmu();
+    return size.isEmpty() ? QSizeF(12192000, 6858000) : QSizeF(size);
+}
+
+// --- Gradients --------------------------------------------------------------------------------
+
+struct ColorStop {
+    double position;
+    QColor color;
+};
+
+std::vector<ColorStop> ResolvedStops(pugi::xml_node gradFill, const ColorContext& colors) {
+    std::vector<ColorStop> stops;
+    for (pugi::xml_node gs : Child(gradFill, "gsLst").children())
+        if (IsNamed(gs, "gs"))
+            stops.push_back({gs.attribute("pos").as_double() / 100000.0, ResolveColor(ColorChild(gs), colors)});
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const ColorStop& a, const ColorStop& b) { return a.position < b.position; });
+    return stops;
+}
+
+QRgb ColorAt(const std::vector<ColorStop>& stops, double t) {
+    if (t <= stops.front().position) return qPremultiply(stops.front().color.rgba());
+    if (t >= stops.back().position) return qPremultiply(stops.back().color.rgba());
+    size_t i = 1;
+    while (stops[i].position < t) ++i;
+    const ColorStop& a = stops[i - 1];
+    const ColorStop& b = stops[i];
+    double span = b.position - a.position, f = span > 0 ? (t - a.position) / span : 1;
+    auto mix = [f](double x, double y) { return static_cast<int>(std::lround(x + (y - x) * f)); };
+    QColor c(mix(a.color.red(), b.color.red()), mix(a.color.green(), b.color.green()),
+             mix(a.color.blue(), b.color.blue()), mix(a.color.alpha(), b.color.alpha()));
+    return qPremultiply(c.rgba());
+}
+
+void DrawLinearGradient(QPainter& painter, pugi::xml_node gradFill, const std::vector<ColorStop>& stops,
+                        QSizeF box) {
+    pugi::xml_node lin = Child(gradFill, "lin");
+    double angle = lin.attribute("ang").as_double() / 60000.0 * std::numbers::pi / 180;
+    // With "scaled" the angle is taken in a unit square stretched over the box.
+    bool scaled = lin.attribute("scaled").as_bool(false);
+    QSizeF space = scaled ? QSizeF(1, 1) : box;
+    QPointF direction(std::cos(angle), std::sin(angle));
+    double half = (std::abs(space.width() * direction.x()) + std::abs(space.height() * direction.y())) / 2;
+    QPointF centre(space.width() / 2, space.height() / 2);
+    QLinearGradient gradient(centre - direction * half, centre + direction * half);
+    for (const ColorStop& stop : stops) gradient.setColorAt(std::clamp(stop.position, 0.0, 1.0), stop.color);
+    painter.save();
+    if (scaled) painter.scale(box.width(), box.height());
+    painter.fillRect(QRectF(QPointF(0, 0), space), gradient);
+    painter.restore();
+}
+
+// Path gradients run from the focus rectangle (position 0) out to the box edges (position 1).
+void DrawPathGradient(QPainter& painter, pugi::xml_node gradFill, const std::vector<ColorStop>& stops,
+                      QSize pixels) {
+    pugi::xml_node path = Child(gradFill, "path");
+    pugi::xml_node focus = Child(path, "fillToRect");
+    double w = pixels.width(), h = pixels.height();
+    double left = focus.attribute("l").as_double() / 100000 * w;
+    double top = focus.attribute("t").as_double() / 100000 * h;
+    double right = w - focus.attribute("r").as_double() / 100000 * w;
+    double bottom = h - focus.attribute("b").as_double() / 100000 * h;
+    bool circle = std::string_view(path.attribute("path").value()) == "circle";
+    QPointF centre((left + right) / 2, (top + bottom) / 2);
+    double radius = 0;
+    for (QPointF corner : {QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h)})
+        radius = std::max(radius, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
+
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        double py = y + 0.5;
+        for (int x = 0; x < pixels.width(); ++x) {
+            double px = x + 0.5, t;
+            if (circle) {
+                t = radius > 0 ? std::hypot(px - centre.x(), py - centre.y()) / radius : 0;
+            } else {
+                auto reach = [](double p, double lo, double hi, double edge) {
+                    if (p < lo) return lo > 0 ? (lo - p) / lo : 1.0;
+                    if (p > hi) return edge - hi > 0 ? (p - hi) / (edge - hi) : 1.0;
+                    return 0.0;
+                };
+                t = std::max(reach(px, left, right, w), reach(py, top, bottom, h));
+            }
+            line[x] = ColorAt(stops, t);
+        }
+    }
+    painter.drawImage(0, 0, layer);
+}
+
+void DrawGradient(QPainter& painter, pugi::xml_node gradFill, const ColorContext& colors, QSize pixels) {
+    std::vector<ColorStop> stops = ResolvedStops(gradFill, colors);
+    if (stops.empty()) return;
+    if (Child(gradFill, "path")) DrawPathGradient(painter, gradFill, stops, pixels);
+    else DrawLinearGradient(painter, gradFill, stops, QSizeF(pixels));
+}
+
+// --- Patterns -------------------------------------------------------------------------------
+
+void DrawPattern(QPainter& painter, pugi::xml_node pattFill, const ColorContext& colors, QSize pixels,
+                 double pixelsPerEmu) {
+    pugi::xml_node fg = ColorChild(Child(pattFill, "fgClr"));
+    pugi::xml_node bg = ColorChild(Child(pattFill, "bgClr"));
+    QColor fore = fg ? ResolveColor(fg, colors) : QColor(Qt::black);
+    QColor back = bg ? ResolveColor(bg, colors) : QColor(Qt::white);
+    std::array<uint8_t, 8> cell = PatternCell(pattFill.attribute("prst").value());
+    int scale = std::max(1, static_cast<int>(std::lround(kEmuPerScreenPixel * pixelsPerEmu)));
+    QImage tile(8 * scale, 8 * scale, QImage::Format_ARGB32);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            tile.setPixel(x, y, ((cell[y / scale] >> (7 - x / scale)) & 1) ? fore.rgba() : back.rgba());
+    painter.fillRect(QRect(QPoint(0, 0), pixels), QBrush(tile));
+}
+
+// --- Pictures -------------------------------------------------------------------------------
+
+QImage PictureOf(BackgroundSource& source, pugi::xml_node blipFill) {
+    pugi::xml_node blip = Child(blipFill, "blip");
+    pugi::xml_attribute embed = AttributeByLocalName(blip, "embed");
+    QByteArray bytes = embed ? source.ImageBytes(blip, QString::fromUtf8(embed.value())) : QByteArray();
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        throw Failure(bytes.isEmpty()
+                          ? QStringLiteral("The slide's background picture is missing from the presentation.")
+                          : QStringLiteral("The slide's background picture (%1) cannot be drawn.")
+                                .arg(ImageExtension(bytes)));
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    if (Child(blip, "grayscl")) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+    return image;
+}
+
+double Fraction(pugi::xml_node rect, const char* side) {
+    return rect.attribute(side).as_double() / 100000.0;
+}
+
+void DrawStretched(QPainter& painter, pugi::xml_node blipFill, const QImage& image, QSize pixels) {
+    pugi::xml_node crop = Child(blipFill, "srcRect");
+    QRectF source(Fraction(crop, "l") * image.width(), Fraction(crop, "t") * image.height(),
+                  (1 - Fraction(crop, "l") - Fraction(crop, "r")) * image.width(),
+                  (1 - Fraction(crop, "t") - Fraction(crop, "b")) * image.height());
+    pugi::xml_node inset = Child(Child(blipFill, "stretch"), "fillRect");
+    QRectF target(Fraction(inset, "l") * pixels.width(), Fraction(inset, "t") * pixels.height(),
+                  (1 - Fraction(inset, "l") - Fraction(inset, "r")) * pixels.width(),
+                  (1 - Fraction(inset, "t") - Fraction(inset, "b")) * pixels.height());
+    if (source.isEmpty() || target.isEmpty()) return;
+    // A negative crop (an outset) leaves empty margins: draw only the part the picture covers.
+    QRectF visible = source.intersected(QRectF(image.rect()));
+    if (visible.isEmpty()) return;
+    double sx = target.width() / source.width(), sy = target.height() / source.height();
+    QRectF drawn(target.x() + (visible.x() - source.x()) * sx, target.y() + (visible.y() - source.y()) * sy,
+                 visible.width() * sx, visible.height() * sy);
+    painter.drawImage(drawn, image, visible);
+}
+
+// Where the first tile sits for an alignment: the matching points of box and tile coincide.
+QPointF AlignedOrigin(std::string_view alignment, QSizeF box, QSizeF tile) {
+    if (alignment.empty()) alignment = "tl";
+    double x = 0, y = 0;
+    bool top = alignment.front() == 't', bottom = alignment.front() == 'b';
+    bool left = alignment.back() == 'l' && alignment != "ctr", right = alignment.back() == 'r' && alignment != "ctr";
+    if (!left) x = right ? box.width() - tile.width() : (box.width() - tile.width()) / 2;
+    if (!top) y = bottom ? box.height() - tile.height() : (box.height() - tile.height()) / 2;
+    return {x, y};
+}
+
+double PictureDpi(pugi::xml_node blipFill, const QImage& image) {
+    int dpi = blipFill.attribute("dpi").as_int();
+    if (dpi > 0) return dpi;
+    double fromImage = image.dotsPerMeterX() * 0.0254;
+    return fromImage > 1 ? fromImage : 96;
+}
+
+QSizeF TileSizeEmu(pugi::xml_node blipFill, const QImage& image) {
+    pugi::xml_node tile = Child(blipFill, "tile");
+    double dpi = PictureDpi(blipFill, image);
+    double sx = std::abs(tile.attribute("sx").as_double(100000)) / 100000.0;
+    double sy = std::abs(tile.attribute("sy").as_double(100000)) / 100000.0;
+    return {image.width() / dpi * kEmuPerInch * sx, image.height() / dpi * kEmuPerInch * sy};
+}
+
+void DrawTiled(QPainter& painter, pugi::xml_node blipFill, const QImage& image, QSize pixels,
+               double pixelsPerEmu) {
+    pugi::xml_node tile = Child(blipFill, "tile");
+    QSizeF tileEmu = TileSizeEmu(blipFill, image);
+    QSize tilePixels(std::max(1, int(std::lround(tileEmu.width() * pixelsPerEmu))),
+                     std::max(1, int(std::lround(tileEmu.height() * pixelsPerEmu))));
+    QImage scaled = image.scaled(tilePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::string_view flip = tile.attribute("flip").value();
+    bool flipX = flip == "x" || flip == "xy", flipY = flip == "y" || flip == "xy";
+    QImage variants[2][2] = {{scaled, scaled.mirrored(false, true)},
+                             {scaled.mirrored(true, false), scaled.mirrored(true, true)}};
+
+    QPointF origin = AlignedOrigin(tile.attribute("algn").value(), QSizeF(pixels), QSizeF(tilePixels));
+    origin += QPointF(tile.attribute("tx").as_double() * pixelsPerEmu, tile.attribute("ty").as_double() * pixelsPerEmu);
+    int firstColumn = -static_cast<int>(std::ceil(origin.x() / tilePixels.width()));
+    int firstRow = -static_cast<int>(std::ceil(origin.y() / tilePixels.height()));
+    for (int row = firstRow; origin.y() + row * tilePixels.height() < pixels.height(); ++row) {
+        for (int column = firstColumn; origin.x() + column * tilePixels.width() < pixels.width(); ++column) {
+            // Mirroring alternates from the first tile, which is drawn as it is.
+            const QImage& piece = variants[flipX && (column & 1)][flipY && (row & 1)];
+            painter.drawImage(QPointF(std::round(origin.x() + column * tilePixels.width()),
+                                      std::round(origin.y() + row * tilePixels.height())),
+                              piece);
+        }
+    }
+}
+
+void DrawPicture(QPainter& painter, BackgroundSource& source, pugi::xml_node blipFill, QSize pixels,
+                 double pixelsPerEmu) {
+    QImage image = PictureOf(source, blipFill);
+    pugi::xml_node modFix = Child(Child(blipFill, "blip"), "alphaModFix");
+    painter.save();
+    if (modFix) painter.setOpacity(std::clamp(modFix.attribute("amt").as_double(100000) / 100000.0, 0.0, 1.0));
+    if (Child(blipFill, "tile")) DrawTiled(painter, blipFill, image, pixels, pixelsPerEmu);
+    else DrawStretched(painter, blipFill, image, pixels);
+    painter.restore();
+}
+
+// The size a background picture needs on a slide `slide` EMU wide to keep every pixel.
+QSizeF PictureNeeds(BackgroundSource& source, pugi::xml_node blipFill, QSizeF slide) {
+    pugi::xml_node blip = Child(blipFill, "blip");
+    pugi::xml_attribute embed = AttributeByLocalName(blip, "embed");
+    if (!embed) return {};
+    QByteArray bytes = source.ImageBytes(blip, QString::fromUtf8(embed.value()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    QSize size = reader.size();
+    if (size.isEmpty()) return {};
+    if (Child(blipFill, "tile")) {
+        QImage probe(1, 1, QImage::Format_ARGB32);
+        probe.setDotsPerMeterX(static_cast<int>(std::lround(96 / 0.0254)));
+        QImage header = reader.read();
+        QSizeF tile = TileSizeEmu(blipFill, header.isNull() ? probe : header);
+        return {slide.width() * size.width() / tile.width(), slide.height() * size.height() / tile.height()};
+    }
+    pugi::xml_node crop = Child(blipFill, "srcRect");
+    pugi::xml_node inset = Child(Child(blipFill, "stretch"), "fillRect");
+    double shownW = (1 - Fraction(crop, "l") - Fraction(crop, "r")) * size.width();
+    double shownH = (1 - Fraction(crop, "t") - Fraction(crop, "b")) * size.height();
+    double boxW = 1 - Fraction(inset, "l") - Fraction(inset, "r");
+    double boxH = 1 - Fraction(inset, "t") - Fraction(inset, "b");
+    if (boxW <= 0 || boxH <= 0) return {};
+    return {shownW / boxW, shownH / boxH};
+}
+
+}  // namespace
+
+QImage RenderBackground(BackgroundSource& source, QSize pixels) {
+    if (pixels.isEmpty()) throw Failure(QStringLiteral("A background cannot be drawn at an empty size."));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    EffectiveBackground background = FindEffectiveBackground(source);
+    ColorContext colors = ColorsFor(source, background);
+    double pixelsPerEmu = pixels.width() / SlideEmu(source).width();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    pugi::xml_node fill = background.fill;
+    std::string_view kind = LocalName(fill);
+    if (kind == "solidFill") painter.fillRect(image.rect(), ResolveColor(ColorChild(fill), colors));
+    else if (kind == "gradFill") DrawGradient(painter, fill, colors, pixels);
+    else if (kind == "pattFill") DrawPattern(painter, fill, colors, pixels, pixelsPerEmu);
+    else if (kind == "blipFill") DrawPicture(painter, source, fill, pixels, pixelsPerEmu);
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QSize ExportSize(BackgroundSource& source) {
+    QSizeF slide = SlideEmu(source);
+    double aspect = slide.width() / slide.height();
+    double width = aspect >= 1 ? kBaseLongSide : kBaseLongSide * aspect;
+    EffectiveBackground background = FindEffectiveBackground(source);
+    if (IsNamed(background.fill, "blipFill")) {
+        QSizeF needs = PictureNeeds(source, background.fill, slide);
+        width = std::max({width, needs.width(), needs.height() * aspect});
+    }
+    double height = width / aspect;
+    double longest = std::max(width, height);
+    if (longest > kMaxLongSide) {
+        width *= kMaxLongSide / longest;
+        height *= kMaxLongSide / longest;
+    }
+    return {std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height)))};
+}
+
+}  // namespace drennic::engine
