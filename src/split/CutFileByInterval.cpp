@@ -5,6 +5,7 @@
 #include "split/Pause.h"
 #include "util/Paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <QTemporaryDir>
@@ -241,7 +242,8 @@ private:
                                              return CanonicalPath(input) == canonicalTarget;
                                          });
         if (isInput)
-            throw Failure(QStringLiteral("Not saved: %1 is one of the files being split").arg(target));
+            throw Failure(QStringLiteral("Not saved: %1 is one of the files being split")
+                              .arg(QDir::toNativeSeparators(QDir::cleanPath(target))));
     }
 
     void Close() {

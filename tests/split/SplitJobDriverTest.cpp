@@ -217,6 +217,13 @@ TEST_F(SplitJobDriver, PiecesAreNotSavedOverFilesOfTheList) {
     EXPECT_EQ(model.saved.count(CollapseBackslashes(listed)), 0u);
 }
 
+TEST_F(SplitJobDriver, SplitOptionsAreRememberedAsTheyChange) {
+    form.Combo1->setCurrentIndex(8);  // " Split every 25 slides"
+    EXPECT_EQ(GetSetting(QStringLiteral("Combo1"), QString()), QStringLiteral("8"));
+    form.Text1->setText(QStringLiteral("/typed/folder"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Text1"), QString()), QStringLiteral("/typed/folder"));
+}
+
 TEST_F(SplitJobDriver, OutputFolderButtonKeepsTheChoiceWithOneTrailingSeparator) {
     struct Case {
         const char* name;
