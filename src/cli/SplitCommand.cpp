@@ -148,7 +148,7 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun) {
     if (outcome.slides) out << *outcome.slides << (*outcome.slides == 1 ? " slide, " : " slides, ");
     out << outcome.pieces.size() << (outcome.pieces.size() == 1 ? " piece" : " pieces");
     if (!dryRun) out << " written";
-    if (!outcome.failures.isEmpty()) out << ", " << outcome.failures.size() << " failed step(s)";
+    if (!outcome.failures.isEmpty()) out << ", " << outcome.failures.size() << " failure(s)";
     out << "\n";
     if (dryRun)
         for (const QString& piece : outcome.pieces) out << "  " << piece << "\n";
@@ -348,9 +348,9 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
     const QStringList inputs = CollectInputFiles(host, options.paths, options.extension, missing);
     anyFailure = !host.TakeReports().isEmpty();
     for (const QString& path : missing) {
-        host.subject = path;
+        host.subject = QFileInfo(path).absoluteFilePath();
         host.MessageBox(QStringLiteral("No such file or folder"), MessageButtons::Ok, MessageIcon::None, QString());
-        FileOutcome outcome{path, std::nullopt, {}, {}};
+        FileOutcome outcome{host.subject, std::nullopt, {}, {}};
         finish(outcome);
     }
 
