@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "shell/Form1.h"
 #include "shell/QtHost.h"
 
@@ -6,7 +7,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     drennic::QtHost host;
+    const auto automation = drennic::engine::MakeEngineAutomation();
     drennic::Form1 form(host);
+    form.SetAutomation(automation.get());
     host.SetMainWindow(&form);
     form.Form_Load();
     form.show();

@@ -11,10 +11,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <cstdint>
 
 class QMimeData;
 
 namespace drennic {
+
+class Procedure;
+struct CutOptions;
 
 // The main window. Its controls keep their numbered names (as objectName too); its handlers are
 // named after the control and the event.
@@ -94,6 +98,11 @@ private:
     void ApplySkin();
     void RecordSampleFiles();
     void CheckPowerPointInstalled();
+
+    // The split job (Form1Split.cpp).
+    model::Automation& SplitAutomation();
+    void RunSplitJob(Procedure& proc);
+    void SplitRow(Procedure& proc, int row, const CutOptions& cut, QString& frequency, std::int32_t& n);
 
     Host& host_;
     model::Automation* automation_ = nullptr;

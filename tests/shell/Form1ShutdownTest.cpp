@@ -1,5 +1,6 @@
 #include "shell/Form1.h"
 #include "shell/QtHost.h"
+#include "split/FakeModel.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -16,15 +17,19 @@ TEST(Form1Shutdown, ClosingTheWindowWhileAHandlerYieldsEndsTheProgramAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::ScopedSettingsStore store;
     QTemporaryDir dir;
+    const QString startedMarker = dir.filePath(QStringLiteral("window-shown"));
     const QString nextStepMarker = dir.filePath(QStringLiteral("next-step-ran"));
 
     EXPECT_EXIT(
         {
             QtHost host;
+            testing::FakeAutomation automation;
             Form1 form(host);
+            form.SetAutomation(&automation);
             host.SetMainWindow(&form);
             form.Form_Load();
             form.show();
+            QFile(startedMarker).open(QIODevice::WriteOnly);
             QTimer::singleShot(0, &form, &QWidget::close);
             for (int i = 0; i < 100; ++i) host.Yield();
             QFile marker(nextStepMarker);
@@ -32,6 +37,7 @@ TEST(Form1Shutdown, ClosingTheWindowWhileAHandlerYieldsEndsTheProgramAtOnce) {
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(QFile::exists(startedMarker));
     EXPECT_FALSE(QFile::exists(nextStepMarker));
 }
 

@@ -1,6 +1,7 @@
 #include "core/ErrorReport.h"
 #include "core/Settings.h"
 #include "shell/Form1.h"
+#include "split/FakeModel.h"
 #include "support/ScriptedHost.h"
 #include "support/TestEnvironment.h"
 
@@ -17,10 +18,12 @@ class Form1Startup : public ::testing::Test {
 protected:
     testing::ScopedSettingsStore store;
     ScriptedHost host;
+    testing::FakeAutomation automation;  // the presence check at the end of start-up finds it
 };
 
 TEST_F(Form1Startup, FirstStartRestoresDefaultsAndWritesThemBack) {
     Form1 form(host);
+    form.SetAutomation(&automation);
     form.Form_Load();
 
     EXPECT_TRUE(host.messages.empty());
@@ -44,6 +47,7 @@ TEST_F(Form1Startup, StoredSelectionAndFolderAreShownAsStored) {
     SaveSetting(QStringLiteral("Combo1"), QStringLiteral("15"));
     SaveSetting(QStringLiteral("Text1"), QStringLiteral("/no/such/folder"));
     Form1 form(host);
+    form.SetAutomation(&automation);
     form.Form_Load();
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(form.Combo1->currentText(), QStringLiteral(" Custom"));
@@ -57,6 +61,7 @@ TEST_F(Form1Startup, BadStoredSelectionIsReportedOnceAtLine164AndStartupGoesOn) 
         SaveSetting(QStringLiteral("Combo1"), QString::fromLatin1(stored));
         SaveSetting(QStringLiteral("Text1"), QStringLiteral("/out/"));
         Form1 form(host);
+        form.SetAutomation(&automation);
         form.Form_Load();
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_TRUE(host.messages[0].text.contains(
@@ -68,6 +73,7 @@ TEST_F(Form1Startup, BadStoredSelectionIsReportedOnceAtLine164AndStartupGoesOn) 
 
 TEST_F(Form1Startup, WindowCarriesEveryControlByName) {
     Form1 form(host);
+    form.SetAutomation(&automation);
     form.Form_Load();
     const std::pair<const char*, const char*> captions[] = {
         {"PushButton1", "Add PowerPoint File(s)"}, {"PushButton2", "Start Splitting"},

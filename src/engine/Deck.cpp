@@ -1,0 +1,175 @@
+#include "engine/Deck.h"
+
+#include "core/Failure.h"
+
+namespace drennic::engine {
+
+namespace {
+constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+}
+
+Deck::Deck(std::shared_ptr<Package> package) : package_(std::move(package)) {
+    if (package_) {
+        slides_ = package_->slides();
+        filePath_ = package_->filePath();
+    }
+}
+
+QString Deck::displayName() const {
+    if (!filePath_.isEmpty()) return filePath_.section(QLatin1Char('/'), -1);
+    return QStringLiteral("a new presentation");
+}
+
+void Deck::requirePackage() const {
+    if (!package_) throw Failure(QStringLiteral("The presentation has no slides yet."));
+}
+
+bool Deck::hasPart(const QString& part) const {
+    return added_.count(part) || (package_ && package_->hasPart(part));
+}
+
+QString Deck::contentType(const QString& part) const {
+    auto it = added_.find(part);
+    if (it != added_.end()) return it->second.contentType;
+    return package_ ? package_->contentTypes().typeOf(part) : QString();
+}
+
+QByteArray Deck::changedBytes(const QString& part) const {
+    auto doc = docs_.find(part);
+    if (doc != docs_.end() && dirty_.count(part)) return FormatXml(*doc->second);
+    return added_.at(part).bytes;
+}
+
+pugi::xml_document& Deck::xml(const QString& part) {
+    auto it = docs_.find(part);
+    if (it != docs_.end()) return *it->second;
+    requirePackage();
+    XmlDoc doc;
+    auto added = added_.find(part);
+    if (added != added_.end())
+        doc = ParseXml(added->second.bytes, displayName(), part);
+    else
+        doc = package_->readXml(part);
+    return *docs_.emplace(part, doc).first->second;
+}
+
+QString Deck::partOf(pugi::xml_node node) const {
+    const pugi::xml_node root = node.root();
+    for (const auto& [part, doc] : docs_)
+        if (root == *doc) return part;
+    return QString();
+}
+
+Relationships Deck::relationships(const QString& part) {
+    const QString relsPart = RelsPartName(part);
+    if (docs_.count(relsPart)) return package_->parseRelationships(*docs_.at(relsPart), part);
+    if (added_.count(relsPart)) return package_->parseRelationships(xml(relsPart), part);
+    return package_ ? package_->relationships(part) : Relationships();
+}
+
+QString Deck::addRelationship(const QString& part, const QString& type, const QString& targetPart) {
+    const QString relsPart = RelsPartName(part);
+    if (!hasPart(relsPart) && !docs_.count(relsPart)) {
+        auto doc = std::make_shared<pugi::xml_document>();
+        auto decl = doc->append_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+        decl.append_attribute("encoding") = "UTF-8";
+        decl.append_attribute("standalone") = "yes";
+        doc->append_child("Relationships").append_attribute("xmlns") = kRelationshipsNamespace;
+        docs_.emplace(relsPart, doc);
+        added_.emplace(relsPart, AddedPart{QByteArray(), QStringLiteral(
+            "application/vnd.openxmlformats-package.relationships+xml")});
+    }
+    pugi::xml_node root = RootElement(xml(relsPart));
+    const Relationships existing = relationships(part);
+    QString id;
+    for (int n = int(existing.size()) + 1;; ++n) {
+        id = QStringLiteral("rId%1").arg(n);
+        if (!FindById(existing, id)) break;
+    }
+    pugi::xml_node rel = root.append_child("Relationship");
+    rel.append_attribute("Id") = id.toUtf8().constData();
+    rel.append_attribute("Type") = type.toUtf8().constData();
+    rel.append_attribute("Target") = RelativeTarget(part, targetPart).toUtf8().constData();
+    markChanged(relsPart);
+    return id;
+}
+
+void Deck::retargetRelationship(const QString& part, const QString& id, const QString& targetPart) {
+    const QString relsPart = RelsPartName(part);
+    for (pugi::xml_node node : RootElement(xml(relsPart)).children())
+        if (QString::fromUtf8(node.attribute("Id").value()) == id)
+            node.attribute("Target") = RelativeTarget(part, targetPart).toUtf8().constData();
+    markChanged(relsPart);
+}
+
+QString Deck::addPart(const QString& folder, const QString& extension, const QByteArray& bytes,
+                      const QString& contentType) {
+    requirePackage();
+    QString name;
+    for (int n = 1;; ++n) {
+        name = QStringLiteral("%1/drennic%2.%3").arg(folder).arg(n).arg(extension);
+        if (!hasPart(name)) break;
+    }
+    added_.emplace(name, AddedPart{bytes, contentType});
+    return name;
+}
+
+QString Deck::layoutOf(const QString& slidePart) {
+    const Relationship* rel = nullptr;
+    const Relationships rels = relationships(slidePart);
+    rel = FindByType(rels, "slideLayout");
+    if (!rel || rel->external || !hasPart(rel->part))
+        throw Failure(QStringLiteral("The file \"%1\" is damaged: the slide \"%2\" has no layout.")
+                          .arg(displayName(), slidePart));
+    return rel->part;
+}
+
+QString Deck::masterOf(const QString& layoutOrSlidePart) {
+    QString layout = layoutOrSlidePart;
+    if (layout.contains(QLatin1String("/slides/"))) layout = layoutOf(layoutOrSlidePart);
+    const Relationships rels = relationships(layout);
+    const Relationship* rel = FindByType(rels, "slideMaster");
+    if (!rel || rel->external || !hasPart(rel->part))
+        throw Failure(QStringLiteral("The file \"%1\" is damaged: the layout \"%2\" has no master.")
+                          .arg(displayName(), layout));
+    return rel->part;
+}
+
+QString Deck::themeOf(const QString& masterPart) {
+    const Relationships rels = relationships(masterPart);
+    const Relationship* rel = FindByType(rels, "theme");
+    if (!rel || rel->external || !hasPart(rel->part))
+        throw Failure(QStringLiteral("The file \"%1\" is damaged: the master \"%2\" has no theme.")
+                          .arg(displayName(), masterPart));
+    return rel->part;
+}
+
+ClipboardSlide Deck::copySlide(const SourceSlide& slide) const {
+    ClipboardSlide clip{package_, slide, {}, added_};
+    for (const QString& part : {slide.part, RelsPartName(slide.part)})
+        if (dirty_.count(part)) clip.changedDocs.emplace(part, CopyXml(*docs_.at(part)));
+    return clip;
+}
+
+void Deck::pasteSlide(const ClipboardSlide& clip) {
+    if (!package_) {
+        package_ = clip.package;
+    } else if (package_ != clip.package) {
+        throw Failure(QStringLiteral("Slides of \"%1\" cannot be pasted into a presentation that holds slides of "
+                                     "another file.")
+                          .arg(clip.package->displayName()));
+    }
+    for (const SourceSlide& held : slides_)
+        if (held.part == clip.slide.part)
+            throw Failure(QStringLiteral("The presentation already holds this slide of \"%1\".")
+                              .arg(clip.package->displayName()));
+    slides_.push_back(clip.slide);
+    for (const auto& [part, doc] : clip.changedDocs) {
+        docs_[part] = CopyXml(*doc);
+        dirty_.insert(part);
+    }
+    for (const auto& [part, added] : clip.addedParts) added_.emplace(part, added);
+}
+
+}  // namespace drennic::engine

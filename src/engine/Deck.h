@@ -1,0 +1,82 @@
+#pragma once
+
+// A presentation held by the engine: a source package, the slides it shows, and the parts changed
+// or added in memory (the overlay). An opened file and a new piece are both decks; a new piece takes
+// its package from the first slide pasted into it.
+
+#include "engine/Package.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace drennic::engine {
+
+struct AddedPart {
+    QByteArray bytes;
+    QString contentType;
+};
+
+// A slide on the engine's clipboard: where it comes from, and its changed parts as they were when
+// it was copied.
+struct ClipboardSlide {
+    std::shared_ptr<Package> package;
+    SourceSlide slide;
+    std::map<QString, XmlDoc> changedDocs;
+    std::map<QString, AddedPart> addedParts;
+};
+
+class Deck {
+public:
+    explicit Deck(std::shared_ptr<Package> package);
+
+    const std::shared_ptr<Package>& package() const { return package_; }
+    const QString& filePath() const { return filePath_; }
+    void setFilePath(const QString& path) { filePath_ = path; }
+    const std::vector<SourceSlide>& slides() const { return slides_; }
+    // A name for failures: the file's name, or "a new presentation".
+    QString displayName() const;
+
+    bool hasPart(const QString& part) const;
+    QString contentType(const QString& part) const;
+    // The bytes to write for a part that changed or was added.
+    QByteArray changedBytes(const QString& part) const;
+    bool isChanged(const QString& part) const { return dirty_.count(part) || added_.count(part); }
+
+    // The deck's own copy of an XML part, loaded on first use; changes need markChanged.
+    pugi::xml_document& xml(const QString& part);
+    void markChanged(const QString& part) { dirty_.insert(part); }
+    // The part whose document holds `node`; "" when none.
+    QString partOf(pugi::xml_node node) const;
+
+    Relationships relationships(const QString& part);
+    QString addRelationship(const QString& part, const QString& type, const QString& targetPart);
+    void retargetRelationship(const QString& part, const QString& id, const QString& targetPart);
+    // Adds a new part under `folder` with a fresh name; returns its name.
+    QString addPart(const QString& folder, const QString& extension, const QByteArray& bytes,
+                    const QString& contentType);
+
+    // Slide structure.
+    QString layoutOf(const QString& slidePart);
+    QString masterOf(const QString& layoutOrSlidePart);
+    QString themeOf(const QString& masterPart);
+    pugi::xml_node slideRoot(const QString& slidePart) { return RootElement(xml(slidePart)); }
+
+    ClipboardSlide copySlide(const SourceSlide& slide) const;
+    void pasteSlide(const ClipboardSlide& clip);
+
+private:
+    void requirePackage() const;
+
+    std::shared_ptr<Package> package_;
+    QString filePath_;
+    std::vector<SourceSlide> slides_;
+    std::map<QString, XmlDoc> docs_;
+    std::set<QString> dirty_;
+    std::map<QString, AddedPart> added_;
+};
+
+// Writes the deck as a package at `target` (see PieceWriter.cpp).
+void SaveDeck(Deck& deck, const QString& target);
+
+}  // namespace drennic::engine

@@ -1,0 +1,435 @@
+#include "engine/Engine.h"
+
+#include "core/Failure.h"
+#include "engine/Deck.h"
+#include "engine/FillBridge.h"
+#include "engine/SlideBackground.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace drennic::engine {
+
+namespace {
+
+// What the applications of one job share.
+struct JobState {
+    std::optional<ClipboardSlide> clipboard;
+};
+
+// An open presentation; `closed` makes later use fail clearly instead of touching a gone deck.
+struct DeckHandle {
+    std::shared_ptr<Deck> deck;
+    bool closed = false;
+    Deck& get() const {
+        if (closed) throw Failure(QStringLiteral("The presentation has been closed."));
+        return *deck;
+    }
+};
+using DeckRef = std::shared_ptr<DeckHandle>;
+
+bool IsTrue(int truth) { return truth != model::kFalse; }
+
+// Shapes of a slide tree that draw something (not the group's own properties).
+bool IsShape(pugi::xml_node node) {
+    static const char* const kShapes[] = {"sp", "grpSp", "graphicFrame", "cxnSp", "pic", "contentPart",
+                                          "AlternateContent"};
+    for (const char* name : kShapes)
+        if (HasLocalName(node, name)) return true;
+    return false;
+}
+
+std::vector<pugi::xml_node> TopLevelShapes(pugi::xml_node partRoot) {
+    std::vector<pugi::xml_node> shapes;
+    for (pugi::xml_node node : ChildPath(partRoot, QStringLiteral("cSld/spTree")).children())
+        if (IsShape(node)) shapes.push_back(node);
+    return shapes;
+}
+
+// The <p:cNvPr> elements that carry a top-level shape's hidden flag (both branches of alternate content).
+std::vector<pugi::xml_node> NonVisualProperties(pugi::xml_node shape) {
+    std::vector<pugi::xml_node> out;
+    if (HasLocalName(shape, "AlternateContent")) {
+        for (pugi::xml_node branch : shape.children())
+            for (pugi::xml_node inner : branch.children())
+                if (IsShape(inner)) {
+                    auto more = NonVisualProperties(inner);
+                    out.insert(out.end(), more.begin(), more.end());
+                }
+        return out;
+    }
+    for (pugi::xml_node child : shape.children())
+        if (std::strncmp(LocalName(child.name()), "nv", 2) == 0)
+            if (pugi::xml_node props = Child(child, "cNvPr")) out.push_back(props);
+    return out;
+}
+
+bool IsHidden(pugi::xml_node shape) {
+    const auto props = NonVisualProperties(shape);
+    if (props.empty()) return false;
+    for (pugi::xml_node p : props)
+        if (!p.attribute("hidden").as_bool()) return false;
+    return true;
+}
+
+bool IsPlaceholder(pugi::xml_node shape) {
+    for (pugi::xml_node child : shape.children())
+        if (std::strncmp(LocalName(child.name()), "nv", 2) == 0 && ChildPath(child, QStringLiteral("nvPr/ph")))
+            return true;
+    return false;
+}
+
+bool ShowsMasterShapes(pugi::xml_node partRoot) {
+    return partRoot.attribute("showMasterSp").as_bool(true);
+}
+
+// Shapes a layout or master draws on its slides: everything but placeholders and hidden shapes.
+bool DrawsShapes(pugi::xml_node partRoot) {
+    for (pugi::xml_node shape : TopLevelShapes(partRoot))
+        if (!IsPlaceholder(shape) && !IsHidden(shape)) return true;
+    return false;
+}
+
+struct EngineDesign : model::DesignObject {
+    std::shared_ptr<Package> package;
+    QString master;
+};
+
+struct EngineColorScheme : model::ColorSchemeObject {
+    QByteArray overrideXml;  // the slide's <p:clrMapOvr>, empty when it follows the master
+};
+
+QByteArray OverrideXml(pugi::xml_node slideRoot) {
+    pugi::xml_node over = Child(slideRoot, "clrMapOvr");
+    if (!Child(over, "overrideClrMapping")) return {};
+    pugi::xml_document doc;
+    doc.append_copy(over);
+    return FormatXml(doc);
+}
+
+class EngineShapes : public model::Shapes {
+public:
+    EngineShapes(DeckRef deck, QString slide) : deck_(std::move(deck)), slide_(std::move(slide)) {}
+
+    int Count() override { return int(TopLevelShapes(deck_->get().slideRoot(slide_)).size()); }
+
+    void SetRangeVisible(int truth) override {
+        Deck& deck = deck_->get();
+        for (pugi::xml_node shape : TopLevelShapes(deck.slideRoot(slide_)))
+            for (pugi::xml_node props : NonVisualProperties(shape)) {
+                if (IsTrue(truth))
+                    props.remove_attribute("hidden");
+                else if (pugi::xml_attribute hidden = props.attribute("hidden"))
+                    hidden.set_value("1");
+                else
+                    props.append_attribute("hidden") = "1";
+            }
+        deck.markChanged(slide_);
+    }
+
+private:
+    DeckRef deck_;
+    QString slide_;
+};
+
+class EngineSlide : public model::Slide {
+public:
+    EngineSlide(DeckRef deck, QString part, std::shared_ptr<JobState> job)
+        : deck_(std::move(deck)), part_(std::move(part)), job_(std::move(job)) {}
+
+    model::DesignRef Design() override {
+        auto design = std::make_shared<EngineDesign>();
+        design->package = deck().package();
+        design->master = deck().masterOf(part_);
+        return design;
+    }
+
+    void SetDesign(const model::DesignRef& design) override {
+        auto* wanted = dynamic_cast<EngineDesign*>(design.get());
+        if (!wanted) throw Failure(QStringLiteral("The design does not belong to this application."));
+        Deck& d = deck();
+        const QString master = d.masterOf(part_);
+        if (wanted->package == d.package() && wanted->master == master) return;  // already has it
+        if (wanted->package != d.package())
+            throw Failure(QStringLiteral("A design of another presentation cannot be applied to this slide."));
+        applyMaster(wanted->master);
+    }
+
+    model::ColorSchemeRef ColorScheme() override {
+        auto scheme = std::make_shared<EngineColorScheme>();
+        scheme->overrideXml = OverrideXml(deck().slideRoot(part_));
+        return scheme;
+    }
+
+    void SetColorScheme(const model::ColorSchemeRef& scheme) override {
+        auto* wanted = dynamic_cast<EngineColorScheme*>(scheme.get());
+        if (!wanted) throw Failure(QStringLiteral("The colour scheme does not belong to this application."));
+        Deck& d = deck();
+        pugi::xml_node root = d.slideRoot(part_);
+        if (OverrideXml(root) == wanted->overrideXml) return;
+        pugi::xml_node old = Child(root, "clrMapOvr");
+        if (wanted->overrideXml.isEmpty()) {
+            root.remove_child(old);
+        } else {
+            const XmlDoc fresh = ParseXml(wanted->overrideXml, d.displayName(), part_);
+            const pugi::xml_node after = old ? old : Child(root, "cSld");
+            root.insert_copy_after(RootElement(*fresh), after);
+            if (old) root.remove_child(old);
+        }
+        d.markChanged(part_);
+    }
+
+    int FollowMasterBackground() override {
+        SlideBackground source(deckPtr(), part_);
+        return SlideFollowsMasterBackground(source);
+    }
+    void SetFollowMasterBackground(int truth) override {
+        SlideBackground source(deckPtr(), part_);
+        SetSlideFollowsMasterBackground(source, truth);
+    }
+    std::shared_ptr<model::Fill> BackgroundFill() override {
+        return SlideBackgroundFill(std::make_shared<SlideBackground>(deckPtr(), part_));
+    }
+
+    void Copy() override { job_->clipboard = deck().copySlide(slide()); }
+
+    std::shared_ptr<model::Shapes> Shapes() override {
+        deck();
+        return std::make_shared<EngineShapes>(deck_, part_);
+    }
+
+    int DisplayMasterShapes() override {
+        return ShowsMasterShapes(deck().slideRoot(part_)) ? model::kTrue : model::kFalse;
+    }
+
+    void SetDisplayMasterShapes(int truth) override {
+        pugi::xml_node root = deck().slideRoot(part_);
+        if ((DisplayMasterShapes() == model::kTrue) == IsTrue(truth)) return;
+        if (IsTrue(truth))
+            root.remove_attribute("showMasterSp");
+        else if (pugi::xml_attribute a = root.attribute("showMasterSp"))
+            a.set_value("0");
+        else
+            root.append_attribute("showMasterSp") = "0";
+        deck().markChanged(part_);
+    }
+
+    int SlideID() override { return int(slide().id); }
+
+    void Export(const QString& fileName, const QString& filterName) override {
+        if (filterName.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
+            throw Failure(QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
+        requireOnlyBackgroundShown();
+        SlideBackground source(deckPtr(), part_);
+        const QImage image = RenderSlideBackground(source, SlideExportSize(source));
+        if (image.isNull() || !image.save(fileName, "PNG"))
+            throw Failure(QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
+    }
+
+private:
+    Deck& deck() const { return deck_->get(); }
+    std::shared_ptr<Deck> deckPtr() const {
+        deck_->get();
+        return deck_->deck;
+    }
+
+    const SourceSlide& slide() const {
+        for (const SourceSlide& s : deck().slides())
+            if (s.part == part_) return s;
+        throw Failure(QStringLiteral("The slide is no longer in the presentation."));
+    }
+
+    // Points the slide at the layout of `master` that matches its current layout's type or name.
+    void applyMaster(const QString& master) {
+        Deck& d = deck();
+        const pugi::xml_node current = RootElement(d.xml(d.layoutOf(part_)));
+        const QString type = QString::fromUtf8(current.attribute("type").value());
+        const QString name = QString::fromUtf8(Child(current, "cSld").attribute("name").value());
+        QString chosen;
+        for (const Relationship& rel : d.relationships(master)) {
+            if (!IsType(rel, "slideLayout") || rel.external || !d.hasPart(rel.part)) continue;
+            const pugi::xml_node layout = RootElement(d.xml(rel.part));
+            if (chosen.isEmpty()) chosen = rel.part;
+            if (QString::fromUtf8(layout.attribute("type").value()) == type ||
+                QString::fromUtf8(Child(layout, "cSld").attribute("name").value()) == name) {
+                chosen = rel.part;
+                break;
+            }
+        }
+        if (chosen.isEmpty()) throw Failure(QStringLiteral("The design has no layouts."));
+        const Relationship* layoutRel = FindByType(d.relationships(part_), "slideLayout");
+        d.retargetRelationship(part_, layoutRel->id, chosen);
+    }
+
+    // Export draws backgrounds only; anything else shown would make a wrong image.
+    void requireOnlyBackgroundShown() {
+        Deck& d = deck();
+        const pugi::xml_node root = d.slideRoot(part_);
+        for (pugi::xml_node shape : TopLevelShapes(root))
+            if (!IsHidden(shape))
+                throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
+        if (!ShowsMasterShapes(root)) return;
+        const pugi::xml_node layout = RootElement(d.xml(d.layoutOf(part_)));
+        const pugi::xml_node master = RootElement(d.xml(d.masterOf(part_)));
+        if (DrawsShapes(layout) || (ShowsMasterShapes(layout) && DrawsShapes(master)))
+            throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
+    }
+
+    DeckRef deck_;
+    QString part_;
+    std::shared_ptr<JobState> job_;
+};
+
+class EngineSlides : public model::Slides {
+public:
+    EngineSlides(DeckRef deck, std::shared_ptr<JobState> job) : deck_(std::move(deck)), job_(std::move(job)) {}
+
+    int Count() override { return int(deck_->get().slides().size()); }
+
+    std::shared_ptr<model::Slide> Item(int index) override {
+        const auto& slides = deck_->get().slides();
+        if (index < 1 || index > int(slides.size()))
+            throw Failure(QStringLiteral("The presentation has no slide %1.").arg(index));
+        return std::make_shared<EngineSlide>(deck_, slides[std::size_t(index - 1)].part, job_);
+    }
+
+    std::shared_ptr<model::SlideRange> Paste() override {
+        if (!job_->clipboard) throw Failure(QStringLiteral("There is no slide to paste: nothing has been copied."));
+        deck_->get().pasteSlide(*job_->clipboard);
+        return std::make_shared<EngineSlide>(deck_, job_->clipboard->slide.part, job_);
+    }
+
+private:
+    DeckRef deck_;
+    std::shared_ptr<JobState> job_;
+};
+
+struct AppState;
+
+class EnginePresentation : public model::Presentation {
+public:
+    EnginePresentation(DeckRef deck, std::shared_ptr<JobState> job, std::function<void(const DeckRef&)> onClose)
+        : deck_(std::move(deck)), job_(std::move(job)), onClose_(std::move(onClose)) {}
+
+    std::shared_ptr<model::Slides> Slides() override {
+        deck_->get();
+        return std::make_shared<EngineSlides>(deck_, job_);
+    }
+
+    QString Path() override {
+        const QString file = deck_->get().filePath();
+        return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    }
+
+    void SaveAs(const QString& fileName) override { SaveDeck(deck_->get(), fileName); }
+
+    void Close() override {
+        deck_->get();
+        deck_->closed = true;
+        deck_->deck.reset();
+        onClose_(deck_);
+    }
+
+private:
+    DeckRef deck_;
+    std::shared_ptr<JobState> job_;
+    std::function<void(const DeckRef&)> onClose_;
+};
+
+// The open presentations of one application; the last opened or added is the active one.
+struct AppState {
+    std::shared_ptr<JobState> job;
+    std::vector<std::pair<DeckRef, std::shared_ptr<EnginePresentation>>> open;
+    bool quit = false;
+
+    void requireRunning() const {
+        if (quit) throw Failure(QStringLiteral("The presentation application has quit."));
+    }
+    std::shared_ptr<model::Presentation> add(std::shared_ptr<Deck> deck, const std::shared_ptr<AppState>& self) {
+        auto handle = std::make_shared<DeckHandle>();
+        handle->deck = std::move(deck);
+        std::weak_ptr<AppState> weak = self;
+        auto presentation = std::make_shared<EnginePresentation>(handle, job, [weak](const DeckRef& closed) {
+            if (auto app = weak.lock())
+                std::erase_if(app->open, [&](const auto& entry) { return entry.first == closed; });
+        });
+        open.emplace_back(handle, presentation);
+        return presentation;
+    }
+};
+
+class EnginePresentations : public model::Presentations {
+public:
+    explicit EnginePresentations(std::shared_ptr<AppState> app) : app_(std::move(app)) {}
+
+    std::shared_ptr<model::Presentation> Open(const QString& fileName) override {
+        app_->requireRunning();
+        return app_->add(std::make_shared<Deck>(Package::Open(fileName)), app_);
+    }
+
+    std::shared_ptr<model::Presentation> Add() override {
+        app_->requireRunning();
+        return app_->add(std::make_shared<Deck>(nullptr), app_);
+    }
+
+private:
+    std::shared_ptr<AppState> app_;
+};
+
+class EngineApplication : public model::Application {
+public:
+    explicit EngineApplication(std::shared_ptr<JobState> job) : app_(std::make_shared<AppState>()) {
+        app_->job = std::move(job);
+    }
+
+    QString Name() override { return QString::fromLatin1(kEngineName); }
+    void SetVisible(int) override { app_->requireRunning(); }
+
+    std::shared_ptr<model::Presentations> Presentations() override {
+        app_->requireRunning();
+        return std::make_shared<EnginePresentations>(app_);
+    }
+
+    std::shared_ptr<model::Presentation> ActivePresentation() override {
+        app_->requireRunning();
+        if (app_->open.empty()) throw Failure(QStringLiteral("No presentation is open."));
+        return app_->open.back().second;
+    }
+
+    void Quit() override {
+        for (auto& [handle, presentation] : std::vector(app_->open)) {
+            handle->closed = true;
+            handle->deck.reset();
+        }
+        app_->open.clear();
+        app_->quit = true;
+    }
+
+private:
+    std::shared_ptr<AppState> app_;
+};
+
+class EngineAutomation : public model::Automation {
+public:
+    std::shared_ptr<model::Application> CreateObject(const QString& className) override {
+        if (className.compare(QLatin1String(model::kPresentationClass), Qt::CaseInsensitive) != 0)
+            throw Failure(QStringLiteral("No application of the class \"%1\" can be created.").arg(className));
+        return std::make_shared<EngineApplication>(job_);
+    }
+
+    std::shared_ptr<model::Application> GetObject(const QString& className) override {
+        throw Failure(QStringLiteral("No running application of the class \"%1\" was found.").arg(className));
+    }
+
+private:
+    std::shared_ptr<JobState> job_ = std::make_shared<JobState>();
+};
+
+}  // namespace
+
+std::unique_ptr<model::Automation> MakeEngineAutomation() { return std::make_unique<EngineAutomation>(); }
+
+}  // namespace drennic::engine

@@ -1,0 +1,16 @@
+#include "engine/FillBridge.h"
+
+#include "engine/fill/BackgroundFill.h"
+#include "engine/fill/BackgroundRender.h"
+
+namespace drennic::engine {
+
+std::shared_ptr<model::Fill> SlideBackgroundFill(std::shared_ptr<BackgroundSource> source) {
+    return MakeBackgroundFill(std::move(source));
+}
+int SlideFollowsMasterBackground(BackgroundSource& source) { return FollowMasterBackground(source); }
+void SetSlideFollowsMasterBackground(BackgroundSource& source, int truth) { SetFollowMasterBackground(source, truth); }
+QImage RenderSlideBackground(BackgroundSource& source, QSize pixels) { return RenderBackground(source, pixels); }
+QSize SlideExportSize(BackgroundSource& source) { return ExportSize(source); }
+
+}  // namespace drennic::engine

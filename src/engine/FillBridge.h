@@ -1,0 +1,20 @@
+#pragma once
+
+// What the engine asks of the background fill layer, in one place.
+
+#include "engine/fill/BackgroundSource.h"
+#include "split/ObjectModel.h"
+
+#include <QImage>
+#include <memory>
+
+namespace drennic::engine {
+
+std::shared_ptr<model::Fill> SlideBackgroundFill(std::shared_ptr<BackgroundSource> source);
+int SlideFollowsMasterBackground(BackgroundSource& source);
+void SetSlideFollowsMasterBackground(BackgroundSource& source, int truth);
+QImage RenderSlideBackground(BackgroundSource& source, QSize pixels);
+// A size that keeps every pixel of a background picture.
+QSize SlideExportSize(BackgroundSource& source);
+
+}  // namespace drennic::engine

@@ -1,0 +1,92 @@
+#pragma once
+
+// An Open Packaging Conventions package opened read-only: its parts, content types and
+// relationships. Parts are read when first needed; the file is never written.
+
+#include "engine/Xml.h"
+#include "engine/Zip.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace drennic::engine {
+
+// Part names are entry names without a leading "/" ("ppt/slides/slide1.xml"); the package root's
+// relationships belong to the part named "".
+struct Relationship {
+    QString id;
+    QString type;
+    QString target;      // as written
+    bool external = false;
+    QString part;        // resolved part name of an internal target
+};
+using Relationships = std::vector<Relationship>;
+
+// Relationship types are compared by their last segment, so transitional and strict names match.
+bool IsType(const Relationship& rel, const char* lastSegment);
+QString RelsPartName(const QString& part);
+// Resolves a relationship target against its source part; throws when it leaves the package.
+QString ResolveTarget(const QString& sourcePart, const QString& target, const QString& file);
+// A target for `part` relative to the folder of `sourcePart`.
+QString RelativeTarget(const QString& sourcePart, const QString& part);
+Relationships ParseRelationships(const pugi::xml_document& doc, const QString& sourcePart, const QString& file);
+const Relationship* FindById(const Relationships& rels, const QString& id);
+const Relationship* FindByType(const Relationships& rels, const char* lastSegment);
+
+inline constexpr std::int64_t kMaxPartBytes = std::int64_t(512) << 20;
+
+struct ContentTypes {
+    QHash<QString, QString> defaults;   // lower-case extension -> type
+    QHash<QString, QString> overrides;  // lower-case part name -> type
+    QString typeOf(const QString& part) const;
+    bool isOverride(const QString& part) const { return overrides.contains(part.toLower()); }
+};
+
+struct SourceSlide {
+    QString part;
+    std::uint32_t id = 0;
+    QString relId;
+};
+
+class Package {
+public:
+    // Opens and checks the package: a clear Failure for anything that is not a readable presentation.
+    static std::shared_ptr<Package> Open(const QString& path);
+
+    const QString& filePath() const { return path_; }
+    const QString& displayName() const { return displayName_; }
+    const QString& mainPart() const { return mainPart_; }
+    const ContentTypes& contentTypes() const { return contentTypes_; }
+    const std::vector<SourceSlide>& slides() const { return slides_; }
+    const ZipReader& zip() const { return *zip_; }
+
+    bool hasPart(const QString& part) const { return zip_->find(part) != nullptr; }
+    // The entry's own spelling of a part name (names compare case-insensitively).
+    QString canonical(const QString& part) const;
+    // Relationships parsed from a .rels document of `part`, targets in canonical spelling.
+    Relationships parseRelationships(const pugi::xml_document& doc, const QString& part) const;
+    QByteArray readBytes(const QString& part) const;
+    XmlDoc readXml(const QString& part) const;
+    // Relationships of a part (empty when it has none); parsed once.
+    const Relationships& relationships(const QString& part) const;
+
+private:
+    Package(const QString& path);
+    void readContentTypes();
+    void findMainPart();
+    void readSlideList();
+
+    QString path_;
+    QString displayName_;
+    std::unique_ptr<ZipReader> zip_;
+    ContentTypes contentTypes_;
+    QString mainPart_;
+    std::vector<SourceSlide> slides_;
+    mutable QHash<QString, Relationships> relationships_;
+};
+
+}  // namespace drennic::engine

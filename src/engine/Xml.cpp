@@ -1,0 +1,108 @@
+#include "engine/Xml.h"
+
+#include "core/Failure.h"
+
+#include <cstring>
+
+namespace drennic::engine {
+
+namespace {
+// Keeps whitespace-only text (it is content in <a:t> runs), the declaration, comments and
+// processing instructions, so a part written back differs only where it was changed.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration |
+                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+constexpr unsigned kFormatFlags = pugi::format_raw | pugi::format_no_declaration;
+
+constexpr const char* kRelationshipNamespaces[] = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships",
+};
+
+struct ByteWriter : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void* data, size_t size) override {
+        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+};
+}  // namespace
+
+XmlDoc ParseXml(const QByteArray& bytes, const QString& file, const QString& part) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result = doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+                                                           kParseFlags, pugi::encoding_auto);
+    if (!result || !RootElement(*doc))
+        throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is not well-formed XML (%3 at "
+                                     "byte %4).")
+                          .arg(file, part, QString::fromUtf8(result ? "no root element" : result.description()))
+                          .arg(result.offset));
+    return doc;
+}
+
+QByteArray FormatXml(const pugi::xml_document& doc) {
+    ByteWriter writer;
+    doc.save(writer, "", kFormatFlags, pugi::encoding_utf8);
+    return writer.bytes;
+}
+
+XmlDoc CopyXml(const pugi::xml_document& doc) {
+    auto copy = std::make_shared<pugi::xml_document>();
+    copy->reset(doc);
+    return copy;
+}
+
+const char* LocalName(const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool HasLocalName(pugi::xml_node node, const char* local) {
+    return node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), local) == 0;
+}
+
+pugi::xml_node Child(pugi::xml_node node, const char* local) {
+    for (pugi::xml_node child : node.children())
+        if (HasLocalName(child, local)) return child;
+    return {};
+}
+
+pugi::xml_node ChildPath(pugi::xml_node node, const QString& path) {
+    for (const QString& step : path.split(QLatin1Char('/'))) {
+        node = Child(node, step.toUtf8().constData());
+        if (!node) break;
+    }
+    return node;
+}
+
+pugi::xml_node RootElement(const pugi::xml_document& doc) {
+    return doc.document_element();
+}
+
+std::set<std::string> RelationshipPrefixes(const pugi::xml_document& doc) {
+    std::set<std::string> prefixes;
+    struct Walker : pugi::xml_tree_walker {
+        std::set<std::string>& out;
+        explicit Walker(std::set<std::string>& o) : out(o) {}
+        bool for_each(pugi::xml_node& node) override {
+            for (pugi::xml_attribute a : node.attributes()) {
+                if (std::strncmp(a.name(), "xmlns:", 6) != 0) continue;
+                for (const char* ns : kRelationshipNamespaces)
+                    if (std::strcmp(a.value(), ns) == 0) out.insert(a.name() + 6);
+            }
+            return true;
+        }
+    } walker(prefixes);
+    const_cast<pugi::xml_document&>(doc).traverse(walker);
+    return prefixes;
+}
+
+pugi::xml_attribute RelationshipAttribute(pugi::xml_node node, const std::set<std::string>& prefixes,
+                                          const char* local) {
+    for (pugi::xml_attribute a : node.attributes()) {
+        const char* colon = std::strchr(a.name(), ':');
+        if (colon && std::strcmp(colon + 1, local) == 0 && prefixes.count(std::string(a.name(), colon)))
+            return a;
+    }
+    return {};
+}
+
+}  // namespace drennic::engine

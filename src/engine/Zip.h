@@ -1,0 +1,70 @@
+#pragma once
+
+// The one place that talks to libzip: reading entries of a package with bounded decompression, and
+// writing a new package whose unchanged entries are copied as their compressed bytes.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+struct zip;
+struct zip_source;
+
+namespace drennic::engine {
+
+struct ZipEntry {
+    QString name;
+    std::uint64_t index = 0;
+    std::int64_t size = 0;            // unpacked
+    std::int64_t compressedSize = 0;
+};
+
+// A ZIP archive opened read-only. Failures name the file (`displayName`).
+class ZipReader {
+public:
+    ZipReader(const QString& path, const QString& displayName);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    const std::vector<ZipEntry>& entries() const { return entries_; }
+    // Case-insensitive lookup, as part names compare; nullptr when absent.
+    const ZipEntry* find(const QString& name) const;
+    // The unpacked bytes of an entry; fails when it would unpack to more than `limit` bytes or does
+    // not unpack to what its header says.
+    QByteArray read(const ZipEntry& entry, std::int64_t limit) const;
+    struct zip* handle() const { return archive_; }
+
+private:
+    void listEntries();
+
+    QString displayName_;
+    struct zip* archive_ = nullptr;
+    std::vector<ZipEntry> entries_;
+    QHash<QString, std::size_t> byLowerName_;
+};
+
+// A new archive at `path` (which must not exist). Nothing is left behind unless commit() succeeds.
+class ZipWriter {
+public:
+    explicit ZipWriter(const QString& path);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    void addBytes(const QString& name, const QByteArray& bytes);
+    // Copies the entry's compressed bytes unchanged.
+    void addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry);
+    void commit();
+
+private:
+    void add(const QString& name, ::zip_source* source);
+
+    QString path_;
+    struct zip* archive_ = nullptr;
+    std::vector<QByteArray> keepAlive_;
+};
+
+}  // namespace drennic::engine

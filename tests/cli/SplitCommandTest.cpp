@@ -1,0 +1,214 @@
+#include "cli/SplitCommand.h"
+
+#include "split/FakeModel.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace drennic::cli {
+namespace {
+
+using testing::FakeAutomation;
+using testing::PlainDeck;
+
+QStringList Args(std::initializer_list<const char*> args) {
+    QStringList list;
+    for (const char* a : args) list << QString::fromUtf8(a);
+    return list;
+}
+
+TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
+    const auto parsed = ParseArguments(Args({"-n", "5", "--out=pieces", "--ext", ".PPTM", "--dry-run", "--json",
+                                             "-q", "a.pptx", "--", "-odd.pptx"}));
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed));
+    const Options& o = std::get<Options>(parsed);
+    EXPECT_EQ(o.every, 5);
+    EXPECT_EQ(o.outFolder, QStringLiteral("pieces"));
+    EXPECT_EQ(o.extension, QStringLiteral("PPTM"));
+    EXPECT_TRUE(o.dryRun && o.json && o.quiet);
+    EXPECT_EQ(o.paths, Args({"a.pptx", "-odd.pptx"}));
+
+    for (const QStringList& every : {Args({"--every", "7", "x"}), Args({"--every=7", "x"}), Args({"-n7", "x"}),
+                                     Args({"x", "-n", "+7"})}) {
+        const auto p = ParseArguments(every);
+        ASSERT_TRUE(std::holds_alternative<Options>(p)) << every.join(u' ').toStdString();
+        EXPECT_EQ(std::get<Options>(p).every, 7);
+    }
+    const auto defaults = std::get<Options>(ParseArguments(Args({"deck.pptx"})));
+    EXPECT_EQ(defaults.every, 1);
+    EXPECT_TRUE(defaults.outFolder.isEmpty());
+    EXPECT_TRUE(std::holds_alternative<ShowHelp>(ParseArguments(Args({"x", "--help"}))));
+    EXPECT_TRUE(std::holds_alternative<ShowVersion>(ParseArguments(Args({"--version"}))));
+}
+
+TEST(ParseArguments, RejectsUsageErrors) {
+    const std::pair<QStringList, const char*> cases[] = {
+        {Args({}), "no PATH given"},
+        {Args({"-n", "0", "x"}), "N must be a whole number of 1 or more, not '0'"},
+        {Args({"-n", "-3", "x"}), "N must be a whole number of 1 or more, not '-3'"},
+        {Args({"--every", "2.5", "x"}), "not '2.5'"},
+        {Args({"--every", "99999999999", "x"}), "not '99999999999'"},
+        {Args({"x", "-n"}), "-n needs a number"},
+        {Args({"x", "--out"}), "--out needs a folder"},
+        {Args({"--ext", "*.pptx", "x"}), "--ext takes one extension"},
+        {Args({"--frobnicate", "x"}), "unknown option '--frobnicate'"},
+    };
+    for (const auto& [args, problem] : cases) {
+        const auto parsed = ParseArguments(args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << args.join(u' ').toStdString();
+        EXPECT_TRUE(std::get<UsageError>(parsed).problem.contains(QString::fromUtf8(problem)))
+            << std::get<UsageError>(parsed).problem.toStdString();
+    }
+    const QString hint = UsageErrorText(UsageError{QStringLiteral("no PATH given")});
+    EXPECT_FALSE(hint.contains(u'\n'));
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("drennic-split: no PATH given")));
+}
+
+TEST(ConsoleReport, ErrorReportBecomesOneLine) {
+    EXPECT_EQ(OneLineReport(QStringLiteral("Cannot open\r\nin Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116\r\r"
+                                           "Please email screenshot of this message to x@y")),
+              QStringLiteral("Cannot open (in Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116)"));
+    EXPECT_EQ(OneLineReport(QStringLiteral("plain\rtext")), QStringLiteral("plain text"));
+}
+
+class CommandJob : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString Write(const QString& relative, const QByteArray& bytes = "deck") {
+        const QString path = dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return QFileInfo(path).absoluteFilePath();
+    }
+    QString AddDeck(const QString& relative, int slides) {
+        const QString path = Write(relative);
+        model.files[path] = PlainDeck(slides);
+        return path;
+    }
+
+    int Run(Options options) {
+        if (options.outFolder.isEmpty()) options.outFolder = dir.filePath(QStringLiteral("out"));
+        ConsoleHost host(errStream);
+        return RunSplitCommand(options, model, host, console);
+    }
+
+    std::vector<QJsonObject> JsonLines() {
+        std::vector<QJsonObject> objects;
+        for (const QString& line : outText.split(u'\n', Qt::SkipEmptyParts))
+            objects.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
+        return objects;
+    }
+
+    QTemporaryDir dir;
+    FakeAutomation model;
+    QString outText;
+    QString errText;
+    QTextStream outStream{&outText};
+    QTextStream errStream{&errText};
+    Console console{outStream, errStream, false};
+};
+
+TEST_F(CommandJob, FolderIsWalkedLikeADroppedFolder) {
+    const QString top = AddDeck(QStringLiteral("talks/b.pptx"), 1);
+    const QString upper = AddDeck(QStringLiteral("talks/A.PPSX"), 1);
+    AddDeck(QStringLiteral("talks/~$b.pptx"), 1);     // lock file
+    AddDeck(QStringLiteral("talks/.hidden.pptx"), 1);  // hidden and archive only
+    Write(QStringLiteral("talks/notes.txt"));
+    const QString nested = AddDeck(QStringLiteral("talks/sub/deeper/c.pptm"), 1);
+    const QString sub = AddDeck(QStringLiteral("talks/sub/d.odp"), 1);
+    ConsoleHost host(errStream);
+    QStringList missing;
+
+    const QStringList files = CollectInputFiles(host, {dir.filePath(QStringLiteral("talks")), dir.filePath(QStringLiteral("gone"))},
+                                                QString(), missing);
+
+    EXPECT_EQ(files, (QStringList{upper, top, sub, nested}));
+    EXPECT_EQ(missing, QStringList{dir.filePath(QStringLiteral("gone"))});
+    EXPECT_EQ(CollectInputFiles(host, {dir.filePath(QStringLiteral("talks"))}, QStringLiteral("pptm"), missing),
+              QStringList{nested});
+    const QString text = Write(QStringLiteral("named.txt"));
+    EXPECT_EQ(CollectInputFiles(host, {text}, QString(), missing), QStringList{text});  // named files are taken as given
+}
+
+TEST_F(CommandJob, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
+    const QString good = AddDeck(QStringLiteral("in/Good.pptx"), 3);
+    const QString bad = Write(QStringLiteral("in/Bad.pptx"), "not a deck");  // the application cannot open it
+    const QString later = AddDeck(QStringLiteral("in/Later.pptx"), 1);
+    Options options;
+    options.every = 2;
+    options.json = true;
+    options.paths = {good, bad, later, dir.filePath(QStringLiteral("missing.pptx"))};
+
+    EXPECT_EQ(Run(options), kExitFileFailed);
+
+    const std::vector<QJsonObject> lines = JsonLines();
+    ASSERT_EQ(lines.size(), 4u);
+    const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
+    EXPECT_EQ(lines[0][QStringLiteral("path")].toString(), dir.filePath(QStringLiteral("missing.pptx")));
+    EXPECT_FALSE(lines[0][QStringLiteral("failures")].toArray().isEmpty());
+    EXPECT_EQ(lines[1][QStringLiteral("path")].toString(), good);
+    EXPECT_EQ(lines[1][QStringLiteral("slides")].toInt(), 3);
+    EXPECT_EQ(lines[1][QStringLiteral("pieces")].toArray(),
+              QJsonArray({out + QStringLiteral("/Good-0001.pptx"), out + QStringLiteral("/Good-0002.pptx")}));
+    EXPECT_TRUE(lines[1][QStringLiteral("failures")].toArray().isEmpty());
+    EXPECT_EQ(lines[2][QStringLiteral("path")].toString(), bad);
+    EXPECT_TRUE(lines[2][QStringLiteral("pieces")].toArray().isEmpty());
+    EXPECT_TRUE(lines[2][QStringLiteral("failures")].toArray().at(0).toString().contains(QStringLiteral("at line 116")));
+    EXPECT_EQ(lines[3][QStringLiteral("pieces")].toArray().size(), 1);
+    EXPECT_TRUE(errText.contains(bad + QStringLiteral(": Cannot open")));
+    EXPECT_TRUE(QFileInfo(out).isDir());
+}
+
+TEST_F(CommandJob, CleanBatchGivesStatusZeroAndASummaryLinePerFile) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 5);
+    Options options;
+    options.every = 2;
+    options.paths = {dir.filePath(QStringLiteral("in"))};
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_EQ(outText, deck + QStringLiteral(": 5 slides, 3 pieces written\n"));
+    EXPECT_TRUE(errText.isEmpty());
+}
+
+TEST_F(CommandJob, DryRunListsThePiecesAndWritesNothing) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 23);
+    Options options;
+    options.every = 10;
+    options.dryRun = true;
+    options.paths = {deck};
+    options.outFolder = dir.filePath(QStringLiteral("not/yet"));
+
+    EXPECT_EQ(Run(options), kExitOk);
+
+    const QString out = dir.filePath(QStringLiteral("not/yet"));
+    EXPECT_EQ(outText, deck + QStringLiteral(": 23 slides, 3 pieces\n  ") + out + QStringLiteral("/Deck-0001.pptx\n  ") +
+                           out + QStringLiteral("/Deck-0002.pptx\n  ") + out + QStringLiteral("/Deck-0003.pptx\n"));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(model.CallsOf({"SaveAs", "Paste"}).empty());
+    EXPECT_EQ(model.CallsOf({"Quit"}).size(), 1u);
+}
+
+TEST_F(CommandJob, PieceNamedLikeAnotherInputIsNotWrittenOverIt) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 2);
+    const QString second = AddDeck(QStringLiteral("in/Deck-0002.pptx"), 1);
+    Options options;
+    options.paths = {dir.filePath(QStringLiteral("in"))};
+    options.outFolder = dir.filePath(QStringLiteral("in"));
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    for (const QString& save : model.CallsOf({"SaveAs"})) EXPECT_FALSE(save.endsWith(QStringLiteral("Deck-0002.pptx")));
+    EXPECT_EQ(model.CallsOf({"SaveAs"}).size(), 2u);  // Deck-0001 and Deck-0002-0001
+    EXPECT_TRUE(errText.contains(deck + QStringLiteral(": Not saved: ")));
+    EXPECT_TRUE(errText.contains(QStringLiteral("Deck-0002.pptx is one of the files being split")));
+}
+
+}  // namespace
+}  // namespace drennic::cli

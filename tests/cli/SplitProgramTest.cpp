@@ -1,0 +1,201 @@
+// drennic-split as a user runs it: a process on copies of real decks.
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    std::vector<QJsonObject> JsonLines() const {
+        std::vector<QJsonObject> lines;
+        for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
+            lines.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
+        return lines;
+    }
+};
+
+Outcome RunProgram(const QStringList& args, const QString& workingFolder = QString()) {
+    QProcess process;
+    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+    process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM), args);
+    EXPECT_TRUE(process.waitForFinished(600000)) << args.join(u' ').toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString CorpusFolder() { return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus"); }
+
+struct CorpusDeck {
+    QString file;
+    int slides = -1;
+    QString status;
+};
+
+// The corpus manifest: file, repository, path, commit, bytes, sha256, app, slides, features, status.
+std::vector<CorpusDeck> CorpusManifest() {
+    std::vector<CorpusDeck> decks;
+    QFile manifest(CorpusFolder() + QStringLiteral("/manifest.tsv"));
+    if (!manifest.open(QIODevice::ReadOnly)) return decks;
+    manifest.readLine();  // header
+    while (!manifest.atEnd()) {
+        const QStringList fields = QString::fromUtf8(manifest.readLine()).trimmed().split(u'\t');
+        if (fields.size() < 10) continue;
+        bool ok = false;
+        const int slides = fields[7].toInt(&ok);
+        decks.push_back({fields[0], ok ? slides : -1, fields[9]});
+    }
+    return decks;
+}
+
+QByteArray Sha256(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class SplitProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Copies a corpus deck into the test's folder (the corpus is read-only).
+    QString CopyDeck(const QString& corpusName, const QString& asName) {
+        const QString target = dir.filePath(QStringLiteral("in/") + asName);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        EXPECT_TRUE(QFile::copy(CorpusFolder() + QStringLiteral("/files/") + corpusName, target)) << corpusName.toStdString();
+        return target;
+    }
+
+    QTemporaryDir dir;
+};
+
+const QString kFourSlides = QStringLiteral("ShapeCrawler_ShapeCrawler__tests_ShapeCrawler.DevTests_Assets_021.pptx");
+const QString kThreeSlideShow = QStringLiteral("apache_poi__test-data_slideshow_testPPT.ppsx");
+
+TEST_F(SplitProgram, HelpAndVersion) {
+    const Outcome help = RunProgram({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral(
+        "Usage: drennic-split [-n N | --every N] [-o DIR | --out DIR] [--ext EXT] [--dry-run] [--json] [-q] PATH...\n")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("\nExamples:\n")));
+    const Outcome version = RunProgram({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("drennic-split ")));
+}
+
+TEST_F(SplitProgram, UsageErrorsExitWithTwoAndAOneLineHint) {
+    const QStringList cases[] = {
+        {},
+        {QStringLiteral("-n"), QStringLiteral("0"), QStringLiteral("x.pptx")},
+        {QStringLiteral("--every"), QStringLiteral("ten"), QStringLiteral("x.pptx")},
+        {QStringLiteral("--bogus"), QStringLiteral("x.pptx")},
+    };
+    for (const QStringList& args : cases) {
+        const Outcome run = RunProgram(args, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("drennic-split: ")));
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(SplitProgram, DryRunCountsSlidesAndWritesNothing) {
+    const QString deck = CopyDeck(kFourSlides, QStringLiteral("Talk.pptx"));
+    const QString show = CopyDeck(kThreeSlideShow, QStringLiteral("Show.ppsx"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+
+    const Outcome run = RunProgram({QStringLiteral("--dry-run"), QStringLiteral("--json"), QStringLiteral("-n"),
+                                    QStringLiteral("3"), QStringLiteral("-o"), out, dir.filePath(QStringLiteral("in"))});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto lines = run.JsonLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][QStringLiteral("path")].toString(), show);
+    EXPECT_EQ(lines[0][QStringLiteral("slides")].toInt(), 3);
+    EXPECT_EQ(lines[0][QStringLiteral("pieces")].toArray(), QJsonArray({out + QStringLiteral("/Show-0001.ppsx")}));
+    EXPECT_EQ(lines[1][QStringLiteral("path")].toString(), deck);
+    EXPECT_EQ(lines[1][QStringLiteral("slides")].toInt(), 4);
+    EXPECT_EQ(lines[1][QStringLiteral("pieces")].toArray(),
+              QJsonArray({out + QStringLiteral("/Talk-0001.pptx"), out + QStringLiteral("/Talk-0002.pptx")}));
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A file that is not a presentation fails with status 1; the deck beside it is still split, its
+// pieces are readable decks holding the right number of slides, and the input is unchanged.
+TEST_F(SplitProgram, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
+    const QString deck = CopyDeck(kFourSlides, QStringLiteral("Talk.pptx"));
+    const QString bad = dir.filePath(QStringLiteral("in/Broken.pptx"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a presentation");
+    }
+    const QByteArray before = Sha256(deck);
+    const QString out = dir.filePath(QStringLiteral("out"));
+
+    const Outcome run = RunProgram({QStringLiteral("-n"), QStringLiteral("3"), QStringLiteral("--json"),
+                                    QStringLiteral("-o"), out, bad, deck});
+
+    EXPECT_EQ(run.exitCode, 1);
+    const auto lines = run.JsonLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0][QStringLiteral("pieces")].toArray().isEmpty());
+    EXPECT_FALSE(lines[0][QStringLiteral("failures")].toArray().isEmpty());
+    EXPECT_TRUE(run.err.contains(bad));
+    EXPECT_EQ(lines[1][QStringLiteral("pieces")].toArray().size(), 2);
+    EXPECT_EQ(Sha256(deck), before);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"Talk-0001.pptx", "Talk-0002.pptx"}));
+
+    const Outcome pieces = RunProgram({QStringLiteral("--dry-run"), QStringLiteral("--json"), out});
+    EXPECT_EQ(pieces.exitCode, 0) << pieces.err.toStdString();
+    std::vector<int> slides;
+    for (const QJsonObject& line : pieces.JsonLines()) slides.push_back(line[QStringLiteral("slides")].toInt());
+    EXPECT_EQ(slides, (std::vector<int>{3, 1}));
+}
+
+// Every package deck of the shared corpus that is not listed as bad is split without a failure into
+// the expected number of pieces; the bad ones fail clearly and leave nothing behind.
+TEST_F(SplitProgram, SplitsTheCorpus) {
+    const auto manifest = CorpusManifest();
+    if (manifest.empty()) GTEST_SKIP() << "no shared corpus beside the repository";
+    const QString out = dir.filePath(QStringLiteral("out"));
+    for (const CorpusDeck& deck : manifest) {
+        if (deck.status != QStringLiteral("ok") && deck.status != QStringLiteral("corrupt") &&
+            deck.status != QStringLiteral("encrypted") && deck.status != QStringLiteral("empty"))
+            continue;  // legacy formats go through an office suite, tested with the engine
+        SCOPED_TRACE(deck.file.toStdString());
+        const QString copy = CopyDeck(deck.file, deck.file);
+        const QByteArray before = Sha256(copy);
+        const QString pieces = out + u'/' + deck.file;
+        const Outcome run = RunProgram({QStringLiteral("-q"), QStringLiteral("--json"), QStringLiteral("-n"),
+                                        QStringLiteral("7"), QStringLiteral("-o"), pieces, copy});
+        const auto lines = run.JsonLines();
+        ASSERT_EQ(lines.size(), 1u) << run.err.toStdString();
+        if (deck.status == QStringLiteral("ok")) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(lines[0][QStringLiteral("slides")].toInt(), deck.slides);
+            EXPECT_EQ(QDir(pieces).entryList(QDir::Files).size(), (deck.slides + 6) / 7);
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_FALSE(lines[0][QStringLiteral("failures")].toArray().isEmpty());
+            EXPECT_TRUE(QDir(pieces).entryList(QDir::Files).isEmpty());
+        }
+        EXPECT_EQ(Sha256(copy), before);
+    }
+}
+
+}  // namespace

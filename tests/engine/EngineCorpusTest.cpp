@@ -1,0 +1,113 @@
+// Splits every package deck of the shared corpus through the object model and checks each piece;
+// the corpus's bad files must fail cleanly with the right reason.
+
+#include "core/Failure.h"
+#include "engine/Engine.h"
+#include "engine/SplitLoop.h"
+#include "fixtures/PackageChecker.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace drennic {
+namespace {
+
+struct CorpusDeck {
+    QString file;
+    QString status;
+    int slides = -1;
+};
+
+QString CorpusDir() { return testing::SourceDir() + QStringLiteral("/../shared/corpus"); }
+
+std::vector<CorpusDeck> ReadManifest() {
+    std::vector<CorpusDeck> decks;
+    QFile file(CorpusDir() + QStringLiteral("/manifest.tsv"));
+    if (!file.open(QIODevice::ReadOnly)) return decks;
+    QTextStream in(&file);
+    in.readLine();
+    while (!in.atEnd()) {
+        const QStringList cols = in.readLine().split(QLatin1Char('\t'));
+        if (cols.size() < 10) continue;
+        bool ok = false;
+        const int slides = cols[7].toInt(&ok);
+        decks.push_back({cols[0], cols[9], ok ? slides : -1});
+    }
+    return decks;
+}
+
+bool IsPackageExtension(const QString& file) {
+    static const QStringList kExtensions = {"pptx", "pptm", "ppsx", "ppsm", "potx", "potm"};
+    return kExtensions.contains(QFileInfo(file).suffix().toLower());
+}
+
+// The slide parts of the source in order, read through the checker (which also validates it).
+QStringList SourceSlides(const QString& path) { return fixtures::CheckPackage(path).slideParts; }
+
+class CorpusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        decks_ = ReadManifest();
+        if (decks_.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+    }
+    std::vector<CorpusDeck> decks_;
+};
+
+TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOrder) {
+    for (const CorpusDeck& deck : decks_) {
+        if (deck.status != QLatin1String("ok") || !IsPackageExtension(deck.file)) continue;
+        const QString input = CorpusDir() + QStringLiteral("/files/") + deck.file;
+        const QStringList expected = SourceSlides(input);
+        for (int n : {1, 3}) {
+            SCOPED_TRACE((deck.file + QStringLiteral(" at %1").arg(n)).toStdString());
+            QTemporaryDir out;
+            auto automation = engine::MakeEngineAutomation();
+            QStringList pieces;
+            try {
+                pieces = testing::SplitThroughModel(*automation, input, n, out.path(), {.carryBackgrounds = true});
+            } catch (const Failure& failure) {
+                ADD_FAILURE() << failure.description().toStdString();
+                continue;
+            }
+            EXPECT_EQ(pieces.size(), (deck.slides + n - 1) / n);
+            QStringList seen;
+            for (const QString& piece : pieces) {
+                const fixtures::PackageCheck check = fixtures::CheckPackage(piece);
+                EXPECT_TRUE(check.problems.isEmpty()) << QFileInfo(piece).fileName().toStdString() << ": "
+                                                      << check.problems.mid(0, 5).join(QStringLiteral("; ")).toStdString();
+                seen += check.slideParts;
+            }
+            EXPECT_EQ(seen, expected);
+        }
+    }
+}
+
+TEST_F(CorpusTest, BadFilesFailCleanlyNamingTheReason) {
+    const std::map<QString, QString> reasons = {
+        {"corrupt", "not a presentation|damaged"}, {"encrypted", "password-protected"}, {"empty", "empty"}};
+    for (const CorpusDeck& deck : decks_) {
+        auto reason = reasons.find(deck.status);
+        if (reason == reasons.end()) continue;
+        SCOPED_TRACE(deck.file.toStdString());
+        QTemporaryDir out;
+        const QString input = CorpusDir() + QStringLiteral("/files/") + deck.file;
+        auto automation = engine::MakeEngineAutomation();
+        try {
+            testing::SplitThroughModel(*automation, input, 1, out.path());
+            ADD_FAILURE() << "opened a bad file";
+        } catch (const Failure& failure) {
+            EXPECT_TRUE(failure.description().contains(QFileInfo(input).fileName()));
+            EXPECT_TRUE(failure.description().contains(QRegularExpression(reason->second)))
+                << failure.description().toStdString();
+        }
+        EXPECT_TRUE(QDir(out.path()).isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace drennic
