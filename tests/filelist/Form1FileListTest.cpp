@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 #include "shell/Form1.h"
+#include "split/FakeModel.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedHost.h"
 #include "support/TestEnvironment.h"
@@ -23,6 +24,7 @@ class Form1FileList : public ::testing::Test {
 protected:
     Form1FileList() : form(host) {
         form.SetProgramFolder(programFolder.path());
+        form.SetAutomation(&automation);  // the presence check at the end of start-up finds it
         form.Form_Load();
         host.messages.clear();
         form.show();
@@ -72,6 +74,7 @@ protected:
     QTemporaryDir programFolder;
     QTemporaryDir data;
     testing::ScriptedHost host;
+    testing::FakeAutomation automation;
     Form1 form;
 };
 

@@ -16,9 +16,14 @@ namespace {
 TEST(Form1Shutdown, ClosingTheWindowWhileAHandlerYieldsEndsTheProgramAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::ScopedSettingsStore store;
+    // The death test's child runs this test again from the start; it finds the parent's folder
+    // through the environment, so both look at the same markers.
     QTemporaryDir dir;
-    const QString startedMarker = dir.filePath(QStringLiteral("window-shown"));
-    const QString nextStepMarker = dir.filePath(QStringLiteral("next-step-ran"));
+    if (qEnvironmentVariableIsEmpty("DRENNIC_SHUTDOWN_MARKERS"))
+        qputenv("DRENNIC_SHUTDOWN_MARKERS", dir.path().toLocal8Bit());
+    const QString markers = qEnvironmentVariable("DRENNIC_SHUTDOWN_MARKERS");
+    const QString startedMarker = markers + QStringLiteral("/window-shown");
+    const QString nextStepMarker = markers + QStringLiteral("/next-step-ran");
 
     EXPECT_EXIT(
         {
