@@ -1,8 +1,9 @@
 #include "cli/SplitCommand.h"
 
 #include "core/Failure.h"
-#include "folders/FolderScan.h"
-#include "folders/Probes.h"
+#include "core/ErrorReport.h"
+#include "filelist/AddFiles.h"
+#include "filelist/FileRows.h"
 #include "split/CutFileByInterval.h"
 #include "util/Paths.h"
 
@@ -60,40 +61,16 @@ bool HasExtension(const QString& name, const QStringList& extensions) {
     return dot >= 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
 }
 
-constexpr int kHiddenArchiveOnly = kAttrHidden | kAttrArchive;
-
-// The files of one folder tree, as a folder dropped on the list gives them: folder by folder,
-// level by level; lock and temporary files (~...), unreadable files and files that are only
-// hidden and archive are left out.
+// The files of one folder tree, as a folder dropped on the list gives them (folder by folder, level
+// by level, with the list's skip rules), keeping those with one of the extensions. A folder that
+// cannot be listed is reported and the walk goes on.
 QStringList FolderTreeFiles(Host& host, const QString& folder, const QStringList& extensions) {
-    QString top = folder;
-    if (!top.endsWith(QDir::separator())) top += QDir::separator();
-    QStringList folders{top};
-    GetSubDirectories2016(host, folders, true);
-
+    RowList rows;
+    Procedure walk(host, QStringLiteral("in drennic-split.FolderTreeFiles "));
+    AddFolderTreeFiles(host, rows, QDir::toNativeSeparators(folder), QStringLiteral("*.*"), &walk);
     QStringList files;
-    for (const QString& entry : folders) {
-        const QString here = entry.chopped(1);
-        NameList names;
-        try {
-            names = ListFilesInFolder(here, QStringLiteral("*.*"));
-        } catch (const std::exception& e) {
-            host.MessageBox(DescribeException(e) + QStringLiteral(": ") + here, MessageButtons::Ok,
-                            MessageIcon::Warning);
-            continue;
-        }
-        for (const QString& name : names.Names()) {
-            if (name.startsWith(u'~') || !HasExtension(name, extensions)) continue;
-            const QString path = here + QDir::separator() + name;
-            if (!IsAccessibleFile(path)) continue;
-            try {
-                if (FileAttributes(path) == kHiddenArchiveOnly) continue;
-            } catch (const std::exception&) {
-                continue;
-            }
-            files << QDir::cleanPath(path);
-        }
-    }
+    for (const QString& path : rows.Texts())
+        if (HasExtension(GetFileName(path), extensions)) files << QDir::cleanPath(path);
     return files;
 }
 

@@ -138,12 +138,12 @@ void Form1::CreateControls() {
     PushButton2 = button("PushButton2", "Start Splitting", this);
     Place(PushButton2, 120, 6000, 7800, 405);
 
-    ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1");
+    ProgressBar1 = Named(new CaptionedProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
     ProgressBar1->setAlignment(Qt::AlignCenter);
-    ProgressBar1->setFormat(QStringLiteral("Progress Bar"));
+    ProgressBar1->SetCaption(QStringLiteral("Progress Bar"));
     Place(ProgressBar1, 120, 6520, 7800, 405);
 
     // Tab order 0..12.

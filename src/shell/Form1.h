@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Host.h"
+#include "shell/CaptionedProgressBar.h"
 #include "split/ObjectModel.h"
 
 #include <QComboBox>
@@ -83,7 +84,7 @@ public:
     QComboBox* Combo1;
     QGroupBox* Frame2;
     QLineEdit* Text1;
-    QProgressBar* ProgressBar1;
+    CaptionedProgressBar* ProgressBar1;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

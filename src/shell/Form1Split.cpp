@@ -92,7 +92,7 @@ void Form1::RunSplitJob(Procedure& proc) {
 
     proc.Step(146, [&] { host_.SetMousePointer(kPointerDefault); });
     proc.Step(148, [&] { ProgressBar1->setValue(0); });
-    proc.Step(150, [&] { ProgressBar1->setFormat(QStringLiteral("Progress Bar")); });
+    proc.Step(150, [&] { ProgressBar1->SetCaption(QStringLiteral("Progress Bar")); });
     proc.Step(152, [&] { host_.MessageBox(QStringLiteral("Done."), MessageButtons::Ok, MessageIcon::None); });
 }
 
@@ -102,7 +102,9 @@ void Form1::SplitRow(Procedure& proc, int row, const CutOptions& cut, QString& f
     proc.Step(118, [&] { host_.SetMousePointer(kPointerHourglass); });
     proc.Step(120, [&] { file = RowText(*ListView1, row); });
     proc.Step(122, [&] { ProgressBar1->setValue(ProgressPosition(row, ListView1->topLevelItemCount())); });
-    proc.Step(124, [&] { ProgressBar1->setFormat(QStringLiteral("Processing: ") + GetFileName(file)); });
+    proc.Step(124, [&] {
+        ProgressBar1->SetCaption(QStringLiteral("Processing: ") + GetFileName(file));
+    });
     proc.Step(126, [&] { host_.Yield(); });
     ReadSplitFrequency(proc, host_, Combo1->currentText(), frequency, n);
     proc.Step(140, [&] {

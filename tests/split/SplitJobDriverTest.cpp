@@ -105,7 +105,7 @@ TEST_F(SplitJobDriver, ChecksStopTheJobWithTheirMessage) {
         EXPECT_TRUE(shown.caption.isEmpty());
         EXPECT_TRUE(model.CallsOf({"CreateObject", "Open"}).empty());
         EXPECT_FALSE(form.IsSplitting);
-        EXPECT_EQ(form.ProgressBar1->format(), QStringLiteral("Progress Bar"));
+        EXPECT_EQ(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
     }
 }
 
@@ -120,13 +120,23 @@ TEST_F(SplitJobDriver, RunningApplicationAnsweredYesStartsTheJob) {
     EXPECT_EQ(SavedNames(), (std::vector<QString>{"Deck-0001.pptx", "Deck-0002.pptx"}));
 }
 
+TEST_F(SplitJobDriver, ProgressShowsAPercentSignInAFileNameAsItIs) {
+    AddRow(QStringLiteral("50% off.pptx"), 1);
+    QString shown;
+    host.onYield = [&] {
+        if (shown.isEmpty()) shown = form.ProgressBar1->text();
+    };
+    form.PushButton2_Click();
+    EXPECT_EQ(shown, QStringLiteral("Processing: 50% off.pptx"));
+}
+
 TEST_F(SplitJobDriver, EveryRowIsSplitWithProgressAndAPauseAfterEachFile) {
     AddRow(QStringLiteral("A.pptx"), 3);
     AddRow(QStringLiteral("B.pptx"), 2);
     AddRow(QStringLiteral("C.pptx"), 1);
     std::vector<std::pair<int, QString>> progress;
     host.onYield = [&] {
-        const std::pair<int, QString> now{form.ProgressBar1->value(), form.ProgressBar1->format()};
+        const std::pair<int, QString> now{form.ProgressBar1->value(), form.ProgressBar1->text()};
         if (progress.empty() || progress.back() != now) progress.push_back(now);
         EXPECT_EQ(host.MousePointer(), kPointerHourglass);
     };
@@ -144,7 +154,7 @@ TEST_F(SplitJobDriver, EveryRowIsSplitWithProgressAndAPauseAfterEachFile) {
     // One yield per row, then 2 seconds of pause at half a second per yield, also after the last row.
     EXPECT_EQ(yieldsBeforeDone, 3 * (1 + 4));
     EXPECT_EQ(form.ProgressBar1->value(), 0);
-    EXPECT_EQ(form.ProgressBar1->format(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
     EXPECT_EQ(host.MousePointer(), kPointerDefault);
     EXPECT_FALSE(form.IsSplitting);
 }
