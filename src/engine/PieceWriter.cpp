@@ -115,14 +115,14 @@ private:
         pugi::xml_node masterList = Child(root, "sldMasterIdLst");
         if (keptMasters_.empty()) {  // no slides: keep the first master so the package stays valid
             for (pugi::xml_node node : masterList.children())
-                if (const Relationship* rel = FindById(rels, relIdOf(node)); rel && node.type() == pugi::node_element) {
+                if (const auto rel = FindById(rels, relIdOf(node)); rel && node.type() == pugi::node_element) {
                     keptMasters_.insert(rel->part);
                     keptThemes_.insert(deck_.themeOf(rel->part));
                     break;
                 }
         }
         RemoveChildren(masterList, [&](pugi::xml_node node) {
-            const Relationship* rel = FindById(rels, relIdOf(node));
+            const auto rel = FindById(rels, relIdOf(node));
             return !rel || !keptMasters_.count(rel->part);
         });
 
@@ -336,7 +336,7 @@ private:
     // presProps.xml: a show range or a custom show that is gone becomes "all slides".
     void rewritePresentationProperties() {
         const Relationships rels = deck_.relationships(package_.mainPart());
-        const Relationship* rel = FindByType(rels, "presProps");
+        const auto rel = FindByType(rels, "presProps");
         if (!rel || !visited_.count(rel->part)) return;
         XmlDoc doc = CopyXml(deck_.xml(rel->part));
         pugi::xml_node show = Child(RootElement(*doc), "showPr");
@@ -356,7 +356,7 @@ private:
 
     // docProps/app.xml: counts and the slide titles of the kept slides.
     void rewriteAppProperties() {
-        const Relationship* rel = FindByType(deck_.relationships(QString()), "extended-properties");
+        const auto rel = FindByType(deck_.relationships(QString()), "extended-properties");
         if (!rel || rel->external || !visited_.count(rel->part)) return;
         XmlDoc doc = CopyXml(deck_.xml(rel->part));
         pugi::xml_node root = RootElement(*doc);

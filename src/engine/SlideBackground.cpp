@@ -38,9 +38,8 @@ pugi::xml_node SlideBackground::Theme() {
 QByteArray SlideBackground::ImageBytes(pugi::xml_node element, const QString& relationshipId) {
     const QString part = deck_->partOf(element);
     if (part.isEmpty()) return {};
-    const Relationship* rel = nullptr;
     const Relationships rels = deck_->relationships(part);
-    rel = FindById(rels, relationshipId);
+    const auto rel = FindById(rels, relationshipId);
     if (!rel || rel->external || !deck_->hasPart(rel->part)) return {};
     if (deck_->isChanged(rel->part)) return deck_->changedBytes(rel->part);
     return deck_->package()->readBytes(rel->part);
