@@ -4,7 +4,7 @@
 // split twice: copy/paste/design only, and with the background carry-over (which exports a PNG of
 // every slide with a picture background).
 //
-// Usage: engine_bench [deck.pptx ...]
+// Usage: engine_bench [--given-only] [deck.pptx ...]
 
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
@@ -78,6 +78,8 @@ void Run(const QString& deck, int n, bool backgrounds) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool givenOnly = args.removeAll(QStringLiteral("--given-only")) > 0;
     QTemporaryDir dir;
     const QString generated = dir.filePath(QStringLiteral("Generated300.pptx"));
     drennic::fixtures::DeckSpec spec = drennic::fixtures::PlainDeck(300);
@@ -88,13 +90,15 @@ int main(int argc, char** argv) {
         if (i % 10 == 4) spec.slides[i].background = drennic::fixtures::Background::Picture;
         if (i % 10 == 7) spec.slides[i].background = drennic::fixtures::Background::Gradient;
     }
-    QElapsedTimer build;
-    build.start();
-    drennic::fixtures::BuildDeck(spec, generated);
-    std::printf("generated %s: %.2f MiB in %.2fs\n", qPrintable(QFileInfo(generated).fileName()),
-                QFileInfo(generated).size() / 1048576.0, build.nsecsElapsed() / 1e9);
-    QStringList decks{generated};
-    for (int i = 1; i < argc; ++i) decks << QString::fromLocal8Bit(argv[i]);
+    QStringList decks = args;
+    if (!givenOnly) {
+        QElapsedTimer build;
+        build.start();
+        drennic::fixtures::BuildDeck(spec, generated);
+        std::printf("generated %s: %.2f MiB in %.2fs\n", qPrintable(QFileInfo(generated).fileName()),
+                    QFileInfo(generated).size() / 1048576.0, build.nsecsElapsed() / 1e9);
+        decks.prepend(generated);
+    }
     for (const QString& deck : decks)
         for (bool backgrounds : {false, true})
             for (int n : {1, 10}) Run(deck, n, backgrounds);
