@@ -286,6 +286,7 @@ private:
                 else
                     blanks.push_back(a);
             });
+            if (blanks.empty() && removals.empty()) continue;  // the relationship was not used
             for (pugi::xml_attribute a : blanks) a.set_value("");
             for (pugi::xml_node node : removals) node.parent().remove_child(node);
             makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>& prefixes) {

@@ -51,6 +51,16 @@ QStringList SourceSlides(const QString& path) { return fixtures::CheckPackage(pa
 
 class CorpusTest : public ::testing::Test {
 protected:
+    // A piece's slide is the source's slide byte for byte, unless it links to a slide elsewhere.
+    static void expectReplicas(const QString& input, const QStringList& pieces) {
+        for (const QString& piece : pieces)
+            for (const QString& slide : fixtures::CheckPackage(piece).slideParts) {
+                const QByteArray source = fixtures::ReadPart(input, slide);
+                if (source.contains("hlinksldjump")) continue;
+                EXPECT_TRUE(fixtures::ReadPart(piece, slide) == source) << slide.toStdString() << " changed";
+            }
+    }
+
     void SetUp() override {
         decks_ = ReadManifest();
         if (decks_.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
@@ -61,7 +71,11 @@ protected:
 TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOrder) {
     for (const CorpusDeck& deck : decks_) {
         if (deck.status != QLatin1String("ok") || !IsPackageExtension(deck.file)) continue;
-        const QString input = CorpusDir() + QStringLiteral("/files/") + deck.file;
+        // The split writes its temporary pictures beside the input's folder: work on a private copy.
+        QTemporaryDir work;
+        QDir(work.path()).mkpath(QStringLiteral("in/deck"));
+        const QString input = work.filePath(QStringLiteral("in/deck/") + deck.file);
+        ASSERT_TRUE(QFile::copy(CorpusDir() + QStringLiteral("/files/") + deck.file, input));
         const QStringList expected = SourceSlides(input);
         for (int n : {1, 3}) {
             SCOPED_TRACE((deck.file + QStringLiteral(" at %1").arg(n)).toStdString());
@@ -83,6 +97,9 @@ TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOr
                 seen += check.slideParts;
             }
             EXPECT_EQ(seen, expected);
+            expectReplicas(input, pieces);
+            EXPECT_EQ(QDir(work.filePath(QStringLiteral("in"))).entryList(QDir::Files), QStringList())
+                << "a temporary picture was left behind";
         }
     }
 }
