@@ -82,14 +82,15 @@ bool JumpsOutside(int slide, const std::vector<int>& kept) {
 }
 
 // Slide, layout, master, theme and notes parts are byte-identical to the source's: the backgrounds
-// re-applied by the split leave the replicas untouched. (A slide whose jump leaves the piece is
-// rewritten; see the jump test.)
+// re-applied by the split leave the replicas untouched. (A slide whose jump leaves the piece, or
+// whose custom show is gone, is rewritten; see the link tests.)
 TEST_P(FeatureDeckSplit, SlidesAreExactReplicasOfTheSource) {
     for (int p = 0; p < pieces_.size(); ++p)
         for (int s : slidesOf(p)) {
             SCOPED_TRACE(QStringLiteral("piece %1 slide %2").arg(p + 1).arg(s).toStdString());
             const QString slide = QStringLiteral("ppt/slides/slide%1.xml").arg(s);
-            if (!JumpsOutside(s, slidesOf(p))) {
+            const bool showGone = s == 6 && slidesOf(p).front() > 2;  // its custom show link was made inert
+            if (!JumpsOutside(s, slidesOf(p)) && !showGone) {
                 EXPECT_EQ(Text(pieces_[p], slide), Text(source_, slide));
             }
             const QString layout = Related(source_, slide, QStringLiteral("slideLayout"));
@@ -179,6 +180,32 @@ TEST_P(FeatureDeckSplit, SlideListsAndPropertiesAreRewrittenForThePiece) {
         const QByteArray view = ReadPart(pieces_[p], QStringLiteral("ppt/viewProps.xml"));
         EXPECT_EQ(view.count("<p:sld "), qsizetype(kept.size()));
     }
+}
+
+// Slide 6 starts the custom show of slides 1 and 2; where the show is gone the link does nothing.
+TEST_P(FeatureDeckSplit, LinksToACustomShowThatIsGoneDoNothing) {
+    for (int p = 0; p < pieces_.size(); ++p) {
+        const std::vector<int> kept = slidesOf(p);
+        if (std::find(kept.begin(), kept.end(), 6) == kept.end()) continue;
+        const bool showKept = kept.front() <= 2;
+        const QByteArray slide = ReadPart(pieces_[p], QStringLiteral("ppt/slides/slide6.xml"));
+        EXPECT_EQ(slide.contains("ppaction://customshow?id=0"), showKept);
+        EXPECT_EQ(slide.contains("ppaction://noaction"), !showKept);
+    }
+}
+
+TEST(EngineShowSettings, ShowSettingsNamingAGoneCustomShowPlayAllSlides) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Show.pptx"));
+    fixtures::DeckSpec spec = fixtures::FeatureDeck();
+    spec.showsCustomShow = true;
+    fixtures::BuildDeck(spec, source);
+    auto automation = engine::MakeEngineAutomation();
+    const QStringList pieces = testing::SplitThroughModel(*automation, source, 4, dir.path());
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_TRUE(ReadPart(pieces[0], QStringLiteral("ppt/presProps.xml")).contains("<p:custShow id=\"0\"/>"));
+    EXPECT_TRUE(ReadPart(pieces[1], QStringLiteral("ppt/presProps.xml")).contains("<p:sldAll/>"));
+    for (const QString& piece : pieces) EXPECT_TRUE(fixtures::CheckPackage(piece).problems.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, FeatureDeckSplit, ::testing::Values(1, 2, 3, 7));
