@@ -5,6 +5,8 @@
 #include "engine/fill/Colors.h"
 #include "engine/fill/EffectiveBackground.h"
 #include "engine/fill/FillCodes.h"
+#include "engine/fill/FillXml.h"
+#include "engine/fill/GradientFill.h"
 #include "engine/fill/XmlNames.h"
 
 #include <QFile>
@@ -34,165 +36,6 @@ Kind KindOf(pugi::xml_node fill) {
     if (name == "pattFill") return Kind::Pattern;
     if (name == "gradFill") return Kind::Gradient;
     return Child(fill, "tile") ? Kind::Texture : Kind::Picture;
-}
-
-// --- Gradients --------------------------------------------------------------------------------
-
-struct Stop {
-    int position;
-    pugi::xml_node color;
-};
-
-std::vector<Stop> StopsOf(pugi::xml_node gradFill) {
-    std::vector<Stop> stops;
-    for (pugi::xml_node gs : Child(gradFill, "gsLst").children())
-        if (IsNamed(gs, "gs")) stops.push_back({gs.attribute("pos").as_int(), ColorChild(gs)});
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.position < b.position; });
-    return stops;
-}
-
-// What makes two stop colours "one colour": the same base colour before its transforms.
-std::string BaseIdentity(pugi::xml_node color) {
-    std::string identity(LocalName(color));
-    for (pugi::xml_attribute attribute : color.attributes()) {
-        std::string value = attribute.value();
-        std::transform(value.begin(), value.end(), value.begin(), ::toupper);
-        identity += "|" + value;
-    }
-    return identity;
-}
-
-struct GradientReading {
-    std::vector<Stop> stops;
-    GradientGeometry geometry;
-    int colorType = kGradientPresetColors;
-    int foreIndex = 0, backIndex = 0;  // stops whose colours are ForeColor and BackColor
-};
-
-bool IsMirrored(const std::vector<Stop>& stops, const ColorContext& colors) {
-    return stops.size() == 3 &&
-           ResolveColor(stops[0].color, colors) == ResolveColor(stops[2].color, colors) &&
-           ResolveColor(stops[0].color, colors) != ResolveColor(stops[1].color, colors);
-}
-
-GradientReading ReadGradient(pugi::xml_node gradFill, const ColorContext& colors) {
-    GradientReading reading;
-    reading.stops = StopsOf(gradFill);
-    bool mirrored = IsMirrored(reading.stops, colors);
-    if (pugi::xml_node path = Child(gradFill, "path")) {
-        pugi::xml_node focus = Child(path, "fillToRect");
-        auto inset = [&focus](const char* side) { return focus.attribute(side).as_double() / 100000.0; };
-        reading.geometry = PathGeometry(inset("l"), inset("t"), inset("r"), inset("b"));
-    } else {
-        reading.geometry =
-            LinearGeometry(Child(gradFill, "lin").attribute("ang").as_double() / 60000.0, mirrored);
-    }
-    int count = static_cast<int>(reading.stops.size());
-    reading.backIndex = std::max(count - 1, 0);
-    if (mirrored) {
-        bool middleIsFore = reading.geometry.variant == 4;
-        reading.foreIndex = middleIsFore ? 1 : 0;
-        reading.backIndex = middleIsFore ? 0 : 1;
-    }
-    bool oneBase = std::all_of(reading.stops.begin(), reading.stops.end(), [&](const Stop& stop) {
-        return BaseIdentity(stop.color) == BaseIdentity(reading.stops.front().color);
-    });
-    if (oneBase) reading.colorType = kGradientOneColor;
-    else if (count == 2 || mirrored) reading.colorType = kGradientTwoColors;
-    return reading;
-}
-
-// 0 black .. 0.5 the colour itself .. 1 white, from how far the back stop's lightness moved.
-double DegreeBetween(const QColor& fore, const QColor& back) {
-    double lf = Lightness(fore), lb = Lightness(back);
-    if (std::abs(lb - lf) < 1e-9) return 0.5;
-    if (lb < lf) return 0.5 * lb / lf;
-    return 0.5 + 0.5 * (lb - lf) / (1 - lf);
-}
-
-// A colour to write: an RGB value with optional lightness transforms.
-struct NewColor {
-    int rgb = kBlack;
-    int lumMod = -1, lumOff = -1;
-};
-struct NewStop {
-    int position;
-    NewColor color;
-};
-
-pugi::xml_node AppendElement(pugi::xml_node parent, const char* localName) {
-    return parent.append_child(Qualified(DrawingPrefix(parent), localName).c_str());
-}
-
-void AppendColor(pugi::xml_node parent, const NewColor& color) {
-    pugi::xml_node element = AppendElement(parent, "srgbClr");
-    element.append_attribute("val") = HexOf(color.rgb).toUtf8().constData();
-    if (color.lumMod >= 0) AppendElement(element, "lumMod").append_attribute("val") = color.lumMod;
-    if (color.lumOff >= 0) AppendElement(element, "lumOff").append_attribute("val") = color.lumOff;
-}
-
-// Replaces the colour element of a container (solidFill, fgClr, gs) by an RGB colour, keeping
-// the old colour's transparency.
-void ReplaceColor(pugi::xml_node container, int rgb) {
-    pugi::xml_node old = ColorChild(container);
-    std::vector<pugi::xml_node> alphas;
-    for (pugi::xml_node transform : old.children())
-        if (IsNamed(transform, "alpha")) alphas.push_back(transform);
-    pugi::xml_node fresh = old ? container.insert_child_before(Qualified(DrawingPrefix(container), "srgbClr").c_str(), old)
-                               : AppendElement(container, "srgbClr");
-    fresh.append_attribute("val") = HexOf(rgb).toUtf8().constData();
-    for (pugi::xml_node alpha : alphas) fresh.append_copy(alpha);
-    if (old) container.remove_child(old);
-}
-
-void SetAlpha(pugi::xml_node color, double transparency) {
-    std::vector<pugi::xml_node> alphas;
-    for (pugi::xml_node transform : color.children())
-        if (IsNamed(transform, "alpha")) alphas.push_back(transform);
-    for (pugi::xml_node alpha : alphas) color.remove_child(alpha);
-    if (transparency > 0)
-        AppendElement(color, "alpha").append_attribute("val") =
-            static_cast<int>(std::lround((1 - transparency) * 100000));
-}
-
-void ValidateGradient(int style, int variant) {
-    int variants = IsLinearStyle(style) || style == kFromCorner ? 4 : 2;
-    if (style < kHorizontal || style > kFromCenter)
-        throw Failure(QStringLiteral("%1 is not a gradient style (1 to 7).").arg(style));
-    if (variant < 1 || variant > variants)
-        throw Failure(QStringLiteral("%1 is not a variant of gradient style %2 (1 to %3).")
-                          .arg(variant).arg(style).arg(variants));
-}
-
-// The stops of a two-colour or one-colour gradient in the order a style and variant give them.
-std::vector<NewStop> TwoColorStops(int style, int variant, const NewColor& fore, const NewColor& back) {
-    if (IsLinearStyle(style) && variant == 3) return {{0, fore}, {50000, back}, {100000, fore}};
-    if (IsLinearStyle(style) && variant == 4) return {{0, back}, {50000, fore}, {100000, back}};
-    if ((style == kFromTitle || style == kFromCenter) && variant == 2) return {{0, back}, {100000, fore}};
-    return {{0, fore}, {100000, back}};
-}
-
-void WriteGradient(pugi::xml_node gradFill, int style, int variant, const std::vector<NewStop>& stops) {
-    gradFill.append_attribute("rotWithShape") = "1";
-    pugi::xml_node list = AppendElement(gradFill, "gsLst");
-    for (const NewStop& stop : stops) {
-        pugi::xml_node gs = AppendElement(list, "gs");
-        gs.append_attribute("pos") = stop.position;
-        AppendColor(gs, stop.color);
-    }
-    if (IsLinearStyle(style)) {
-        pugi::xml_node lin = AppendElement(gradFill, "lin");
-        lin.append_attribute("ang") = static_cast<long long>(std::lround(LinearAngle(style, variant) * 60000));
-        lin.append_attribute("scaled") = "1";
-        return;
-    }
-    pugi::xml_node path = AppendElement(gradFill, "path");
-    path.append_attribute("path") = style == kFromCenter ? "rect" : "circle";
-    pugi::xml_node focus = AppendElement(path, "fillToRect");
-    std::array<int, 4> insets = PathFocus(style, variant);
-    const char* sides[] = {"l", "t", "r", "b"};
-    for (int i = 0; i < 4; ++i) focus.append_attribute(sides[i]) = insets[i];
 }
 
 // --- The fill -----------------------------------------------------------------------------
@@ -236,7 +79,7 @@ public:
         pugi::xml_node fill = FillOf(properties);
         switch (KindOf(fill)) {
         case Kind::Solid: ReplaceColor(fill, color); break;
-        case Kind::Pattern: ReplaceColor(Child(fill, "fgClr"), color); break;
+        case Kind::Pattern: ReplaceColor(PatternColor(fill, "fgClr"), color); break;
         case Kind::Gradient: RecolorGradient(fill, color, true); break;
         default: AppendColor(ReplaceFill(properties, "solidFill"), {color}); break;
         }
@@ -261,7 +104,7 @@ public:
         Kind kind = Current();
         if (color == BackColor() || (kind != Kind::Pattern && kind != Kind::Gradient)) return;
         pugi::xml_node fill = FillOf(OwnBackgroundProperties(*source_));
-        if (kind == Kind::Pattern) ReplaceColor(Child(fill, "bgClr"), color);
+        if (kind == Kind::Pattern) ReplaceColor(PatternColor(fill, "bgClr"), color);
         else RecolorGradient(fill, color, false);
         source_->MarkSlideChanged();
     }
@@ -293,8 +136,11 @@ public:
         switch (KindOf(fill)) {
         case Kind::Solid: SetAlpha(ColorChild(fill), value); break;
         case Kind::Pattern:
-            SetAlpha(ColorChild(Child(fill, "fgClr")), value);
-            SetAlpha(ColorChild(Child(fill, "bgClr")), value);
+            for (const char* which : {"fgClr", "bgClr"}) {
+                pugi::xml_node container = PatternColor(fill, which);
+                if (!ColorChild(container)) ReplaceColor(container, which[0] == 'f' ? kBlack : kWhite);
+                SetAlpha(ColorChild(container), value);
+            }
             break;
         case Kind::Gradient:
             for (const Stop& stop : StopsOf(fill)) SetAlpha(stop.color, value);
@@ -446,13 +292,7 @@ public:
         if (SameGradient(kGradientOneColor, style, variant) && std::abs(GradientDegree() - degree) < 1e-9)
             return;
         NewColor fore{ForeColor()};
-        NewColor back = fore;
-        if (degree < 0.5) back.lumMod = static_cast<int>(std::lround(2 * degree * 100000));
-        if (degree > 0.5) {
-            int k = static_cast<int>(std::lround((2 * degree - 1) * 100000));
-            back.lumMod = 100000 - k;
-            back.lumOff = k;
-        }
+        NewColor back = DegreeColor(fore, degree);
         WriteGradient(Replace("gradFill"), style, variant, TwoColorStops(style, variant, fore, back));
     }
 

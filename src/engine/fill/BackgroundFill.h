@@ -23,6 +23,12 @@
 // - ForeColor/BackColor: solid colour; pattern fg/bg; gradient first/last stop (the mirrored
 //   variants: ends and middle). Fills without colours report the bgRef colour (else black) and
 //   white.
+//
+// Writing: a new ForeColor on a fill without colours (picture, texture, none) makes it a solid
+// fill of that colour; BackColor is kept only by patterns and gradients. Methods that replace the
+// fill take the current ForeColor/BackColor. UserPicture leaves the fill alone when the picture
+// is pixel for pixel what RenderBackground draws for the slide at the picture's size (a
+// background exported and given back); otherwise it embeds the file as a stretched picture.
 
 #include "engine/fill/BackgroundSource.h"
 #include "split/ObjectModel.h"

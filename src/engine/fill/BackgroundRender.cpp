@@ -143,7 +143,70 @@ void DrawPattern(QPainter& painter, pugi::xml_node pattFill, const ColorContext&
 
 // --- Pictures -------------------------------------------------------------------------------
 
-QImage PictureOf(BackgroundSource& source, pugi::xml_node blipFill) {
+// --- Blip effects, applied to the picture's pixels in document order ---------------------
+
+template <typename Change>
+void ForEachPixel(QImage& image, Change change) {
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = change(line[x]);
+    }
+}
+
+double Luminance(QRgb pixel) { return (0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel)) / 255; }
+
+// a:duotone: the pixel's luminance picks a colour between the effect's two colours.
+void ApplyDuotone(QImage& image, pugi::xml_node effect, const ColorContext& colors) {
+    std::vector<QColor> ends;
+    for (pugi::xml_node child : effect.children())
+        if (IsColorElement(child)) ends.push_back(ResolveColor(child, colors));
+    if (ends.size() != 2) return;
+    ForEachPixel(image, [&ends](QRgb pixel) {
+        double t = Luminance(pixel);
+        auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+        return qRgba(mix(ends[0].red(), ends[1].red()), mix(ends[0].green(), ends[1].green()),
+                     mix(ends[0].blue(), ends[1].blue()), qAlpha(pixel));
+    });
+}
+
+// a:lum: brightness and contrast, both as fractions.
+void ApplyBrightnessContrast(QImage& image, pugi::xml_node effect) {
+    double bright = effect.attribute("bright").as_double() / 100000.0;
+    double contrast = effect.attribute("contrast").as_double() / 100000.0;
+    if (bright == 0 && contrast == 0) return;
+    double factor = contrast >= 0 ? 1 / std::max(1e-3, 1 - contrast) : 1 + contrast;
+    ForEachPixel(image, [bright, factor](QRgb pixel) {
+        auto adjust = [&](int v) {
+            return std::clamp(static_cast<int>(std::lround(((v / 255.0 - 0.5) * factor + 0.5 + bright) * 255)), 0, 255);
+        };
+        return qRgba(adjust(qRed(pixel)), adjust(qGreen(pixel)), adjust(qBlue(pixel)), qAlpha(pixel));
+    });
+}
+
+void ApplyBlipEffects(QImage& image, pugi::xml_node blip, const ColorContext& colors) {
+    for (pugi::xml_node effect : blip.children()) {
+        std::string_view kind = LocalName(effect);
+        if (kind == "grayscl") {
+            ForEachPixel(image, [](QRgb p) { int l = int(std::lround(Luminance(p) * 255)); return qRgba(l, l, l, qAlpha(p)); });
+        } else if (kind == "biLevel") {
+            double threshold = effect.attribute("thresh").as_double(50000) / 100000.0;
+            ForEachPixel(image, [threshold](QRgb p) {
+                int v = Luminance(p) >= threshold ? 255 : 0;
+                return qRgba(v, v, v, qAlpha(p));
+            });
+        } else if (kind == "duotone") {
+            ApplyDuotone(image, effect, colors);
+        } else if (kind == "lum") {
+            ApplyBrightnessContrast(image, effect);
+        } else if (kind == "clrChange") {
+            QColor from = ResolveColor(ColorChild(Child(effect, "clrFrom")), colors);
+            QColor to = ResolveColor(ColorChild(Child(effect, "clrTo")), colors);
+            ForEachPixel(image, [&](QRgb p) { return (p & 0xFFFFFF) == (from.rgb() & 0xFFFFFF) ? to.rgba() : p; });
+        }
+    }
+}
+
+QImage PictureOf(BackgroundSource& source, pugi::xml_node blipFill, const ColorContext& colors) {
     pugi::xml_node blip = Child(blipFill, "blip");
     pugi::xml_attribute embed = AttributeByLocalName(blip, "embed");
     QByteArray bytes = embed ? source.ImageBytes(blip, QString::fromUtf8(embed.value())) : QByteArray();
@@ -154,7 +217,7 @@ QImage PictureOf(BackgroundSource& source, pugi::xml_node blipFill) {
                           : QStringLiteral("The slide's background picture (%1) cannot be drawn.")
                                 .arg(ImageExtension(bytes)));
     image = image.convertToFormat(QImage::Format_ARGB32);
-    if (Child(blip, "grayscl")) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+    ApplyBlipEffects(image, blip, colors);
     return image;
 }
 
@@ -234,9 +297,9 @@ void DrawTiled(QPainter& painter, pugi::xml_node blipFill, const QImage& image, 
     }
 }
 
-void DrawPicture(QPainter& painter, BackgroundSource& source, pugi::xml_node blipFill, QSize pixels,
-                 double pixelsPerEmu) {
-    QImage image = PictureOf(source, blipFill);
+void DrawPicture(QPainter& painter, BackgroundSource& source, pugi::xml_node blipFill, const ColorContext& colors,
+                 QSize pixels, double pixelsPerEmu) {
+    QImage image = PictureOf(source, blipFill, colors);
     pugi::xml_node modFix = Child(Child(blipFill, "blip"), "alphaModFix");
     painter.save();
     if (modFix) painter.setOpacity(std::clamp(modFix.attribute("amt").as_double(100000) / 100000.0, 0.0, 1.0));
@@ -288,7 +351,7 @@ QImage RenderBackground(BackgroundSource& source, QSize pixels) {
     if (kind == "solidFill") painter.fillRect(image.rect(), ResolveColor(ColorChild(fill), colors));
     else if (kind == "gradFill") DrawGradient(painter, fill, colors, pixels);
     else if (kind == "pattFill") DrawPattern(painter, fill, colors, pixels, pixelsPerEmu);
-    else if (kind == "blipFill") DrawPicture(painter, source, fill, pixels, pixelsPerEmu);
+    else if (kind == "blipFill") DrawPicture(painter, source, fill, colors, pixels, pixelsPerEmu);
     painter.end();
     return image.convertToFormat(QImage::Format_RGB32);
 }
