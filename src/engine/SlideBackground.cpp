@@ -10,6 +10,14 @@ pugi::xml_node OverridingMap(pugi::xml_node partRoot) {
 }
 }  // namespace
 
+// A relationship type in the vocabulary the slide already uses (transitional or strict).
+QString SlideBackground::RelationshipTypeLike(const QString& part, const QString& lastSegment) {
+    const auto layout = FindByType(deck_->relationships(part), "slideLayout");
+    const QString base = layout ? layout->type.left(layout->type.lastIndexOf(QLatin1Char('/')) + 1)
+                                : QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+    return base + lastSegment;
+}
+
 SlideBackground::SlideBackground(std::shared_ptr<Deck> deck, QString slidePart)
     : deck_(std::move(deck)), slide_(std::move(slidePart)) {}
 
@@ -49,8 +57,7 @@ QString SlideBackground::AddSlideImage(const QByteArray& bytes, const QString& e
     const QString ext = extension.toLower().remove(QLatin1Char('.'));
     const QString type = ext == QLatin1String("jpg") ? QStringLiteral("image/jpeg") : QStringLiteral("image/") + ext;
     const QString part = deck_->addPart(QStringLiteral("ppt/media"), ext, bytes, type);
-    return deck_->addRelationship(
-        slide_, QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"), part);
+    return deck_->addRelationship(slide_, RelationshipTypeLike(slide_, QStringLiteral("image")), part);
 }
 
 QSize SlideBackground::SlideSizeEmu() {
