@@ -307,8 +307,6 @@ private:
     std::shared_ptr<JobState> job_;
 };
 
-struct AppState;
-
 class EnginePresentation : public model::Presentation {
 public:
     EnginePresentation(DeckRef deck, std::shared_ptr<JobState> job, std::function<void(const DeckRef&)> onClose)
