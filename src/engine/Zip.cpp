@@ -26,6 +26,9 @@ QString OpenFailureText(const QString& displayName, int code) {
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
         return QStringLiteral("The file \"%1\" cannot be read.").arg(displayName);
+    case ZIP_ER_INCONS:
+        return QStringLiteral("The file \"%1\" is damaged: its ZIP package is inconsistent (the file may be truncated).")
+            .arg(displayName);
     case ZIP_ER_EXISTS:
         return QStringLiteral("The file \"%1\" is damaged: its ZIP package holds the same entry twice.")
             .arg(displayName);
