@@ -127,9 +127,10 @@ TEST_F(EngineModel, PasteKeepsSourceFormattingAndApplyingTheSameDesignChangesNot
         second->ActivePresentation()->SaveAs(out);
         EXPECT_EQ(second->ActivePresentation()->Path(), dir_.path());
         EXPECT_TRUE(fixtures::CheckPackage(out).problems.isEmpty());
-        const QString part = QStringLiteral("ppt/slides/slide%1.xml").arg(i);
-        EXPECT_EQ(fixtures::ReadPart(out, part), fixtures::ReadPart(source_, part));
-        EXPECT_EQ(fixtures::ReadPart(out, QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(i)),
+        // The piece's one slide is its slide1.xml.
+        EXPECT_EQ(fixtures::ReadPart(out, QStringLiteral("ppt/slides/slide1.xml")),
+                  fixtures::ReadPart(source_, QStringLiteral("ppt/slides/slide%1.xml").arg(i)));
+        EXPECT_EQ(fixtures::ReadPart(out, QStringLiteral("ppt/slides/_rels/slide1.xml.rels")),
                   fixtures::ReadPart(source_, QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(i)));
         second->ActivePresentation()->Close();
     }

@@ -57,20 +57,37 @@ protected:
         return slides;
     }
 
+    // A piece names its slides slide1.xml, slide2.xml, ... in their order.
+    QString pieceSlide(int piece, int slide) const {
+        const std::vector<int> kept = slidesOf(piece);
+        const auto position = std::find(kept.begin(), kept.end(), slide) - kept.begin() + 1;
+        return QStringLiteral("ppt/slides/slide%1.xml").arg(position);
+    }
+
     QTemporaryDir dir_;
     QString source_;
     QStringList pieces_;
 };
 
+QList<QByteArray> SlideFingerprints(const QString& path) {
+    QList<QByteArray> slides;
+    for (const QString& part : fixtures::CheckPackage(path).slideParts)
+        slides << fixtures::SlideFingerprint(ReadPart(path, part));
+    return slides;
+}
+
 TEST_P(FeatureDeckSplit, PiecesAreValidAndHoldEverySlideOnceInOrder) {
     ASSERT_EQ(pieces_.size(), (7 + GetParam() - 1) / GetParam());
-    QStringList seen;
-    for (const QString& piece : pieces_) {
-        const fixtures::PackageCheck check = fixtures::CheckPackage(piece);
+    QList<QByteArray> seen;
+    for (int p = 0; p < pieces_.size(); ++p) {
+        const fixtures::PackageCheck check = fixtures::CheckPackage(pieces_[p]);
         EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QStringLiteral("; ")).toStdString();
-        seen += check.slideParts;
+        QStringList names;
+        for (int s : slidesOf(p)) names << pieceSlide(p, s);
+        EXPECT_EQ(check.slideParts, names);
+        seen += SlideFingerprints(pieces_[p]);
     }
-    EXPECT_EQ(seen, fixtures::CheckPackage(source_).slideParts);
+    EXPECT_TRUE(seen == SlideFingerprints(source_));
 }
 
 // Slide 1 links to slide 2, slide 2 to slide 7, slide 4 to slide 1, slide 7 to slide 6.
@@ -89,12 +106,13 @@ TEST_P(FeatureDeckSplit, SlidesAreExactReplicasOfTheSource) {
         for (int s : slidesOf(p)) {
             SCOPED_TRACE(QStringLiteral("piece %1 slide %2").arg(p + 1).arg(s).toStdString());
             const QString slide = QStringLiteral("ppt/slides/slide%1.xml").arg(s);
+            const QString copy = pieceSlide(p, s);
             const bool showGone = s == 6 && slidesOf(p).front() > 2;  // its custom show link was made inert
             if (!JumpsOutside(s, slidesOf(p)) && !showGone) {
-                EXPECT_EQ(Text(pieces_[p], slide), Text(source_, slide));
+                EXPECT_EQ(Text(pieces_[p], copy), Text(source_, slide));
             }
             const QString layout = Related(source_, slide, QStringLiteral("slideLayout"));
-            EXPECT_EQ(Related(pieces_[p], slide, QStringLiteral("slideLayout")), layout);
+            EXPECT_EQ(Related(pieces_[p], copy, QStringLiteral("slideLayout")), layout);
             const QString master = Related(source_, layout, QStringLiteral("slideMaster"));
             const QString theme = Related(source_, master, QStringLiteral("theme"));
             for (const QString& part : {layout, master, theme}) EXPECT_EQ(Text(pieces_[p], part), Text(source_, part));
@@ -143,12 +161,16 @@ TEST_P(FeatureDeckSplit, JumpsToSlidesOutsideThePieceBecomeLinksThatDoNothing) {
             auto jump = jumps.find(s);
             if (jump == jumps.end()) continue;
             const bool inside = std::find(kept.begin(), kept.end(), jump->second) != kept.end();
-            const QString slide = QStringLiteral("ppt/slides/slide%1.xml").arg(s);
+            const QString slide = pieceSlide(p, s);
             const QByteArray xml = ReadPart(pieces_[p], slide);
             SCOPED_TRACE(slide.toStdString());
             EXPECT_EQ(xml.contains("ppaction://hlinksldjump"), inside);
             EXPECT_EQ(xml.contains("<a:hlinkClick r:id=\"\" action=\"ppaction://noaction\"/>"), !inside);
             EXPECT_EQ(ReadPart(pieces_[p], Rels(slide)).contains("rIdJump"), inside);
+            // A jump kept inside the piece targets the slide under its name in the piece.
+            if (inside) {
+                EXPECT_EQ(Related(pieces_[p], slide, QStringLiteral("slide")), pieceSlide(p, jump->second));
+            }
         }
     }
 }
@@ -188,7 +210,7 @@ TEST_P(FeatureDeckSplit, LinksToACustomShowThatIsGoneDoNothing) {
         const std::vector<int> kept = slidesOf(p);
         if (std::find(kept.begin(), kept.end(), 6) == kept.end()) continue;
         const bool showKept = kept.front() <= 2;
-        const QByteArray slide = ReadPart(pieces_[p], QStringLiteral("ppt/slides/slide6.xml"));
+        const QByteArray slide = ReadPart(pieces_[p], pieceSlide(p, 6));
         EXPECT_EQ(slide.contains("ppaction://customshow?id=0"), showKept);
         EXPECT_EQ(slide.contains("ppaction://noaction"), !showKept);
     }
