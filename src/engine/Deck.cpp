@@ -116,9 +116,8 @@ QString Deck::addPart(const QString& folder, const QString& extension, const QBy
 }
 
 QString Deck::layoutOf(const QString& slidePart) {
-    const Relationship* rel = nullptr;
     const Relationships rels = relationships(slidePart);
-    rel = FindByType(rels, "slideLayout");
+    const auto rel = FindByType(rels, "slideLayout");
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the slide \"%2\" has no layout.")
                           .arg(displayName(), slidePart));
@@ -129,7 +128,7 @@ QString Deck::masterOf(const QString& layoutOrSlidePart) {
     QString layout = layoutOrSlidePart;
     if (layout.contains(QLatin1String("/slides/"))) layout = layoutOf(layoutOrSlidePart);
     const Relationships rels = relationships(layout);
-    const Relationship* rel = FindByType(rels, "slideMaster");
+    const auto rel = FindByType(rels, "slideMaster");
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the layout \"%2\" has no master.")
                           .arg(displayName(), layout));
@@ -138,7 +137,7 @@ QString Deck::masterOf(const QString& layoutOrSlidePart) {
 
 QString Deck::themeOf(const QString& masterPart) {
     const Relationships rels = relationships(masterPart);
-    const Relationship* rel = FindByType(rels, "theme");
+    const auto rel = FindByType(rels, "theme");
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the master \"%2\" has no theme.")
                           .arg(displayName(), masterPart));

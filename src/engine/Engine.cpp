@@ -260,7 +260,7 @@ private:
             }
         }
         if (chosen.isEmpty()) throw Failure(QStringLiteral("The design has no layouts."));
-        const Relationship* layoutRel = FindByType(d.relationships(part_), "slideLayout");
+        const auto layoutRel = FindByType(d.relationships(part_), "slideLayout");
         d.retargetRelationship(part_, layoutRel->id, chosen);
     }
 
@@ -306,8 +306,6 @@ private:
     DeckRef deck_;
     std::shared_ptr<JobState> job_;
 };
-
-struct AppState;
 
 class EnginePresentation : public model::Presentation {
 public:

@@ -116,16 +116,16 @@ Relationships ParseRelationships(const pugi::xml_document& doc, const QString& s
     return rels;
 }
 
-const Relationship* FindById(const Relationships& rels, const QString& id) {
+std::optional<Relationship> FindById(const Relationships& rels, const QString& id) {
     for (const Relationship& rel : rels)
-        if (rel.id == id) return &rel;
-    return nullptr;
+        if (rel.id == id) return rel;
+    return std::nullopt;
 }
 
-const Relationship* FindByType(const Relationships& rels, const char* lastSegment) {
+std::optional<Relationship> FindByType(const Relationships& rels, const char* lastSegment) {
     for (const Relationship& rel : rels)
-        if (IsType(rel, lastSegment)) return &rel;
-    return nullptr;
+        if (IsType(rel, lastSegment)) return rel;
+    return std::nullopt;
 }
 
 QString ContentTypes::typeOf(const QString& part) const {
@@ -133,11 +133,12 @@ QString ContentTypes::typeOf(const QString& part) const {
     return byName.isEmpty() ? defaults.value(Extension(part)) : byName;
 }
 
-std::shared_ptr<Package> Package::Open(const QString& path) {
-    return std::shared_ptr<Package>(new Package(path));
+std::shared_ptr<Package> Package::Open(const QString& path, std::int64_t maxPartBytes) {
+    return std::shared_ptr<Package>(new Package(path, maxPartBytes));
 }
 
-Package::Package(const QString& path) : path_(path), displayName_(QFileInfo(path).fileName()) {
+Package::Package(const QString& path, std::int64_t maxPartBytes)
+    : path_(path), displayName_(QFileInfo(path).fileName()), maxPartBytes_(maxPartBytes) {
     RejectUnreadable(path, displayName_);
     zip_ = std::make_unique<ZipReader>(path, displayName_);
     readContentTypes();
@@ -149,7 +150,7 @@ QByteArray Package::readBytes(const QString& part) const {
     const ZipEntry* entry = zip_->find(part);
     if (!entry)
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is missing.").arg(displayName_, part));
-    return zip_->read(*entry, kMaxPartBytes);
+    return zip_->read(*entry, maxPartBytes_);
 }
 
 XmlDoc Package::readXml(const QString& part) const {
@@ -193,7 +194,7 @@ void Package::readContentTypes() {
 }
 
 void Package::findMainPart() {
-    const Relationship* main = FindByType(relationships(QString()), "officeDocument");
+    const auto main = FindByType(relationships(QString()), "officeDocument");
     if (!main || main->external || !hasPart(main->part))
         throw Failure(QStringLiteral("The file \"%1\" is not a presentation: its package has no main part.")
                           .arg(displayName_));
@@ -213,7 +214,7 @@ void Package::readSlideList() {
         SourceSlide slide;
         slide.id = node.attribute("id").as_uint();
         slide.relId = QString::fromUtf8(RelationshipAttribute(node, prefixes).value());
-        const Relationship* rel = FindById(rels, slide.relId);
+        const auto rel = FindById(rels, slide.relId);
         if (!rel || rel->external || !hasPart(rel->part))
             throw Failure(QStringLiteral("The file \"%1\" is damaged: the slide with id %2 has no slide part.")
                               .arg(displayName_)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace drennic::engine {
@@ -34,8 +35,9 @@ QString ResolveTarget(const QString& sourcePart, const QString& target, const QS
 // A target for `part` relative to the folder of `sourcePart`.
 QString RelativeTarget(const QString& sourcePart, const QString& part);
 Relationships ParseRelationships(const pugi::xml_document& doc, const QString& sourcePart, const QString& file);
-const Relationship* FindById(const Relationships& rels, const QString& id);
-const Relationship* FindByType(const Relationships& rels, const char* lastSegment);
+// Copies, so a result never points into a temporary list.
+std::optional<Relationship> FindById(const Relationships& rels, const QString& id);
+std::optional<Relationship> FindByType(const Relationships& rels, const char* lastSegment);
 
 inline constexpr std::int64_t kMaxPartBytes = std::int64_t(512) << 20;
 
@@ -55,7 +57,8 @@ struct SourceSlide {
 class Package {
 public:
     // Opens and checks the package: a clear Failure for anything that is not a readable presentation.
-    static std::shared_ptr<Package> Open(const QString& path);
+    // No part is unpacked to more than `maxPartBytes` (a ZIP bomb fails cleanly).
+    static std::shared_ptr<Package> Open(const QString& path, std::int64_t maxPartBytes = kMaxPartBytes);
 
     const QString& filePath() const { return path_; }
     const QString& displayName() const { return displayName_; }
@@ -75,13 +78,14 @@ public:
     const Relationships& relationships(const QString& part) const;
 
 private:
-    Package(const QString& path);
+    Package(const QString& path, std::int64_t maxPartBytes);
     void readContentTypes();
     void findMainPart();
     void readSlideList();
 
     QString path_;
     QString displayName_;
+    std::int64_t maxPartBytes_;
     std::unique_ptr<ZipReader> zip_;
     ContentTypes contentTypes_;
     QString mainPart_;

@@ -86,6 +86,7 @@ public:
             keptSlideRelIds_.insert(slide.relId);
         }
         findKeptMasters();
+        planSlideNames();
         rewritePresentation();
         collectClosure();
         rewriteLinkedParts();
@@ -99,6 +100,32 @@ private:
     void findKeptMasters() {
         for (const SourceSlide& slide : deck_.slides()) keptMasters_.insert(deck_.masterOf(slide.part));
         for (const QString& master : keptMasters_) keptThemes_.insert(deck_.themeOf(master));
+    }
+
+    // The piece's slides are named slide1.xml, slide2.xml, ... in their order. Presentation programs
+    // do not need it, but some resolve slide-jump targets by the number in the part's name, which
+    // would point at the wrong slide, or at none, in a piece.
+    void planSlideNames() {
+        std::map<QString, QString> names;
+        std::set<QString> sourceSlides;
+        for (const SourceSlide& slide : package_.slides()) sourceSlides.insert(slide.part.toLower());
+        int position = 0;
+        for (const SourceSlide& slide : deck_.slides()) {
+            const QString folder = slide.part.left(slide.part.lastIndexOf(QLatin1Char('/')) + 1);
+            const QString name = folder + QStringLiteral("slide%1.xml").arg(++position);
+            // A part of another kind under that name would clash: then the source names stay.
+            if (deck_.hasPart(name) && !sourceSlides.count(name.toLower())) return;
+            if (name != slide.part) names[slide.part] = name;
+        }
+        for (const auto& [from, to] : names) {
+            outputNames_[from] = to;
+            outputNames_[RelsPartName(from)] = RelsPartName(to);
+        }
+    }
+
+    QString outputName(const QString& part) const {
+        auto it = outputNames_.find(part);
+        return it == outputNames_.end() ? part : it->second;
     }
 
     // presentation.xml: the slide list, masters, custom shows and sections of the kept slides.
@@ -115,14 +142,14 @@ private:
         pugi::xml_node masterList = Child(root, "sldMasterIdLst");
         if (keptMasters_.empty()) {  // no slides: keep the first master so the package stays valid
             for (pugi::xml_node node : masterList.children())
-                if (const Relationship* rel = FindById(rels, relIdOf(node)); rel && node.type() == pugi::node_element) {
+                if (const auto rel = FindById(rels, relIdOf(node)); rel && node.type() == pugi::node_element) {
                     keptMasters_.insert(rel->part);
                     keptThemes_.insert(deck_.themeOf(rel->part));
                     break;
                 }
         }
         RemoveChildren(masterList, [&](pugi::xml_node node) {
-            const Relationship* rel = FindById(rels, relIdOf(node));
+            const auto rel = FindById(rels, relIdOf(node));
             return !rel || !keptMasters_.count(rel->part);
         });
 
@@ -229,13 +256,15 @@ private:
                 dropDangling(part, rel);
                 continue;
             }
+            if (outputName(target) != target) renamedTargets_[part][rel.id] = outputName(target);
             if (!visited_.count(target)) queue.push_back(target);
         }
         if (dropped.empty()) droppedRels_.erase(part);
         const QString relsPart = RelsPartName(part);
         if (deck_.hasPart(relsPart) || deck_.isChanged(relsPart)) {
             relsParts_.insert(relsPart);
-            if (droppedRels_.count(part) || retargets_.count(part)) rewriteRelationships(part);
+            if (droppedRels_.count(part) || retargets_.count(part) || renamedTargets_.count(part))
+                rewriteRelationships(part);
         }
     }
 
@@ -257,15 +286,16 @@ private:
     void rewriteRelationships(const QString& part) {
         XmlDoc doc = CopyXml(deck_.xml(RelsPartName(part)));
         const std::set<QString> dropped = droppedRels_.count(part) ? droppedRels_.at(part) : std::set<QString>();
-        const std::map<QString, QString> retarget =
-            retargets_.count(part) ? retargets_.at(part) : std::map<QString, QString>();
+        std::map<QString, QString> retarget = retargets_.count(part) ? retargets_.at(part) : std::map<QString, QString>();
+        if (renamedTargets_.count(part)) retarget.insert(renamedTargets_.at(part).begin(), renamedTargets_.at(part).end());
         pugi::xml_node root = RootElement(*doc);
         RemoveChildren(root, [&](pugi::xml_node node) {
             return dropped.count(QString::fromUtf8(node.attribute("Id").value())) > 0;
         });
         for (pugi::xml_node node : root.children()) {
             auto it = retarget.find(QString::fromUtf8(node.attribute("Id").value()));
-            if (it != retarget.end()) node.attribute("Target") = RelativeTarget(part, it->second).toUtf8().constData();
+            if (it != retarget.end())
+                node.attribute("Target") = RelativeTarget(outputName(part), it->second).toUtf8().constData();
         }
         rewritten_[RelsPartName(part)] = FormatXml(*doc);
     }
@@ -286,6 +316,7 @@ private:
                 else
                     blanks.push_back(a);
             });
+            if (blanks.empty() && removals.empty()) continue;  // the relationship was not used
             for (pugi::xml_attribute a : blanks) a.set_value("");
             for (pugi::xml_node node : removals) node.parent().remove_child(node);
             makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>& prefixes) {
@@ -336,7 +367,7 @@ private:
     // presProps.xml: a show range or a custom show that is gone becomes "all slides".
     void rewritePresentationProperties() {
         const Relationships rels = deck_.relationships(package_.mainPart());
-        const Relationship* rel = FindByType(rels, "presProps");
+        const auto rel = FindByType(rels, "presProps");
         if (!rel || !visited_.count(rel->part)) return;
         XmlDoc doc = CopyXml(deck_.xml(rel->part));
         pugi::xml_node show = Child(RootElement(*doc), "showPr");
@@ -356,7 +387,7 @@ private:
 
     // docProps/app.xml: counts and the slide titles of the kept slides.
     void rewriteAppProperties() {
-        const Relationship* rel = FindByType(deck_.relationships(QString()), "extended-properties");
+        const auto rel = FindByType(deck_.relationships(QString()), "extended-properties");
         if (!rel || rel->external || !visited_.count(rel->part)) return;
         XmlDoc doc = CopyXml(deck_.xml(rel->part));
         pugi::xml_node root = RootElement(*doc);
@@ -437,7 +468,7 @@ private:
             if (byDefault)
                 defaults[ext] = type;
             else
-                overrides.emplace_back(part, type);
+                overrides.emplace_back(outputName(part), type);
         };
         for (const QString& part : parts_) place(part);
         for (const QString& part : relsParts_) place(part);
@@ -507,13 +538,14 @@ private:
     }
 
     void addPart(ZipWriter& zip, const QString& part) {
+        const QString name = outputName(part);
         auto it = rewritten_.find(part);
         if (it != rewritten_.end())
-            zip.addBytes(part, it->second);
+            zip.addBytes(name, it->second);
         else if (deck_.isChanged(part))
-            zip.addBytes(part, deck_.changedBytes(part));
+            zip.addBytes(name, deck_.changedBytes(part));
         else
-            zip.addRawCopy(part, package_.zip(), *package_.zip().find(part));
+            zip.addRawCopy(name, package_.zip(), *package_.zip().find(part));
     }
 
     Deck& deck_;
@@ -530,6 +562,8 @@ private:
 
     std::map<QString, std::set<QString>> droppedRels_;       // part -> relationship ids left out
     std::map<QString, std::map<QString, QString>> retargets_;  // part -> id -> new target part
+    std::map<QString, std::map<QString, QString>> renamedTargets_;  // part -> id -> renamed slide
+    std::map<QString, QString> outputNames_;                  // source part -> name in the piece
     std::map<QString, std::set<QString>> linkRewrites_;      // part -> slide link ids that went away
     std::set<QString> visited_;
     std::vector<QString> parts_;

@@ -10,6 +10,14 @@ pugi::xml_node OverridingMap(pugi::xml_node partRoot) {
 }
 }  // namespace
 
+// A relationship type in the vocabulary the slide already uses (transitional or strict).
+QString SlideBackground::RelationshipTypeLike(const QString& part, const QString& lastSegment) {
+    const auto layout = FindByType(deck_->relationships(part), "slideLayout");
+    const QString base = layout ? layout->type.left(layout->type.lastIndexOf(QLatin1Char('/')) + 1)
+                                : QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+    return base + lastSegment;
+}
+
 SlideBackground::SlideBackground(std::shared_ptr<Deck> deck, QString slidePart)
     : deck_(std::move(deck)), slide_(std::move(slidePart)) {}
 
@@ -38,9 +46,8 @@ pugi::xml_node SlideBackground::Theme() {
 QByteArray SlideBackground::ImageBytes(pugi::xml_node element, const QString& relationshipId) {
     const QString part = deck_->partOf(element);
     if (part.isEmpty()) return {};
-    const Relationship* rel = nullptr;
     const Relationships rels = deck_->relationships(part);
-    rel = FindById(rels, relationshipId);
+    const auto rel = FindById(rels, relationshipId);
     if (!rel || rel->external || !deck_->hasPart(rel->part)) return {};
     if (deck_->isChanged(rel->part)) return deck_->changedBytes(rel->part);
     return deck_->package()->readBytes(rel->part);
@@ -50,8 +57,7 @@ QString SlideBackground::AddSlideImage(const QByteArray& bytes, const QString& e
     const QString ext = extension.toLower().remove(QLatin1Char('.'));
     const QString type = ext == QLatin1String("jpg") ? QStringLiteral("image/jpeg") : QStringLiteral("image/") + ext;
     const QString part = deck_->addPart(QStringLiteral("ppt/media"), ext, bytes, type);
-    return deck_->addRelationship(
-        slide_, QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"), part);
+    return deck_->addRelationship(slide_, RelationshipTypeLike(slide_, QStringLiteral("image")), part);
 }
 
 QSize SlideBackground::SlideSizeEmu() {

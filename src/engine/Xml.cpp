@@ -24,12 +24,25 @@ struct ByteWriter : pugi::xml_writer {
         bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
     }
 };
+// The parser drops whitespace outside the root element; the line break most producers write after
+// the declaration is put back so a rewritten part differs from its source only where it changed.
+void KeepLineBreakAfterDeclaration(pugi::xml_document& doc, const QByteArray& bytes) {
+    const pugi::xml_node first = doc.first_child();
+    if (first.type() != pugi::node_declaration) return;
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0) return;
+    const QByteArray after = bytes.mid(end + 2, 2);
+    const char* lineBreak = after.startsWith("\r\n") ? "\r\n" : after.startsWith('\n') ? "\n" : nullptr;
+    if (lineBreak) doc.insert_child_after(pugi::node_pcdata, first).set_value(lineBreak);
+}
+
 }  // namespace
 
 XmlDoc ParseXml(const QByteArray& bytes, const QString& file, const QString& part) {
     auto doc = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result result = doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
                                                            kParseFlags, pugi::encoding_auto);
+    if (result) KeepLineBreakAfterDeclaration(*doc, bytes);
     if (!result || !RootElement(*doc))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is not well-formed XML (%3 at "
                                      "byte %4).")

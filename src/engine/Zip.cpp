@@ -26,6 +26,9 @@ QString OpenFailureText(const QString& displayName, int code) {
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
         return QStringLiteral("The file \"%1\" cannot be read.").arg(displayName);
+    case ZIP_ER_INCONS:
+        return QStringLiteral("The file \"%1\" is damaged: its ZIP package is inconsistent (the file may be truncated).")
+            .arg(displayName);
     case ZIP_ER_EXISTS:
         return QStringLiteral("The file \"%1\" is damaged: its ZIP package holds the same entry twice.")
             .arg(displayName);
@@ -68,6 +71,7 @@ void ZipReader::listEntries() {
         entry.index = static_cast<zip_uint64_t>(i);
         entry.size = static_cast<std::int64_t>(st.size);
         entry.compressedSize = static_cast<std::int64_t>(st.comp_size);
+        entry.method = st.comp_method;
         const QString key = entry.name.toLower();
         if (byLowerName_.contains(key))
             throw Failure(QStringLiteral("The file \"%1\" is damaged: its ZIP package holds \"%2\" twice.")
@@ -121,13 +125,15 @@ ZipWriter::~ZipWriter() {
     if (archive_) zip_discard(archive_);
 }
 
-void ZipWriter::add(const QString& name, zip_source_t* source) {
+std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
     if (!source) throw Failure(QStringLiteral("The file \"%1\" cannot be written: out of memory.").arg(path_));
-    if (zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
         throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.")
                           .arg(path_, QString::fromUtf8(zip_strerror(archive_))));
     }
+    return static_cast<std::uint64_t>(index);
 }
 
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
@@ -137,7 +143,11 @@ void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
 }
 
 void ZipWriter::addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry) {
-    add(name, zip_source_zip(archive_, from.handle(), entry.index, ZIP_FL_COMPRESSED, 0, -1));
+    const std::uint64_t index =
+        add(name, zip_source_zip(archive_, from.handle(), entry.index, ZIP_FL_COMPRESSED, 0, -1));
+    // Keeping the source's method is what lets libzip copy the bytes as they are; left at the
+    // default, it would deflate entries the source stored.
+    zip_set_file_compression(archive_, index, entry.method, 0);
 }
 
 void ZipWriter::commit() {

@@ -19,6 +19,7 @@ struct ZipEntry {
     std::uint64_t index = 0;
     std::int64_t size = 0;            // unpacked
     std::int64_t compressedSize = 0;
+    int method = 0;                   // as stored: 0 stored, 8 deflated
 };
 
 // A ZIP archive opened read-only. Failures name the file (`displayName`).
@@ -60,7 +61,8 @@ public:
     void commit();
 
 private:
-    void add(const QString& name, ::zip_source* source);
+    // Returns the new entry's index.
+    std::uint64_t add(const QString& name, ::zip_source* source);
 
     QString path_;
     struct zip* archive_ = nullptr;

@@ -46,11 +46,29 @@ bool IsPackageExtension(const QString& file) {
     return kExtensions.contains(QFileInfo(file).suffix().toLower());
 }
 
-// The slide parts of the source in order, read through the checker (which also validates it).
-QStringList SourceSlides(const QString& path) { return fixtures::CheckPackage(path).slideParts; }
+// The slides of a package in order, each as its fingerprint.
+QList<QByteArray> SlideFingerprints(const QString& path) {
+    QList<QByteArray> slides;
+    for (const QString& part : fixtures::CheckPackage(path).slideParts)
+        slides << fixtures::SlideFingerprint(fixtures::ReadPart(path, part));
+    return slides;
+}
 
 class CorpusTest : public ::testing::Test {
 protected:
+    // A piece's slide is the source's slide byte for byte, unless it links to a slide elsewhere.
+    static void expectReplicas(const QString& input, const QStringList& pieces) {
+        const QStringList sourceSlides = fixtures::CheckPackage(input).slideParts;
+        int k = 0;
+        for (const QString& piece : pieces)
+            for (const QString& slide : fixtures::CheckPackage(piece).slideParts) {
+                if (k >= sourceSlides.size()) return;
+                const QByteArray source = fixtures::ReadPart(input, sourceSlides[k++]);
+                if (source.contains("hlinksldjump")) continue;
+                EXPECT_TRUE(fixtures::ReadPart(piece, slide) == source) << slide.toStdString() << " changed";
+            }
+    }
+
     void SetUp() override {
         decks_ = ReadManifest();
         if (decks_.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
@@ -61,8 +79,12 @@ protected:
 TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOrder) {
     for (const CorpusDeck& deck : decks_) {
         if (deck.status != QLatin1String("ok") || !IsPackageExtension(deck.file)) continue;
-        const QString input = CorpusDir() + QStringLiteral("/files/") + deck.file;
-        const QStringList expected = SourceSlides(input);
+        // The split writes its temporary pictures beside the input's folder: work on a private copy.
+        QTemporaryDir work;
+        QDir(work.path()).mkpath(QStringLiteral("in/deck"));
+        const QString input = work.filePath(QStringLiteral("in/deck/") + deck.file);
+        ASSERT_TRUE(QFile::copy(CorpusDir() + QStringLiteral("/files/") + deck.file, input));
+        const QList<QByteArray> expected = SlideFingerprints(input);
         for (int n : {1, 3}) {
             SCOPED_TRACE((deck.file + QStringLiteral(" at %1").arg(n)).toStdString());
             QTemporaryDir out;
@@ -75,14 +97,17 @@ TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOr
                 continue;
             }
             EXPECT_EQ(pieces.size(), (deck.slides + n - 1) / n);
-            QStringList seen;
+            QList<QByteArray> seen;
             for (const QString& piece : pieces) {
                 const fixtures::PackageCheck check = fixtures::CheckPackage(piece);
                 EXPECT_TRUE(check.problems.isEmpty()) << QFileInfo(piece).fileName().toStdString() << ": "
                                                       << check.problems.mid(0, 5).join(QStringLiteral("; ")).toStdString();
-                seen += check.slideParts;
+                seen += SlideFingerprints(piece);
             }
-            EXPECT_EQ(seen, expected);
+            EXPECT_TRUE(seen == expected) << "slides lost, repeated or out of order";
+            expectReplicas(input, pieces);
+            EXPECT_EQ(QDir(work.filePath(QStringLiteral("in"))).entryList(QDir::Files), QStringList())
+                << "a temporary picture was left behind";
         }
     }
 }

@@ -1,0 +1,279 @@
+// Splitting fixture decks through the object model: every piece is a valid package and a replica
+// of its source slides, with the lists that name slides rewritten for the piece.
+
+#include "core/Failure.h"
+#include "engine/Engine.h"
+#include "engine/SplitLoop.h"
+#include "fixtures/DeckBuilder.h"
+#include "fixtures/PackageChecker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+namespace drennic {
+namespace {
+
+using fixtures::ReadPart;
+
+std::string Text(const QString& package, const QString& part) { return ReadPart(package, part).toStdString(); }
+
+QString Rels(const QString& part) {
+    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+// The target of the first relationship of `part` whose type ends in `type`, resolved to a part name.
+QString Related(const QString& package, const QString& part, const QString& type) {
+    pugi::xml_document doc;
+    const QByteArray rels = ReadPart(package, Rels(part));
+    doc.load_buffer(rels.constData(), size_t(rels.size()));
+    for (pugi::xml_node rel : doc.document_element().children())
+        if (QString::fromUtf8(rel.attribute("Type").value()).endsWith(QLatin1Char('/') + type)) {
+            const QString folder = QFileInfo(part).path();
+            return QDir::cleanPath(folder + QLatin1Char('/') + QString::fromUtf8(rel.attribute("Target").value()));
+        }
+    return {};
+}
+
+class FeatureDeckSplit : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        source_ = dir_.filePath(QStringLiteral("Deck.pptx"));
+        fixtures::BuildDeck(fixtures::FeatureDeck(), source_);
+        QDir(dir_.path()).mkdir(QStringLiteral("out"));
+        auto automation = engine::MakeEngineAutomation();
+        pieces_ = testing::SplitThroughModel(*automation, source_, GetParam(), dir_.filePath(QStringLiteral("out")),
+                                             {.carryBackgrounds = true});
+    }
+
+    // Piece number (0-based) and the source slide numbers (1-based) it holds.
+    std::vector<int> slidesOf(int piece) const {
+        std::vector<int> slides;
+        for (int s = piece * GetParam() + 1; s <= std::min(7, (piece + 1) * GetParam()); ++s) slides.push_back(s);
+        return slides;
+    }
+
+    // A piece names its slides slide1.xml, slide2.xml, ... in their order.
+    QString pieceSlide(int piece, int slide) const {
+        const std::vector<int> kept = slidesOf(piece);
+        const auto position = std::find(kept.begin(), kept.end(), slide) - kept.begin() + 1;
+        return QStringLiteral("ppt/slides/slide%1.xml").arg(position);
+    }
+
+    QTemporaryDir dir_;
+    QString source_;
+    QStringList pieces_;
+};
+
+QList<QByteArray> SlideFingerprints(const QString& path) {
+    QList<QByteArray> slides;
+    for (const QString& part : fixtures::CheckPackage(path).slideParts)
+        slides << fixtures::SlideFingerprint(ReadPart(path, part));
+    return slides;
+}
+
+TEST_P(FeatureDeckSplit, PiecesAreValidAndHoldEverySlideOnceInOrder) {
+    ASSERT_EQ(pieces_.size(), (7 + GetParam() - 1) / GetParam());
+    QList<QByteArray> seen;
+    for (int p = 0; p < pieces_.size(); ++p) {
+        const fixtures::PackageCheck check = fixtures::CheckPackage(pieces_[p]);
+        EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QStringLiteral("; ")).toStdString();
+        QStringList names;
+        for (int s : slidesOf(p)) names << pieceSlide(p, s);
+        EXPECT_EQ(check.slideParts, names);
+        seen += SlideFingerprints(pieces_[p]);
+    }
+    EXPECT_TRUE(seen == SlideFingerprints(source_));
+}
+
+// Slide 1 links to slide 2, slide 2 to slide 7, slide 4 to slide 1, slide 7 to slide 6.
+const std::map<int, int> kJumps = {{1, 2}, {2, 7}, {4, 1}, {7, 6}};
+
+bool JumpsOutside(int slide, const std::vector<int>& kept) {
+    auto jump = kJumps.find(slide);
+    return jump != kJumps.end() && std::find(kept.begin(), kept.end(), jump->second) == kept.end();
+}
+
+// Slide, layout, master, theme and notes parts are byte-identical to the source's: the backgrounds
+// re-applied by the split leave the replicas untouched. (A slide whose jump leaves the piece, or
+// whose custom show is gone, is rewritten; see the link tests.)
+TEST_P(FeatureDeckSplit, SlidesAreExactReplicasOfTheSource) {
+    for (int p = 0; p < pieces_.size(); ++p)
+        for (int s : slidesOf(p)) {
+            SCOPED_TRACE(QStringLiteral("piece %1 slide %2").arg(p + 1).arg(s).toStdString());
+            const QString slide = QStringLiteral("ppt/slides/slide%1.xml").arg(s);
+            const QString copy = pieceSlide(p, s);
+            const bool showGone = s == 6 && slidesOf(p).front() > 2;  // its custom show link was made inert
+            if (!JumpsOutside(s, slidesOf(p)) && !showGone) {
+                EXPECT_EQ(Text(pieces_[p], copy), Text(source_, slide));
+            }
+            const QString layout = Related(source_, slide, QStringLiteral("slideLayout"));
+            EXPECT_EQ(Related(pieces_[p], copy, QStringLiteral("slideLayout")), layout);
+            const QString master = Related(source_, layout, QStringLiteral("slideMaster"));
+            const QString theme = Related(source_, master, QStringLiteral("theme"));
+            for (const QString& part : {layout, master, theme}) EXPECT_EQ(Text(pieces_[p], part), Text(source_, part));
+            const QString notes = Related(source_, slide, QStringLiteral("notesSlide"));
+            if (!notes.isEmpty()) {
+                EXPECT_EQ(Text(pieces_[p], notes), Text(source_, notes));
+            }
+        }
+}
+
+TEST_P(FeatureDeckSplit, UnchangedPartsAreCopiedAsTheirCompressedBytes) {
+    QHash<QString, fixtures::PackageEntry> source;
+    for (const auto& entry : fixtures::PackageEntries(source_)) source.insert(entry.name, entry);
+    for (const QString& piece : pieces_)
+        for (const auto& entry : fixtures::PackageEntries(piece)) {
+            if (!entry.name.startsWith(QLatin1String("ppt/media/")) && !entry.name.startsWith(QLatin1String("ppt/theme/")))
+                continue;
+            ASSERT_TRUE(source.contains(entry.name)) << entry.name.toStdString();
+            EXPECT_EQ(entry.crc, source[entry.name].crc);
+            EXPECT_EQ(entry.compressedSize, source[entry.name].compressedSize);
+            EXPECT_EQ(entry.method, source[entry.name].method);
+        }
+}
+
+TEST_P(FeatureDeckSplit, MastersNoKeptSlideUsesAreDroppedWithTheirLayouts) {
+    for (int p = 0; p < pieces_.size(); ++p) {
+        bool usesSecond = false;
+        for (int s : slidesOf(p)) usesSecond |= (s == 5 || s == 7);
+        const QByteArray presentation = ReadPart(pieces_[p], QStringLiteral("ppt/presentation.xml"));
+        EXPECT_EQ(!ReadPart(pieces_[p], QStringLiteral("ppt/slideMasters/slideMaster2.xml")).isEmpty(), usesSecond);
+        EXPECT_EQ(!ReadPart(pieces_[p], QStringLiteral("ppt/slideLayouts/slideLayout3.xml")).isEmpty(), usesSecond);
+        EXPECT_EQ(presentation.contains("2147483660"), usesSecond);
+        // A kept master keeps all its layouts, also those no kept slide uses.
+        if (!ReadPart(pieces_[p], QStringLiteral("ppt/slideMasters/slideMaster1.xml")).isEmpty()) {
+            EXPECT_FALSE(ReadPart(pieces_[p], QStringLiteral("ppt/slideLayouts/slideLayout1.xml")).isEmpty());
+            EXPECT_FALSE(ReadPart(pieces_[p], QStringLiteral("ppt/slideLayouts/slideLayout2.xml")).isEmpty());
+        }
+    }
+}
+
+TEST_P(FeatureDeckSplit, JumpsToSlidesOutsideThePieceBecomeLinksThatDoNothing) {
+    const std::map<int, int>& jumps = kJumps;
+    for (int p = 0; p < pieces_.size(); ++p) {
+        const std::vector<int> kept = slidesOf(p);
+        for (int s : kept) {
+            auto jump = jumps.find(s);
+            if (jump == jumps.end()) continue;
+            const bool inside = std::find(kept.begin(), kept.end(), jump->second) != kept.end();
+            const QString slide = pieceSlide(p, s);
+            const QByteArray xml = ReadPart(pieces_[p], slide);
+            SCOPED_TRACE(slide.toStdString());
+            EXPECT_EQ(xml.contains("ppaction://hlinksldjump"), inside);
+            EXPECT_EQ(xml.contains("<a:hlinkClick r:id=\"\" action=\"ppaction://noaction\"/>"), !inside);
+            EXPECT_EQ(ReadPart(pieces_[p], Rels(slide)).contains("rIdJump"), inside);
+            // A jump kept inside the piece targets the slide under its name in the piece.
+            if (inside) {
+                EXPECT_EQ(Related(pieces_[p], slide, QStringLiteral("slide")), pieceSlide(p, jump->second));
+            }
+        }
+    }
+}
+
+TEST_P(FeatureDeckSplit, SlideListsAndPropertiesAreRewrittenForThePiece) {
+    for (int p = 0; p < pieces_.size(); ++p) {
+        const std::vector<int> kept = slidesOf(p);
+        const QByteArray presentation = ReadPart(pieces_[p], QStringLiteral("ppt/presentation.xml"));
+        SCOPED_TRACE(p);
+        // Sections keep only kept slides and vanish when empty; the first section holds slides 1-4.
+        EXPECT_EQ(presentation.contains("name=\"First\""), kept.front() <= 4);
+        EXPECT_EQ(presentation.contains("name=\"Second\""), kept.back() >= 5);
+        for (int s = 1; s <= 7; ++s) {
+            const bool isKept = std::find(kept.begin(), kept.end(), s) != kept.end();
+            EXPECT_EQ(presentation.contains(QStringLiteral("<p14:sldId id=\"%1\"/>").arg(255 + s).toUtf8()), isKept);
+            EXPECT_EQ(presentation.contains(QStringLiteral("<p:sldId id=\"%1\"").arg(255 + s).toUtf8()), isKept);
+        }
+        // The custom show of slides 1 and 2 survives only where one of them is.
+        EXPECT_EQ(presentation.contains("custShow"), kept.front() <= 2);
+        EXPECT_TRUE(presentation.contains("<p:sldSz cx=\"9144000\" cy=\"6858000\""));
+        EXPECT_TRUE(presentation.contains("<p:defaultTextStyle>"));
+        const QByteArray props = ReadPart(pieces_[p], QStringLiteral("ppt/presProps.xml"));
+        EXPECT_TRUE(props.contains("<p:sldAll/>")) << props.toStdString();
+        const QByteArray app = ReadPart(pieces_[p], QStringLiteral("docProps/app.xml"));
+        EXPECT_TRUE(app.contains(QStringLiteral("<Slides>%1</Slides>").arg(kept.size()).toUtf8()));
+        EXPECT_TRUE(app.contains(QStringLiteral("<vt:vector size=\"%1\" baseType=\"lpstr\">").arg(kept.size() + 2).toUtf8()));
+        for (int s : kept) EXPECT_TRUE(app.contains(QStringLiteral(">Slide %1<").arg(s).toUtf8()));
+        EXPECT_TRUE(ReadPart(pieces_[p], QStringLiteral("docProps/thumbnail.jpeg")).isEmpty());
+        const QByteArray view = ReadPart(pieces_[p], QStringLiteral("ppt/viewProps.xml"));
+        EXPECT_EQ(view.count("<p:sld "), qsizetype(kept.size()));
+    }
+}
+
+// Slide 6 starts the custom show of slides 1 and 2; where the show is gone the link does nothing.
+TEST_P(FeatureDeckSplit, LinksToACustomShowThatIsGoneDoNothing) {
+    for (int p = 0; p < pieces_.size(); ++p) {
+        const std::vector<int> kept = slidesOf(p);
+        if (std::find(kept.begin(), kept.end(), 6) == kept.end()) continue;
+        const bool showKept = kept.front() <= 2;
+        const QByteArray slide = ReadPart(pieces_[p], pieceSlide(p, 6));
+        EXPECT_EQ(slide.contains("ppaction://customshow?id=0"), showKept);
+        EXPECT_EQ(slide.contains("ppaction://noaction"), !showKept);
+    }
+}
+
+TEST(EngineShowSettings, ShowSettingsNamingAGoneCustomShowPlayAllSlides) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Show.pptx"));
+    fixtures::DeckSpec spec = fixtures::FeatureDeck();
+    spec.showsCustomShow = true;
+    fixtures::BuildDeck(spec, source);
+    auto automation = engine::MakeEngineAutomation();
+    const QStringList pieces = testing::SplitThroughModel(*automation, source, 4, dir.path());
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_TRUE(ReadPart(pieces[0], QStringLiteral("ppt/presProps.xml")).contains("<p:custShow id=\"0\"/>"));
+    EXPECT_TRUE(ReadPart(pieces[1], QStringLiteral("ppt/presProps.xml")).contains("<p:sldAll/>"));
+    for (const QString& piece : pieces) EXPECT_TRUE(fixtures::CheckPackage(piece).problems.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, FeatureDeckSplit, ::testing::Values(1, 2, 3, 7));
+
+TEST(EngineSaveFormat, TheTargetExtensionChoosesTheMainTypeAndWhetherMacrosStay) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Macros.pptm"));
+    fixtures::DeckSpec spec = fixtures::PlainDeck(2);
+    spec.macros = true;
+    fixtures::BuildDeck(spec, source);
+    struct Case {
+        const char* extension;
+        const char* mainType;
+        bool macros;
+    };
+    for (const Case& c : {Case{"pptm", "presentation.macroEnabled.main+xml", true},
+                          Case{"pptx", "presentationml.presentation.main+xml", false},
+                          Case{"ppsx", "presentationml.slideshow.main+xml", false},
+                          Case{"potm", "template.macroEnabled.main+xml", true}}) {
+        SCOPED_TRACE(c.extension);
+        auto automation = engine::MakeEngineAutomation();
+        auto app = automation->CreateObject(QStringLiteral("PowerPoint.Application"));
+        auto deck = app->Presentations()->Open(source);
+        const QString target = dir.filePath(QStringLiteral("Out.") + QLatin1String(c.extension));
+        deck->SaveAs(target);
+        const QByteArray types = ReadPart(target, QStringLiteral("[Content_Types].xml"));
+        EXPECT_TRUE(types.contains(c.mainType)) << types.toStdString();
+        EXPECT_EQ(!ReadPart(target, QStringLiteral("ppt/vbaProject.bin")).isEmpty(), c.macros);
+        EXPECT_EQ(types.contains("vbaProject"), c.macros);
+        EXPECT_TRUE(fixtures::CheckPackage(target).problems.isEmpty());
+        app->Quit();
+    }
+}
+
+TEST(EngineSaveFormat, AFailedSaveLeavesNoFileBehind) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Deck.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(1), source);
+    auto automation = engine::MakeEngineAutomation();
+    auto app = automation->CreateObject(QStringLiteral("PowerPoint.Application"));
+    auto deck = app->Presentations()->Open(source);
+    EXPECT_THROW(deck->SaveAs(dir.filePath(QStringLiteral("missing/Deck-0001.pptx"))), Failure);
+    EXPECT_THROW(deck->SaveAs(dir.filePath(QStringLiteral("Deck-0001.odp"))), Failure);
+    EXPECT_THROW(deck->SaveAs(source), Failure);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Deck.pptx")});
+}
+
+}  // namespace
+}  // namespace drennic
