@@ -33,10 +33,15 @@ constexpr TargetFormat kFormats[] = {
     {"potm", "application/vnd.ms-powerpoint.template.macroEnabled.main+xml", true},
 };
 
-const TargetFormat& FormatOf(const QString& target) {
+// The format of a piece follows its file name's extension. A package opened under another name
+// (a .pptx package named Deck.ppt) gives pieces of its own package format under the names asked for,
+// so they open like the input did.
+const TargetFormat& FormatOf(const QString& target, const QString& sourceMainType) {
     const QString extension = QFileInfo(target).suffix().toLower();
     for (const TargetFormat& format : kFormats)
         if (extension == QLatin1String(format.extension)) return format;
+    for (const TargetFormat& format : kFormats)
+        if (sourceMainType == QLatin1String(format.mainType)) return format;
     throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": the engine writes only .pptx, .pptm, "
                                  ".ppsx, .ppsm, .potx and .potm files.")
                       .arg(QFileInfo(target).fileName()));
@@ -77,7 +82,10 @@ bool HasElementChildren(pugi::xml_node node) {
 class PieceWriter {
 public:
     PieceWriter(Deck& deck, const QString& target)
-        : deck_(deck), package_(*deck.package()), target_(target), format_(FormatOf(target)) {}
+        : deck_(deck),
+          package_(*deck.package()),
+          target_(target),
+          format_(FormatOf(target, deck.contentType(package_.mainPart()))) {}
 
     void write() {
         for (const SourceSlide& slide : deck_.slides()) {

@@ -262,6 +262,28 @@ TEST(EngineSaveFormat, TheTargetExtensionChoosesTheMainTypeAndWhetherMacrosStay)
     }
 }
 
+// A package opened under a legacy name (as some real decks are) gives pieces of its own package
+// format under the names asked for.
+TEST(EngineSaveFormat, APackageNamedLikeALegacyFileKeepsItsOwnFormat) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Deck.ppt"));
+    fixtures::DeckSpec spec = fixtures::PlainDeck(2);
+    spec.macros = true;
+    fixtures::BuildDeck(spec, source);
+    auto automation = engine::MakeEngineAutomation();
+    auto app = automation->CreateObject(QStringLiteral("PowerPoint.Application"));
+    auto deck = app->Presentations()->Open(source);
+    for (const char* name : {"Deck-0001.ppt", "Deck-0001.odp"}) {
+        const QString target = dir.filePath(QLatin1String(name));
+        deck->SaveAs(target);
+        const QByteArray types = ReadPart(target, QStringLiteral("[Content_Types].xml"));
+        EXPECT_TRUE(types.contains("presentation.macroEnabled.main+xml")) << name;
+        EXPECT_FALSE(ReadPart(target, QStringLiteral("ppt/vbaProject.bin")).isEmpty()) << name;
+        EXPECT_TRUE(fixtures::CheckPackage(target).problems.isEmpty()) << name;
+    }
+    app->Quit();
+}
+
 TEST(EngineSaveFormat, AFailedSaveLeavesNoFileBehind) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Deck.pptx"));
@@ -270,7 +292,6 @@ TEST(EngineSaveFormat, AFailedSaveLeavesNoFileBehind) {
     auto app = automation->CreateObject(QStringLiteral("PowerPoint.Application"));
     auto deck = app->Presentations()->Open(source);
     EXPECT_THROW(deck->SaveAs(dir.filePath(QStringLiteral("missing/Deck-0001.pptx"))), Failure);
-    EXPECT_THROW(deck->SaveAs(dir.filePath(QStringLiteral("Deck-0001.odp"))), Failure);
     EXPECT_THROW(deck->SaveAs(source), Failure);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Deck.pptx")});
 }
