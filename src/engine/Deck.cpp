@@ -53,6 +53,15 @@ pugi::xml_document& Deck::xml(const QString& part) {
     return *docs_.emplace(part, doc).first->second;
 }
 
+ConstXmlDoc Deck::document(const QString& part) const {
+    auto it = docs_.find(part);
+    if (it != docs_.end()) return it->second;
+    requirePackage();
+    auto added = added_.find(part);
+    if (added != added_.end()) return ParseXml(added->second.bytes, displayName(), part);
+    return package_->document(part);
+}
+
 QString Deck::partOf(pugi::xml_node node) const {
     const pugi::xml_node root = node.root();
     for (const auto& [part, doc] : docs_)
@@ -61,9 +70,9 @@ QString Deck::partOf(pugi::xml_node node) const {
 }
 
 Relationships Deck::relationships(const QString& part) {
+    // A relationships part loaded but not changed says what the source's does, parsed once there.
     const QString relsPart = RelsPartName(part);
-    if (docs_.count(relsPart)) return package_->parseRelationships(*docs_.at(relsPart), part);
-    if (added_.count(relsPart)) return package_->parseRelationships(xml(relsPart), part);
+    if (isChanged(relsPart)) return package_->parseRelationships(xml(relsPart), part);
     return package_ ? package_->relationships(part) : Relationships();
 }
 

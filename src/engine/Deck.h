@@ -45,6 +45,8 @@ public:
 
     // The deck's own copy of an XML part, loaded on first use; changes need markChanged.
     pugi::xml_document& xml(const QString& part);
+    // A part's document for reading: the deck's own copy when it has one, else the source's.
+    ConstXmlDoc document(const QString& part) const;
     void markChanged(const QString& part) { dirty_.insert(part); }
     // The part whose document holds `node`; "" when none.
     QString partOf(pugi::xml_node node) const;

@@ -115,14 +115,12 @@ private:
     // would point at the wrong slide, or at none, in a piece.
     void planSlideNames() {
         std::map<QString, QString> names;
-        std::set<QString> sourceSlides;
-        for (const SourceSlide& slide : package_.slides()) sourceSlides.insert(slide.part.toLower());
         int position = 0;
         for (const SourceSlide& slide : deck_.slides()) {
             const QString folder = slide.part.left(slide.part.lastIndexOf(QLatin1Char('/')) + 1);
             const QString name = folder + QStringLiteral("slide%1.xml").arg(++position);
             // A part of another kind under that name would clash: then the source names stay.
-            if (deck_.hasPart(name) && !sourceSlides.count(name.toLower())) return;
+            if (deck_.hasPart(name) && !package_.isSlide(name)) return;
             if (name != slide.part) names[slide.part] = name;
         }
         for (const auto& [from, to] : names) {
@@ -139,7 +137,7 @@ private:
     // presentation.xml: the slide list, masters, custom shows and sections of the kept slides.
     void rewritePresentation() {
         const QString main = package_.mainPart();
-        XmlDoc doc = CopyXml(deck_.xml(main));
+        XmlDoc doc = CopyXml(*deck_.document(main));
         const auto prefixes = RelationshipPrefixes(*doc);
         const pugi::xml_node root = RootElement(*doc);
         const Relationships rels = deck_.relationships(main);
@@ -280,8 +278,8 @@ private:
     void dropDangling(const QString& part, const Relationship& rel) {
         bool used = false;
         if (!part.isEmpty() && part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
-            pugi::xml_document& doc = deck_.xml(part);
-            ForEachRelationshipAttribute(doc, RelationshipPrefixes(doc), [&](pugi::xml_node, pugi::xml_attribute a) {
+            const ConstXmlDoc doc = deck_.document(part);
+            ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node, pugi::xml_attribute a) {
                 if (QString::fromUtf8(a.value()) == rel.id) used = true;
             });
         }
@@ -292,7 +290,7 @@ private:
     }
 
     void rewriteRelationships(const QString& part) {
-        XmlDoc doc = CopyXml(deck_.xml(RelsPartName(part)));
+        XmlDoc doc = CopyXml(*deck_.document(RelsPartName(part)));
         const std::set<QString> dropped = droppedRels_.count(part) ? droppedRels_.at(part) : std::set<QString>();
         std::map<QString, QString> retarget = retargets_.count(part) ? retargets_.at(part) : std::map<QString, QString>();
         if (renamedTargets_.count(part)) retarget.insert(renamedTargets_.at(part).begin(), renamedTargets_.at(part).end());
@@ -314,7 +312,7 @@ private:
         for (const auto& [part, ids] : linkRewrites_) {
             if (part == package_.mainPart()) continue;
             XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
-                                                : CopyXml(deck_.xml(part));
+                                                : CopyXml(*deck_.document(part));
             std::vector<pugi::xml_node> removals;
             std::vector<pugi::xml_attribute> blanks;
             ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node node, pugi::xml_attribute a) {
@@ -337,7 +335,7 @@ private:
         for (const QString& part : parts_) {
             if (!part.contains(QLatin1String("/slide")) || !part.endsWith(QLatin1String(".xml"))) continue;
             XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
-                                                : CopyXml(deck_.xml(part));
+                                                : CopyXml(*deck_.document(part));
             bool changed = false;
             makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>&) {
                 const QString action = QString::fromUtf8(link.attribute("action").value());
@@ -377,7 +375,7 @@ private:
         const Relationships rels = deck_.relationships(package_.mainPart());
         const auto rel = FindByType(rels, "presProps");
         if (!rel || !visited_.count(rel->part)) return;
-        XmlDoc doc = CopyXml(deck_.xml(rel->part));
+        XmlDoc doc = CopyXml(*deck_.document(rel->part));
         pugi::xml_node show = Child(RootElement(*doc), "showPr");
         bool changed = false;
         for (pugi::xml_node child : show.children()) {
@@ -397,12 +395,12 @@ private:
     void rewriteAppProperties() {
         const auto rel = FindByType(deck_.relationships(QString()), "extended-properties");
         if (!rel || rel->external || !visited_.count(rel->part)) return;
-        XmlDoc doc = CopyXml(deck_.xml(rel->part));
+        XmlDoc doc = CopyXml(*deck_.document(rel->part));
         pugi::xml_node root = RootElement(*doc);
         int notes = 0, hidden = 0;
         for (const SourceSlide& slide : deck_.slides()) {
             if (FindByType(deck_.relationships(slide.part), "notesSlide")) ++notes;
-            const char* show = deck_.slideRoot(slide.part).attribute("show").value();
+            const char* show = RootElement(*deck_.document(slide.part)).attribute("show").value();
             if (!std::strcmp(show, "0") || !std::strcmp(show, "false")) ++hidden;
         }
         setCount(root, "Slides", int(deck_.slides().size()));
