@@ -135,6 +135,7 @@ ConstXmlDoc DocumentCache::find(const QString& part) {
     return it->doc;
 }
 
+// `bytes` is what the document holds in memory.
 void DocumentCache::insert(const QString& part, ConstXmlDoc doc, std::int64_t bytes) {
     if (bytes > budget_ || entries_.contains(part)) return;
     while (held_ + bytes > budget_) evictLeastRecentlyUsed();
@@ -182,11 +183,14 @@ XmlDoc Package::readXml(const QString& part) const {
     return ParseXml(readBytes(part), displayName_, part);
 }
 
+// A parsed document holds a copy of its text and the nodes in pages of 32 KiB.
+constexpr std::int64_t kDocumentOverheadBytes = 32 << 10;
+
 ConstXmlDoc Package::document(const QString& part) const {
     if (ConstXmlDoc cached = documents_.find(part)) return cached;
     const QByteArray bytes = readBytes(part);
     ConstXmlDoc doc = ParseXml(bytes, displayName_, part);
-    documents_.insert(part, doc, bytes.size());
+    documents_.insert(part, doc, kDocumentOverheadBytes + 2 * bytes.size());
     return doc;
 }
 
@@ -195,7 +199,7 @@ const Relationships& Package::relationships(const QString& part) const {
     if (it != relationships_.end()) return it.value();
     Relationships rels;
     const QString relsPart = RelsPartName(part);
-    if (hasPart(relsPart)) rels = parseRelationships(*document(relsPart), part);
+    if (hasPart(relsPart)) rels = parseRelationships(*readXml(relsPart), part);
     return relationships_.insert(part, rels).value();
 }
 

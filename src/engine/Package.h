@@ -52,7 +52,7 @@ struct ContentTypes {
 
 using ConstXmlDoc = std::shared_ptr<const pugi::xml_document>;
 
-// Parsed source parts kept for reuse while recently used, up to a budget of unpacked bytes: the parts
+// Parsed source parts kept for reuse while recently used, up to a budget of memory: the parts
 // every piece of a split reads (the presentation, its relationships, document properties) are parsed
 // once per source, while memory stays bounded whatever the deck's size.
 class DocumentCache {

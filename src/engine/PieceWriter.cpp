@@ -290,16 +290,17 @@ private:
     }
 
     void rewriteRelationships(const QString& part) {
-        XmlDoc doc = CopyXml(*deck_.document(RelsPartName(part)));
-        const std::set<QString> dropped = droppedRels_.count(part) ? droppedRels_.at(part) : std::set<QString>();
+        static const std::set<QString> kNone;
+        const std::set<QString>& dropped = droppedRels_.count(part) ? droppedRels_.at(part) : kNone;
         std::map<QString, QString> retarget = retargets_.count(part) ? retargets_.at(part) : std::map<QString, QString>();
         if (renamedTargets_.count(part)) retarget.insert(renamedTargets_.at(part).begin(), renamedTargets_.at(part).end());
-        pugi::xml_node root = RootElement(*doc);
-        RemoveChildren(root, [&](pugi::xml_node node) {
-            return dropped.count(QString::fromUtf8(node.attribute("Id").value())) > 0;
+        const auto idOf = [](pugi::xml_node node) { return QString::fromUtf8(node.attribute("Id").value()); };
+        XmlDoc doc = CopyXmlWithout(*deck_.document(RelsPartName(part)), [&](pugi::xml_node node) {
+            const bool listed = node.parent().parent().type() == pugi::node_document;
+            return listed && dropped.count(idOf(node)) > 0;
         });
-        for (pugi::xml_node node : root.children()) {
-            auto it = retarget.find(QString::fromUtf8(node.attribute("Id").value()));
+        for (pugi::xml_node node : RootElement(*doc).children()) {
+            auto it = retarget.find(idOf(node));
             if (it != retarget.end())
                 node.attribute("Target") = RelativeTarget(outputName(part), it->second).toUtf8().constData();
         }
@@ -520,11 +521,7 @@ private:
         std::vector<QString> order(parts_.begin(), parts_.end());
         order.insert(order.end(), relsParts_.begin(), relsParts_.end());
         order.erase(std::remove(order.begin(), order.end(), QStringLiteral("_rels/.rels")), order.end());
-        const auto rank = [&](const QString& part) {
-            const ZipEntry* entry = package_.zip().find(part);
-            return entry && !deck_.isChanged(part) ? entry->index : std::uint64_t(-1);
-        };
-        std::stable_sort(order.begin(), order.end(), [&](const QString& a, const QString& b) { return rank(a) < rank(b); });
+        sortBySourcePosition(order);
 
         const QString temp = temporaryPath();
         try {
@@ -541,6 +538,18 @@ private:
             QFile::remove(temp);
             throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.").arg(info.fileName()));
         }
+    }
+
+    // Unchanged parts keep the source's order (reading the source front to back); the rest go last.
+    void sortBySourcePosition(std::vector<QString>& parts) const {
+        std::vector<std::pair<std::uint64_t, QString>> ranked;
+        ranked.reserve(parts.size());
+        for (QString& part : parts) {
+            const ZipEntry* entry = package_.zip().find(part);
+            ranked.emplace_back(entry && !deck_.isChanged(part) ? entry->index : std::uint64_t(-1), std::move(part));
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = std::move(ranked[i].second);
     }
 
     void addPart(ZipWriter& zip, const QString& part) {
