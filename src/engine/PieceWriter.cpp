@@ -313,23 +313,20 @@ private:
     void rewriteLinkedParts() {
         for (const auto& [part, ids] : linkRewrites_) {
             if (part == package_.mainPart()) continue;
-            const ConstXmlDoc source = currentDocument(part);
-            const auto isGone = [&](pugi::xml_attribute a) { return ids.contains(QString::fromUtf8(a.value())); };
-            std::set<pugi::xml_node> removals;
-            bool blanks = false;
-            ForEachRelationshipAttribute(*source, RelationshipPrefixes(*source), [&](pugi::xml_node node, pugi::xml_attribute a) {
-                if (!isGone(a)) return;
+            XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
+                                                : CopyXml(*deck_.document(part));
+            std::vector<pugi::xml_node> removals;
+            std::vector<pugi::xml_attribute> blanks;
+            ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node node, pugi::xml_attribute a) {
+                if (!ids.contains(QString::fromUtf8(a.value()))) return;
                 if (HasLocalName(node, "sld"))
-                    removals.insert(node);
+                    removals.push_back(node);
                 else
-                    blanks = true;
+                    blanks.push_back(a);
             });
-            if (!blanks && removals.empty()) continue;  // the relationship was not used
-            XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) { return removals.count(node) > 0; });
-            if (blanks)
-                ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node, pugi::xml_attribute a) {
-                    if (isGone(a)) a.set_value("");
-                });
+            if (blanks.empty() && removals.empty()) continue;  // the relationship was not used
+            for (pugi::xml_attribute a : blanks) a.set_value("");
+            for (pugi::xml_node node : removals) node.parent().remove_child(node);
             makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>& prefixes) {
                 pugi::xml_attribute id = RelationshipAttribute(link, prefixes);
                 return id && id.value()[0] == '\0';
@@ -351,12 +348,6 @@ private:
             });
             if (changed) rewritten_[part] = FormatXml(*doc);
         }
-    }
-
-    // The part as the piece has it so far: rewritten already, or as the deck holds it.
-    ConstXmlDoc currentDocument(const QString& part) const {
-        auto it = rewritten_.find(part);
-        return it != rewritten_.end() ? ParseXml(it->second, package_.displayName(), part) : deck_.document(part);
     }
 
     template <class Pred>
