@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSet>
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -165,7 +164,7 @@ private:
         rewriteSections(root);
 
         for (const Relationship& rel : rels) {
-            const bool droppedSlide = IsSlideLink(rel) && !keptSlides_.contains(rel.part);
+            const bool droppedSlide = IsSlideLink(rel) && !keptSlides_.count(rel.part);
             const bool droppedMaster = IsType(rel, "slideMaster") && !keptMasters_.count(rel.part);
             if (droppedSlide || droppedMaster || isDroppedMacro(rel)) droppedRels_[main].insert(rel.id);
             if (IsType(rel, "theme") && !rel.external && !keptThemes_.count(rel.part) && !keptThemes_.empty())
@@ -196,7 +195,7 @@ private:
         for (pugi::xml_node show : shows.children()) {
             if (!HasLocalName(show, "custShow")) continue;
             pugi::xml_node list = Child(show, "sldLst");
-            RemoveChildren(list, [&](pugi::xml_node sld) { return !keptSlideRelIds_.contains(relIdOf(sld)); });
+            RemoveChildren(list, [&](pugi::xml_node sld) { return !keptSlideRelIds_.count(relIdOf(sld)); });
         }
         RemoveChildren(shows, [&](pugi::xml_node show) {
             const bool empty = !HasElementChildren(Child(show, "sldLst"));
@@ -242,14 +241,14 @@ private:
     }
 
     void visit(const QString& part, std::deque<QString>& queue) {
-        if (visited_.contains(part)) return;
+        if (visited_.count(part)) return;
         visited_.insert(part);
         if (!part.isEmpty()) parts_.push_back(part);
         const Relationships rels = deck_.relationships(part);
-        QSet<QString>& dropped = droppedRels_[part];
+        std::set<QString>& dropped = droppedRels_[part];
         for (const Relationship& rel : rels) {
-            if (dropped.contains(rel.id) || rel.external) continue;
-            const bool outsideSlide = IsSlideLink(rel) && !keptSlides_.contains(rel.part);
+            if (dropped.count(rel.id) || rel.external) continue;
+            const bool outsideSlide = IsSlideLink(rel) && !keptSlides_.count(rel.part);
             const bool thumbnail = part.isEmpty() && IsType(rel, "thumbnail");
             if (outsideSlide || thumbnail || isDroppedMacro(rel)) {
                 dropped.insert(rel.id);
@@ -264,7 +263,7 @@ private:
                 continue;
             }
             if (outputName(target) != target) renamedTargets_[part][rel.id] = outputName(target);
-            if (!visited_.contains(target)) queue.push_back(target);
+            if (!visited_.count(target)) queue.push_back(target);
         }
         if (dropped.empty()) droppedRels_.erase(part);
         const QString relsPart = RelsPartName(part);
@@ -291,14 +290,14 @@ private:
     }
 
     void rewriteRelationships(const QString& part) {
-        static const QSet<QString> kNone;
-        const QSet<QString>& dropped = droppedRels_.count(part) ? droppedRels_.at(part) : kNone;
+        static const std::set<QString> kNone;
+        const std::set<QString>& dropped = droppedRels_.count(part) ? droppedRels_.at(part) : kNone;
         std::map<QString, QString> retarget = retargets_.count(part) ? retargets_.at(part) : std::map<QString, QString>();
         if (renamedTargets_.count(part)) retarget.insert(renamedTargets_.at(part).begin(), renamedTargets_.at(part).end());
         const auto idOf = [](pugi::xml_node node) { return QString::fromUtf8(node.attribute("Id").value()); };
         XmlDoc doc = CopyXmlWithout(*deck_.document(RelsPartName(part)), [&](pugi::xml_node node) {
             const bool listed = node.parent().parent().type() == pugi::node_document;
-            return listed && dropped.contains(idOf(node));
+            return listed && dropped.count(idOf(node)) > 0;
         });
         for (pugi::xml_node node : RootElement(*doc).children()) {
             auto it = retarget.find(idOf(node));
@@ -318,7 +317,7 @@ private:
             std::vector<pugi::xml_node> removals;
             std::vector<pugi::xml_attribute> blanks;
             ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node node, pugi::xml_attribute a) {
-                if (!ids.contains(QString::fromUtf8(a.value()))) return;
+                if (!ids.count(QString::fromUtf8(a.value()))) return;
                 if (HasLocalName(node, "sld"))
                     removals.push_back(node);
                 else
@@ -376,7 +375,7 @@ private:
     void rewritePresentationProperties() {
         const Relationships rels = deck_.relationships(package_.mainPart());
         const auto rel = FindByType(rels, "presProps");
-        if (!rel || !visited_.contains(rel->part)) return;
+        if (!rel || !visited_.count(rel->part)) return;
         XmlDoc doc = CopyXml(*deck_.document(rel->part));
         pugi::xml_node show = Child(RootElement(*doc), "showPr");
         bool changed = false;
@@ -396,7 +395,7 @@ private:
     // docProps/app.xml: counts and the slide titles of the kept slides.
     void rewriteAppProperties() {
         const auto rel = FindByType(deck_.relationships(QString()), "extended-properties");
-        if (!rel || rel->external || !visited_.contains(rel->part)) return;
+        if (!rel || rel->external || !visited_.count(rel->part)) return;
         XmlDoc doc = CopyXml(*deck_.document(rel->part));
         pugi::xml_node root = RootElement(*doc);
         int notes = 0, hidden = 0;
@@ -452,7 +451,7 @@ private:
         }
         std::set<int> keptIndexes;
         for (std::size_t i = 0; i < package_.slides().size(); ++i)
-            if (keptSlides_.contains(package_.slides()[i].part)) keptIndexes.insert(int(i));
+            if (keptSlides_.count(package_.slides()[i].part)) keptIndexes.insert(int(i));
         for (int i = 0; i < sourceSlides; ++i)
             if (!keptIndexes.count(i)) titles.remove_child(titleNodes[std::size_t(start + i)]);
         counts[std::size_t(group)].text().set(int(keptIndexes.size()));
@@ -569,21 +568,19 @@ private:
     QString target_;
     const TargetFormat& format_;
 
-    // Sets only asked whether they hold a name are hashed: the writer asks for every entry of the
-    // deck-wide lists (slide relationships, outline entries) of each piece.
-    QSet<QString> keptSlides_;
+    std::set<QString> keptSlides_;
     std::set<std::uint32_t> keptSlideIds_;
-    QSet<QString> keptSlideRelIds_;
+    std::set<QString> keptSlideRelIds_;
     std::set<QString> keptMasters_;
     std::set<QString> keptThemes_;
     std::set<QString> droppedShows_;
 
-    std::map<QString, QSet<QString>> droppedRels_;       // part -> relationship ids left out
+    std::map<QString, std::set<QString>> droppedRels_;       // part -> relationship ids left out
     std::map<QString, std::map<QString, QString>> retargets_;  // part -> id -> new target part
     std::map<QString, std::map<QString, QString>> renamedTargets_;  // part -> id -> renamed slide
     std::map<QString, QString> outputNames_;                  // source part -> name in the piece
-    std::map<QString, QSet<QString>> linkRewrites_;      // part -> slide link ids that went away
-    QSet<QString> visited_;
+    std::map<QString, std::set<QString>> linkRewrites_;      // part -> slide link ids that went away
+    std::set<QString> visited_;
     std::vector<QString> parts_;
     std::set<QString> relsParts_;
     std::map<QString, QByteArray> rewritten_;
