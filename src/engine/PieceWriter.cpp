@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <string_view>
+#include <unordered_set>
 
 namespace drennic::engine {
 
@@ -78,6 +80,14 @@ bool HasElementChildren(pugi::xml_node node) {
         if (child.type() == pugi::node_element) return true;
     return false;
 }
+
+// Hashes a name with the standard library's string hash (cheaper here than Qt's seeded one).
+struct NameHash {
+    std::size_t operator()(const QString& name) const noexcept {
+        return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size())));
+    }
+};
+using NameSet = std::unordered_set<QString, NameHash>;
 
 class PieceWriter {
 public:
@@ -245,7 +255,7 @@ private:
         visited_.insert(part);
         if (!part.isEmpty()) parts_.push_back(part);
         const Relationships rels = deck_.relationships(part);
-        std::set<QString>& dropped = droppedRels_[part];
+        NameSet& dropped = droppedRels_[part];
         for (const Relationship& rel : rels) {
             if (dropped.count(rel.id) || rel.external) continue;
             const bool outsideSlide = IsSlideLink(rel) && !keptSlides_.count(rel.part);
@@ -290,8 +300,8 @@ private:
     }
 
     void rewriteRelationships(const QString& part) {
-        static const std::set<QString> kNone;
-        const std::set<QString>& dropped = droppedRels_.count(part) ? droppedRels_.at(part) : kNone;
+        static const NameSet kNone;
+        const NameSet& dropped = droppedRels_.count(part) ? droppedRels_.at(part) : kNone;
         std::map<QString, QString> retarget = retargets_.count(part) ? retargets_.at(part) : std::map<QString, QString>();
         if (renamedTargets_.count(part)) retarget.insert(renamedTargets_.at(part).begin(), renamedTargets_.at(part).end());
         const auto idOf = [](pugi::xml_node node) { return QString::fromUtf8(node.attribute("Id").value()); };
@@ -568,19 +578,21 @@ private:
     QString target_;
     const TargetFormat& format_;
 
-    std::set<QString> keptSlides_;
+    // Sets only asked whether they hold a name are hashed: the writer asks for every entry of the
+    // deck-wide lists (slide relationships, outline entries) of each piece.
+    NameSet keptSlides_;
     std::set<std::uint32_t> keptSlideIds_;
-    std::set<QString> keptSlideRelIds_;
+    NameSet keptSlideRelIds_;
     std::set<QString> keptMasters_;
     std::set<QString> keptThemes_;
     std::set<QString> droppedShows_;
 
-    std::map<QString, std::set<QString>> droppedRels_;       // part -> relationship ids left out
+    std::map<QString, NameSet> droppedRels_;       // part -> relationship ids left out
     std::map<QString, std::map<QString, QString>> retargets_;  // part -> id -> new target part
     std::map<QString, std::map<QString, QString>> renamedTargets_;  // part -> id -> renamed slide
     std::map<QString, QString> outputNames_;                  // source part -> name in the piece
-    std::map<QString, std::set<QString>> linkRewrites_;      // part -> slide link ids that went away
-    std::set<QString> visited_;
+    std::map<QString, NameSet> linkRewrites_;      // part -> slide link ids that went away
+    NameSet visited_;
     std::vector<QString> parts_;
     std::set<QString> relsParts_;
     std::map<QString, QByteArray> rewritten_;
