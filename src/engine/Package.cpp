@@ -196,11 +196,11 @@ ConstXmlDoc Package::document(const QString& part) const {
 
 const Relationships& Package::relationships(const QString& part) const {
     auto it = relationships_.find(part);
-    if (it != relationships_.end()) return it.value();
+    if (it != relationships_.end()) return it->second;
     Relationships rels;
     const QString relsPart = RelsPartName(part);
     if (hasPart(relsPart)) rels = parseRelationships(*readXml(relsPart), part);
-    return relationships_.insert(part, rels).value();
+    return relationships_.emplace(part, std::move(rels)).first->second;
 }
 
 QString Package::canonical(const QString& part) const {

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -123,7 +124,7 @@ private:
     QString mainPart_;
     std::vector<SourceSlide> slides_;
     QSet<QString> slideNames_;  // lower case
-    mutable QHash<QString, Relationships> relationships_;
+    mutable std::map<QString, Relationships> relationships_;  // a map: references to entries stay valid
     mutable DocumentCache documents_;
 };
 

@@ -150,7 +150,7 @@ private:
         XmlDoc doc = CopyXml(*deck_.document(main));
         const auto prefixes = RelationshipPrefixes(*doc);
         const pugi::xml_node root = RootElement(*doc);
-        const Relationships rels = deck_.relationships(main);
+        const Relationships& rels = deck_.relationships(main);
         const auto relIdOf = [&](pugi::xml_node node) {
             return QString::fromUtf8(RelationshipAttribute(node, prefixes).value());
         };
@@ -254,7 +254,7 @@ private:
         if (visited_.count(part)) return;
         visited_.insert(part);
         if (!part.isEmpty()) parts_.push_back(part);
-        const Relationships rels = deck_.relationships(part);
+        const Relationships& rels = deck_.relationships(part);
         NameSet& dropped = droppedRels_[part];
         for (const Relationship& rel : rels) {
             if (dropped.count(rel.id) || rel.external) continue;
