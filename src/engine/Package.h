@@ -42,7 +42,7 @@ std::optional<Relationship> FindById(const Relationships& rels, const QString& i
 std::optional<Relationship> FindByType(const Relationships& rels, const char* lastSegment);
 
 inline constexpr std::int64_t kMaxPartBytes = std::int64_t(512) << 20;
-inline constexpr std::int64_t kDocumentCacheBytes = std::int64_t(8) << 20;
+inline constexpr std::int64_t kDocumentCacheBytes = std::int64_t(4) << 20;
 
 struct ContentTypes {
     QHash<QString, QString> defaults;   // lower-case extension -> type
