@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <zip.h>
 #include <zlib.h>
 
@@ -58,13 +59,13 @@ int WindowBitsFor(qsizetype size) {
     return bits;
 }
 
-DeflatedData* Deflate(const QByteArray& bytes) {
+std::unique_ptr<DeflatedData> Deflate(const QByteArray& bytes) {
     const int windowBits = WindowBitsFor(bytes.size());
     z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -windowBits, std::min(8, windowBits - 6),
                      Z_DEFAULT_STRATEGY) != Z_OK)
         return nullptr;
-    auto* data = new DeflatedData;
+    auto data = std::make_unique<DeflatedData>();
     data->compressed.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
     stream.avail_in = uInt(bytes.size());
@@ -73,10 +74,7 @@ DeflatedData* Deflate(const QByteArray& bytes) {
     const int result = deflate(&stream, Z_FINISH);
     data->compressed.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
-    if (result != Z_STREAM_END) {
-        delete data;
-        return nullptr;
-    }
+    if (result != Z_STREAM_END) return nullptr;
     data->size = std::uint64_t(bytes.size());
     data->crc = std::uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
                                     uInt(bytes.size())));
@@ -224,11 +222,11 @@ std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
 }
 
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
-    DeflatedData* data = Deflate(bytes);
+    std::unique_ptr<DeflatedData> data = Deflate(bytes);
     if (!data) throw Failure(QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
                                  .arg(path_, name));
-    zip_source_t* source = zip_source_function(archive_, ServeDeflated, data);
-    if (!source) delete data;
+    zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
+    if (source) data.release();  // the source frees it (ZIP_SOURCE_FREE)
     add(name, source);
 }
 
