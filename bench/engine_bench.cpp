@@ -4,7 +4,9 @@
 // split twice: copy/paste/design only, and with the background carry-over (which exports a PNG of
 // every slide with a picture background).
 //
-// Usage: engine_bench [--given-only] [deck.pptx ...]
+// Usage: engine_bench [--given-only] [--copy-only | --background-only] [--pieces N] [--save-generated PATH]
+//                     [deck.pptx ...]
+// (the pass and size options make a short run to profile, e.g. under callgrind).
 
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <numeric>
 #include <sys/resource.h>
 
 namespace {
@@ -28,25 +31,25 @@ long PeakMemoryKiB() {
     return usage.ru_maxrss;
 }
 
-qint64 FolderBytes(const QString& folder) {
-    qint64 bytes = 0;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) bytes += info.size();
-    return bytes;
+QList<qint64> FileSizes(const QStringList& files) {
+    QList<qint64> sizes;
+    for (const QString& file : files) sizes << QFileInfo(file).size();
+    return sizes;
 }
 
-// Copies `source` into `folder` until `bytes` are written, flushing each copy to the disk.
-double PlainCopySeconds(const QString& source, const QString& folder, qint64 bytes, int files) {
+// The floor: a plain copy writing the same files as the pieces (one file of each piece's size, each
+// closed) on the same disk, from the source's bytes already in memory.
+double PlainCopySeconds(const QString& source, const QString& folder, const QList<qint64>& sizes) {
     QFile in(source);
     in.open(QIODevice::ReadOnly);
     const QByteArray data = in.readAll();
-    const qint64 perFile = std::max<qint64>(1, bytes / std::max(1, files));
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < files; ++i) {
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
         QFile out(QStringLiteral("%1/copy-%2.bin").arg(folder).arg(i));
         out.open(QIODevice::WriteOnly);
-        for (qint64 done = 0; done < perFile;) {
-            const qint64 n = std::min<qint64>(data.size(), perFile - done);
+        for (qint64 done = 0; done < sizes[i];) {
+            const qint64 n = std::min<qint64>(data.size(), sizes[i] - done);
             out.write(data.constData(), n);
             done += n;
         }
@@ -63,9 +66,10 @@ void Run(const QString& deck, int n, bool backgrounds) {
     const QStringList pieces =
         drennic::testing::SplitThroughModel(*automation, deck, n, out.path(), {.carryBackgrounds = backgrounds});
     const double seconds = timer.nsecsElapsed() / 1e9;
-    const qint64 bytes = FolderBytes(out.path());
-    QTemporaryDir floorDir;
-    const double floor = PlainCopySeconds(deck, floorDir.path(), bytes, int(pieces.size()));
+    const QList<qint64> sizes = FileSizes(pieces);
+    const qint64 bytes = std::accumulate(sizes.begin(), sizes.end(), qint64(0));
+    QTemporaryDir floorDir;  // beside the pieces' folder, on the same disk
+    const double floor = PlainCopySeconds(deck, floorDir.path(), sizes);
     std::printf("%-28s %-11s n=%-3d pieces=%-4lld time=%7.3fs  pieces/s=%8.1f  written=%9.2f MiB  copy floor=%6.3fs  "
                 "ratio=%5.2f  peak RSS=%6.1f MiB\n",
                 qPrintable(QFileInfo(deck).fileName().left(28)), backgrounds ? "+background" : "copy/paste", n, qlonglong(pieces.size()), seconds,
@@ -73,13 +77,28 @@ void Run(const QString& deck, int n, bool backgrounds) {
                 PeakMemoryKiB() / 1024.0);
 }
 
+// Removes "--name value" from the arguments and returns the value ("" when absent).
+QString TakeOption(QStringList& args, const QString& name) {
+    const qsizetype at = args.indexOf(name);
+    if (at < 0 || at + 1 >= args.size()) return {};
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool givenOnly = args.removeAll(QStringLiteral("--given-only")) > 0;
+    const bool copyOnly = args.removeAll(QStringLiteral("--copy-only")) > 0;
+    const bool backgroundOnly = args.removeAll(QStringLiteral("--background-only")) > 0;
+    const QString onlySize = TakeOption(args, QStringLiteral("--pieces"));
+    const QList<int> sizes = onlySize.isEmpty() ? QList<int>{1, 10} : QList<int>{onlySize.toInt()};
+    const QString saveGenerated = TakeOption(args, QStringLiteral("--save-generated"));
     QTemporaryDir dir;
     const QString generated = dir.filePath(QStringLiteral("Generated300.pptx"));
     drennic::fixtures::DeckSpec spec = drennic::fixtures::PlainDeck(300);
@@ -98,9 +117,13 @@ int main(int argc, char** argv) {
         std::printf("generated %s: %.2f MiB in %.2fs\n", qPrintable(QFileInfo(generated).fileName()),
                     QFileInfo(generated).size() / 1048576.0, build.nsecsElapsed() / 1e9);
         decks.prepend(generated);
+        if (!saveGenerated.isEmpty()) QFile::copy(generated, saveGenerated);
     }
+    QList<bool> passes;
+    if (!backgroundOnly) passes << false;
+    if (!copyOnly) passes << true;
     for (const QString& deck : decks)
-        for (bool backgrounds : {false, true})
-            for (int n : {1, 10}) Run(deck, n, backgrounds);
+        for (bool backgrounds : passes)
+            for (int n : sizes) Run(deck, n, backgrounds);
     return 0;
 }

@@ -53,6 +53,15 @@ pugi::xml_document& Deck::xml(const QString& part) {
     return *docs_.emplace(part, doc).first->second;
 }
 
+ConstXmlDoc Deck::document(const QString& part) const {
+    auto it = docs_.find(part);
+    if (it != docs_.end()) return it->second;
+    requirePackage();
+    auto added = added_.find(part);
+    if (added != added_.end()) return ParseXml(added->second.bytes, displayName(), part);
+    return package_->document(part);
+}
+
 QString Deck::partOf(pugi::xml_node node) const {
     const pugi::xml_node root = node.root();
     for (const auto& [part, doc] : docs_)
@@ -60,11 +69,13 @@ QString Deck::partOf(pugi::xml_node node) const {
     return QString();
 }
 
-Relationships Deck::relationships(const QString& part) {
+const Relationships& Deck::relationships(const QString& part) {
+    // A relationships part loaded but not changed says what the source's does, parsed once there.
+    static const Relationships kNone;
     const QString relsPart = RelsPartName(part);
-    if (docs_.count(relsPart)) return package_->parseRelationships(*docs_.at(relsPart), part);
-    if (added_.count(relsPart)) return package_->parseRelationships(xml(relsPart), part);
-    return package_ ? package_->relationships(part) : Relationships();
+    if (isChanged(relsPart))
+        return changedRelationships_[part] = package_->parseRelationships(xml(relsPart), part);
+    return package_ ? package_->relationships(part) : kNone;
 }
 
 QString Deck::addRelationship(const QString& part, const QString& type, const QString& targetPart) {
@@ -116,7 +127,7 @@ QString Deck::addPart(const QString& folder, const QString& extension, const QBy
 }
 
 QString Deck::layoutOf(const QString& slidePart) {
-    const Relationships rels = relationships(slidePart);
+    const Relationships& rels = relationships(slidePart);
     const auto rel = FindByType(rels, "slideLayout");
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the slide \"%2\" has no layout.")
@@ -127,7 +138,7 @@ QString Deck::layoutOf(const QString& slidePart) {
 QString Deck::masterOf(const QString& layoutOrSlidePart) {
     QString layout = layoutOrSlidePart;
     if (layout.contains(QLatin1String("/slides/"))) layout = layoutOf(layoutOrSlidePart);
-    const Relationships rels = relationships(layout);
+    const Relationships& rels = relationships(layout);
     const auto rel = FindByType(rels, "slideMaster");
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the layout \"%2\" has no master.")
@@ -136,7 +147,7 @@ QString Deck::masterOf(const QString& layoutOrSlidePart) {
 }
 
 QString Deck::themeOf(const QString& masterPart) {
-    const Relationships rels = relationships(masterPart);
+    const Relationships& rels = relationships(masterPart);
     const auto rel = FindByType(rels, "theme");
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the master \"%2\" has no theme.")

@@ -45,11 +45,14 @@ public:
 
     // The deck's own copy of an XML part, loaded on first use; changes need markChanged.
     pugi::xml_document& xml(const QString& part);
+    // A part's document for reading: the deck's own copy when it has one, else the source's.
+    ConstXmlDoc document(const QString& part) const;
     void markChanged(const QString& part) { dirty_.insert(part); }
     // The part whose document holds `node`; "" when none.
     QString partOf(pugi::xml_node node) const;
 
-    Relationships relationships(const QString& part);
+    // The part's relationships; the reference holds until they are asked for again after a change.
+    const Relationships& relationships(const QString& part);
     QString addRelationship(const QString& part, const QString& type, const QString& targetPart);
     void retargetRelationship(const QString& part, const QString& id, const QString& targetPart);
     // Adds a new part under `folder` with a fresh name; returns its name.
@@ -74,6 +77,7 @@ private:
     std::map<QString, XmlDoc> docs_;
     std::set<QString> dirty_;
     std::map<QString, AddedPart> added_;
+    std::map<QString, Relationships> changedRelationships_;  // parsed from changed relationships parts
 };
 
 // Writes the deck as a package at `target` (see PieceWriter.cpp).

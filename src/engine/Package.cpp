@@ -128,6 +128,29 @@ std::optional<Relationship> FindByType(const Relationships& rels, const char* la
     return std::nullopt;
 }
 
+ConstXmlDoc DocumentCache::find(const QString& part) {
+    auto it = entries_.find(part);
+    if (it == entries_.end()) return nullptr;
+    it->lastUse = ++clock_;
+    return it->doc;
+}
+
+// `bytes` is what the document holds in memory.
+void DocumentCache::insert(const QString& part, ConstXmlDoc doc, std::int64_t bytes) {
+    if (bytes > budget_ || entries_.contains(part)) return;
+    while (held_ + bytes > budget_) evictLeastRecentlyUsed();
+    entries_.insert(part, Entry{std::move(doc), bytes, ++clock_});
+    held_ += bytes;
+}
+
+void DocumentCache::evictLeastRecentlyUsed() {
+    auto oldest = entries_.begin();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->lastUse < oldest->lastUse) oldest = it;
+    held_ -= oldest->bytes;
+    entries_.erase(oldest);
+}
+
 QString ContentTypes::typeOf(const QString& part) const {
     const QString byName = overrides.value(part.toLower());
     return byName.isEmpty() ? defaults.value(Extension(part)) : byName;
@@ -138,7 +161,10 @@ std::shared_ptr<Package> Package::Open(const QString& path, std::int64_t maxPart
 }
 
 Package::Package(const QString& path, std::int64_t maxPartBytes)
-    : path_(path), displayName_(QFileInfo(path).fileName()), maxPartBytes_(maxPartBytes) {
+    : path_(path),
+      displayName_(QFileInfo(path).fileName()),
+      maxPartBytes_(maxPartBytes),
+      documents_(kDocumentCacheBytes) {
     RejectUnreadable(path, displayName_);
     zip_ = std::make_unique<ZipReader>(path, displayName_);
     readContentTypes();
@@ -157,13 +183,24 @@ XmlDoc Package::readXml(const QString& part) const {
     return ParseXml(readBytes(part), displayName_, part);
 }
 
+// A parsed document holds a copy of its text and the nodes in pages of 32 KiB.
+constexpr std::int64_t kDocumentOverheadBytes = 32 << 10;
+
+ConstXmlDoc Package::document(const QString& part) const {
+    if (ConstXmlDoc cached = documents_.find(part)) return cached;
+    const QByteArray bytes = readBytes(part);
+    ConstXmlDoc doc = ParseXml(bytes, displayName_, part);
+    documents_.insert(part, doc, kDocumentOverheadBytes + 2 * bytes.size());
+    return doc;
+}
+
 const Relationships& Package::relationships(const QString& part) const {
     auto it = relationships_.find(part);
-    if (it != relationships_.end()) return it.value();
+    if (it != relationships_.end()) return it->second;
     Relationships rels;
     const QString relsPart = RelsPartName(part);
     if (hasPart(relsPart)) rels = parseRelationships(*readXml(relsPart), part);
-    return relationships_.insert(part, rels).value();
+    return relationships_.emplace(part, std::move(rels)).first->second;
 }
 
 QString Package::canonical(const QString& part) const {
@@ -221,6 +258,7 @@ void Package::readSlideList() {
                               .arg(slide.id));
         slide.part = rel->part;
         slides_.push_back(slide);
+        slideNames_.insert(slide.part.toLower());
     }
 }
 

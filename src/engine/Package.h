@@ -8,8 +8,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,12 +42,38 @@ std::optional<Relationship> FindById(const Relationships& rels, const QString& i
 std::optional<Relationship> FindByType(const Relationships& rels, const char* lastSegment);
 
 inline constexpr std::int64_t kMaxPartBytes = std::int64_t(512) << 20;
+inline constexpr std::int64_t kDocumentCacheBytes = std::int64_t(4) << 20;
 
 struct ContentTypes {
     QHash<QString, QString> defaults;   // lower-case extension -> type
     QHash<QString, QString> overrides;  // lower-case part name -> type
     QString typeOf(const QString& part) const;
     bool isOverride(const QString& part) const { return overrides.contains(part.toLower()); }
+};
+
+using ConstXmlDoc = std::shared_ptr<const pugi::xml_document>;
+
+// Parsed source parts kept for reuse while recently used, up to a budget of memory: the parts
+// every piece of a split reads (the presentation, its relationships, document properties) are parsed
+// once per source, while memory stays bounded whatever the deck's size.
+class DocumentCache {
+public:
+    explicit DocumentCache(std::int64_t budgetBytes) : budget_(budgetBytes) {}
+    ConstXmlDoc find(const QString& part);
+    void insert(const QString& part, ConstXmlDoc doc, std::int64_t bytes);
+
+private:
+    struct Entry {
+        ConstXmlDoc doc;
+        std::int64_t bytes = 0;
+        std::uint64_t lastUse = 0;
+    };
+    void evictLeastRecentlyUsed();
+
+    std::int64_t budget_;
+    std::int64_t held_ = 0;
+    std::uint64_t clock_ = 0;
+    QHash<QString, Entry> entries_;
 };
 
 struct SourceSlide {
@@ -73,7 +101,12 @@ public:
     // Relationships parsed from a .rels document of `part`, targets in canonical spelling.
     Relationships parseRelationships(const pugi::xml_document& doc, const QString& part) const;
     QByteArray readBytes(const QString& part) const;
+    // A fresh document of the part, for the caller to change.
     XmlDoc readXml(const QString& part) const;
+    // The part's document for reading only; parsed once while it is in use.
+    ConstXmlDoc document(const QString& part) const;
+    // Whether the part is one of the source's slides (names compare case-insensitively).
+    bool isSlide(const QString& part) const { return slideNames_.contains(part.toLower()); }
     // Relationships of a part (empty when it has none); parsed once.
     const Relationships& relationships(const QString& part) const;
 
@@ -90,7 +123,9 @@ private:
     ContentTypes contentTypes_;
     QString mainPart_;
     std::vector<SourceSlide> slides_;
-    mutable QHash<QString, Relationships> relationships_;
+    QSet<QString> slideNames_;  // lower case
+    mutable std::map<QString, Relationships> relationships_;  // a map: references to entries stay valid
+    mutable DocumentCache documents_;
 };
 
 }  // namespace drennic::engine

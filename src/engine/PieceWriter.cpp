@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <string_view>
+#include <unordered_set>
 
 namespace drennic::engine {
 
@@ -79,6 +81,14 @@ bool HasElementChildren(pugi::xml_node node) {
     return false;
 }
 
+// Hashes a name with the standard library's string hash (cheaper here than Qt's seeded one).
+struct NameHash {
+    std::size_t operator()(const QString& name) const noexcept {
+        return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size())));
+    }
+};
+using NameSet = std::unordered_set<QString, NameHash>;
+
 class PieceWriter {
 public:
     PieceWriter(Deck& deck, const QString& target)
@@ -115,14 +125,12 @@ private:
     // would point at the wrong slide, or at none, in a piece.
     void planSlideNames() {
         std::map<QString, QString> names;
-        std::set<QString> sourceSlides;
-        for (const SourceSlide& slide : package_.slides()) sourceSlides.insert(slide.part.toLower());
         int position = 0;
         for (const SourceSlide& slide : deck_.slides()) {
             const QString folder = slide.part.left(slide.part.lastIndexOf(QLatin1Char('/')) + 1);
             const QString name = folder + QStringLiteral("slide%1.xml").arg(++position);
             // A part of another kind under that name would clash: then the source names stay.
-            if (deck_.hasPart(name) && !sourceSlides.count(name.toLower())) return;
+            if (deck_.hasPart(name) && !package_.isSlide(name)) return;
             if (name != slide.part) names[slide.part] = name;
         }
         for (const auto& [from, to] : names) {
@@ -139,10 +147,10 @@ private:
     // presentation.xml: the slide list, masters, custom shows and sections of the kept slides.
     void rewritePresentation() {
         const QString main = package_.mainPart();
-        XmlDoc doc = CopyXml(deck_.xml(main));
+        XmlDoc doc = CopyXml(*deck_.document(main));
         const auto prefixes = RelationshipPrefixes(*doc);
         const pugi::xml_node root = RootElement(*doc);
-        const Relationships rels = deck_.relationships(main);
+        const Relationships& rels = deck_.relationships(main);
         const auto relIdOf = [&](pugi::xml_node node) {
             return QString::fromUtf8(RelationshipAttribute(node, prefixes).value());
         };
@@ -246,8 +254,8 @@ private:
         if (visited_.count(part)) return;
         visited_.insert(part);
         if (!part.isEmpty()) parts_.push_back(part);
-        const Relationships rels = deck_.relationships(part);
-        std::set<QString>& dropped = droppedRels_[part];
+        const Relationships& rels = deck_.relationships(part);
+        NameSet& dropped = droppedRels_[part];
         for (const Relationship& rel : rels) {
             if (dropped.count(rel.id) || rel.external) continue;
             const bool outsideSlide = IsSlideLink(rel) && !keptSlides_.count(rel.part);
@@ -280,8 +288,8 @@ private:
     void dropDangling(const QString& part, const Relationship& rel) {
         bool used = false;
         if (!part.isEmpty() && part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
-            pugi::xml_document& doc = deck_.xml(part);
-            ForEachRelationshipAttribute(doc, RelationshipPrefixes(doc), [&](pugi::xml_node, pugi::xml_attribute a) {
+            const ConstXmlDoc doc = deck_.document(part);
+            ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node, pugi::xml_attribute a) {
                 if (QString::fromUtf8(a.value()) == rel.id) used = true;
             });
         }
@@ -292,16 +300,17 @@ private:
     }
 
     void rewriteRelationships(const QString& part) {
-        XmlDoc doc = CopyXml(deck_.xml(RelsPartName(part)));
-        const std::set<QString> dropped = droppedRels_.count(part) ? droppedRels_.at(part) : std::set<QString>();
+        static const NameSet kNone;
+        const NameSet& dropped = droppedRels_.count(part) ? droppedRels_.at(part) : kNone;
         std::map<QString, QString> retarget = retargets_.count(part) ? retargets_.at(part) : std::map<QString, QString>();
         if (renamedTargets_.count(part)) retarget.insert(renamedTargets_.at(part).begin(), renamedTargets_.at(part).end());
-        pugi::xml_node root = RootElement(*doc);
-        RemoveChildren(root, [&](pugi::xml_node node) {
-            return dropped.count(QString::fromUtf8(node.attribute("Id").value())) > 0;
+        const auto idOf = [](pugi::xml_node node) { return QString::fromUtf8(node.attribute("Id").value()); };
+        XmlDoc doc = CopyXmlWithout(*deck_.document(RelsPartName(part)), [&](pugi::xml_node node) {
+            const bool listed = node.parent().parent().type() == pugi::node_document;
+            return listed && dropped.count(idOf(node)) > 0;
         });
-        for (pugi::xml_node node : root.children()) {
-            auto it = retarget.find(QString::fromUtf8(node.attribute("Id").value()));
+        for (pugi::xml_node node : RootElement(*doc).children()) {
+            auto it = retarget.find(idOf(node));
             if (it != retarget.end())
                 node.attribute("Target") = RelativeTarget(outputName(part), it->second).toUtf8().constData();
         }
@@ -314,7 +323,7 @@ private:
         for (const auto& [part, ids] : linkRewrites_) {
             if (part == package_.mainPart()) continue;
             XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
-                                                : CopyXml(deck_.xml(part));
+                                                : CopyXml(*deck_.document(part));
             std::vector<pugi::xml_node> removals;
             std::vector<pugi::xml_attribute> blanks;
             ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node node, pugi::xml_attribute a) {
@@ -337,7 +346,7 @@ private:
         for (const QString& part : parts_) {
             if (!part.contains(QLatin1String("/slide")) || !part.endsWith(QLatin1String(".xml"))) continue;
             XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
-                                                : CopyXml(deck_.xml(part));
+                                                : CopyXml(*deck_.document(part));
             bool changed = false;
             makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>&) {
                 const QString action = QString::fromUtf8(link.attribute("action").value());
@@ -377,7 +386,7 @@ private:
         const Relationships rels = deck_.relationships(package_.mainPart());
         const auto rel = FindByType(rels, "presProps");
         if (!rel || !visited_.count(rel->part)) return;
-        XmlDoc doc = CopyXml(deck_.xml(rel->part));
+        XmlDoc doc = CopyXml(*deck_.document(rel->part));
         pugi::xml_node show = Child(RootElement(*doc), "showPr");
         bool changed = false;
         for (pugi::xml_node child : show.children()) {
@@ -397,12 +406,12 @@ private:
     void rewriteAppProperties() {
         const auto rel = FindByType(deck_.relationships(QString()), "extended-properties");
         if (!rel || rel->external || !visited_.count(rel->part)) return;
-        XmlDoc doc = CopyXml(deck_.xml(rel->part));
+        XmlDoc doc = CopyXml(*deck_.document(rel->part));
         pugi::xml_node root = RootElement(*doc);
         int notes = 0, hidden = 0;
         for (const SourceSlide& slide : deck_.slides()) {
             if (FindByType(deck_.relationships(slide.part), "notesSlide")) ++notes;
-            const char* show = deck_.slideRoot(slide.part).attribute("show").value();
+            const char* show = RootElement(*deck_.document(slide.part)).attribute("show").value();
             if (!std::strcmp(show, "0") || !std::strcmp(show, "false")) ++hidden;
         }
         setCount(root, "Slides", int(deck_.slides().size()));
@@ -522,11 +531,7 @@ private:
         std::vector<QString> order(parts_.begin(), parts_.end());
         order.insert(order.end(), relsParts_.begin(), relsParts_.end());
         order.erase(std::remove(order.begin(), order.end(), QStringLiteral("_rels/.rels")), order.end());
-        const auto rank = [&](const QString& part) {
-            const ZipEntry* entry = package_.zip().find(part);
-            return entry && !deck_.isChanged(part) ? entry->index : std::uint64_t(-1);
-        };
-        std::stable_sort(order.begin(), order.end(), [&](const QString& a, const QString& b) { return rank(a) < rank(b); });
+        sortBySourcePosition(order);
 
         const QString temp = temporaryPath();
         try {
@@ -545,6 +550,18 @@ private:
         }
     }
 
+    // Unchanged parts keep the source's order (reading the source front to back); the rest go last.
+    void sortBySourcePosition(std::vector<QString>& parts) const {
+        std::vector<std::pair<std::uint64_t, QString>> ranked;
+        ranked.reserve(parts.size());
+        for (QString& part : parts) {
+            const ZipEntry* entry = package_.zip().find(part);
+            ranked.emplace_back(entry && !deck_.isChanged(part) ? entry->index : std::uint64_t(-1), std::move(part));
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = std::move(ranked[i].second);
+    }
+
     void addPart(ZipWriter& zip, const QString& part) {
         const QString name = outputName(part);
         auto it = rewritten_.find(part);
@@ -561,19 +578,21 @@ private:
     QString target_;
     const TargetFormat& format_;
 
-    std::set<QString> keptSlides_;
+    // Sets only asked whether they hold a name are hashed: the writer asks for every entry of the
+    // deck-wide lists (slide relationships, outline entries) of each piece.
+    NameSet keptSlides_;
     std::set<std::uint32_t> keptSlideIds_;
-    std::set<QString> keptSlideRelIds_;
+    NameSet keptSlideRelIds_;
     std::set<QString> keptMasters_;
     std::set<QString> keptThemes_;
     std::set<QString> droppedShows_;
 
-    std::map<QString, std::set<QString>> droppedRels_;       // part -> relationship ids left out
+    std::map<QString, NameSet> droppedRels_;       // part -> relationship ids left out
     std::map<QString, std::map<QString, QString>> retargets_;  // part -> id -> new target part
     std::map<QString, std::map<QString, QString>> renamedTargets_;  // part -> id -> renamed slide
     std::map<QString, QString> outputNames_;                  // source part -> name in the piece
-    std::map<QString, std::set<QString>> linkRewrites_;      // part -> slide link ids that went away
-    std::set<QString> visited_;
+    std::map<QString, NameSet> linkRewrites_;      // part -> slide link ids that went away
+    NameSet visited_;
     std::vector<QString> parts_;
     std::set<QString> relsParts_;
     std::map<QString, QByteArray> rewritten_;

@@ -63,6 +63,37 @@ XmlDoc CopyXml(const pugi::xml_document& doc) {
     return copy;
 }
 
+namespace {
+
+bool HasElementChildren(pugi::xml_node node) {
+    for (pugi::xml_node child : node.children())
+        if (child.type() == pugi::node_element) return true;
+    return false;
+}
+
+// Copies the children of `from` into `to`; elements holding elements are copied level by level so
+// `leaveOut` sees every element, the rest whole.
+void CopyChildrenWithout(pugi::xml_node from, pugi::xml_node to, const std::function<bool(pugi::xml_node)>& leaveOut) {
+    for (pugi::xml_node child : from.children()) {
+        if (child.type() == pugi::node_element && leaveOut(child)) continue;
+        if (child.type() != pugi::node_element || !HasElementChildren(child)) {
+            to.append_copy(child);
+            continue;
+        }
+        pugi::xml_node copy = to.append_child(child.name());
+        for (pugi::xml_attribute a : child.attributes()) copy.append_copy(a);
+        CopyChildrenWithout(child, copy, leaveOut);
+    }
+}
+
+}  // namespace
+
+XmlDoc CopyXmlWithout(const pugi::xml_document& doc, const std::function<bool(pugi::xml_node)>& leaveOut) {
+    auto copy = std::make_shared<pugi::xml_document>();
+    CopyChildrenWithout(doc, *copy, leaveOut);
+    return copy;
+}
+
 const char* LocalName(const char* name) {
     const char* colon = std::strchr(name, ':');
     return colon ? colon + 1 : name;

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 #include <set>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace drennic::engine {
@@ -21,6 +22,9 @@ using XmlDoc = std::shared_ptr<pugi::xml_document>;
 XmlDoc ParseXml(const QByteArray& bytes, const QString& file, const QString& part);
 QByteArray FormatXml(const pugi::xml_document& doc);
 XmlDoc CopyXml(const pugi::xml_document& doc);
+// A copy without the elements `leaveOut` picks (and what they hold): cheaper than copying all and
+// removing when most of a long list goes, as when a piece keeps a few of a deck's slides.
+XmlDoc CopyXmlWithout(const pugi::xml_document& doc, const std::function<bool(pugi::xml_node)>& leaveOut);
 
 // The name without its prefix.
 const char* LocalName(const char* name);

@@ -3,7 +3,11 @@
 #include "core/Failure.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <zip.h>
+#include <zlib.h>
 
 namespace drennic::engine {
 
@@ -34,6 +38,87 @@ QString OpenFailureText(const QString& displayName, int code) {
             .arg(displayName);
     default:
         return QStringLiteral("The file \"%1\" is damaged: %2.").arg(displayName, LibzipText(code));
+    }
+}
+
+// An entry's data deflated here, handed to libzip as already compressed (it copies such data as it is).
+// libzip's own deflater sets up a 32 KiB window and a 64 Ki-entry hash for every entry, which costs
+// more than deflating the few small parts a piece rewrites; a window sized to the part makes the
+// same stream format at a fraction of the set-up.
+struct DeflatedData {
+    QByteArray compressed;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    qsizetype offset = 0;
+    zip_error_t error{};
+};
+
+int WindowBitsFor(qsizetype size) {
+    int bits = 9;  // the smallest raw-deflate window zlib writes
+    while (bits < MAX_WBITS && (qsizetype(1) << bits) < size) ++bits;
+    return bits;
+}
+
+std::unique_ptr<DeflatedData> Deflate(const QByteArray& bytes) {
+    const int windowBits = WindowBitsFor(bytes.size());
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -windowBits, std::min(8, windowBits - 6),
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        return nullptr;
+    auto data = std::make_unique<DeflatedData>();
+    data->compressed.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(data->compressed.data());
+    stream.avail_out = uInt(data->compressed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    data->compressed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) return nullptr;
+    data->size = std::uint64_t(bytes.size());
+    data->crc = std::uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                                    uInt(bytes.size())));
+    zip_error_init(&data->error);
+    return data;
+}
+
+zip_int64_t ServeDeflated(void* state, void* out, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* data = static_cast<DeflatedData*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        data->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const auto n = std::min<zip_uint64_t>(length, zip_uint64_t(data->compressed.size() - data->offset));
+        std::memcpy(out, data->compressed.constData() + data->offset, n);
+        data->offset += qsizetype(n);
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (length < sizeof(zip_stat_t)) return -1;
+        auto* st = static_cast<zip_stat_t*>(out);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        st->size = data->size;
+        st->comp_size = zip_uint64_t(data->compressed.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = data->crc;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&data->error, out, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&data->error);
+        delete data;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&data->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
     }
 }
 
@@ -137,9 +222,12 @@ std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
 }
 
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
-    keepAlive_.push_back(bytes);
-    add(name, zip_source_buffer(archive_, keepAlive_.back().constData(),
-                                static_cast<zip_uint64_t>(keepAlive_.back().size()), 0));
+    std::unique_ptr<DeflatedData> data = Deflate(bytes);
+    if (!data) throw Failure(QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
+                                 .arg(path_, name));
+    zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
+    if (source) data.release();  // the source frees it (ZIP_SOURCE_FREE)
+    add(name, source);
 }
 
 void ZipWriter::addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry) {
@@ -159,7 +247,6 @@ void ZipWriter::commit() {
         throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path_, why));
     }
     archive_ = nullptr;
-    keepAlive_.clear();
 }
 
 }  // namespace drennic::engine

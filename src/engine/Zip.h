@@ -55,6 +55,7 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
+    // Deflates the bytes into a new entry.
     void addBytes(const QString& name, const QByteArray& bytes);
     // Copies the entry's compressed bytes unchanged.
     void addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry);
@@ -66,7 +67,6 @@ private:
 
     QString path_;
     struct zip* archive_ = nullptr;
-    std::vector<QByteArray> keepAlive_;
 };
 
 }  // namespace drennic::engine
