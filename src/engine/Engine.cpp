@@ -224,8 +224,7 @@ public:
             throw Failure(QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
         requireOnlyBackgroundShown();
         SlideBackground source(deckPtr(), part_);
-        const QImage image = RenderSlideBackground(source, SlideExportSize(source));
-        if (image.isNull() || !image.save(fileName, "PNG"))
+        if (!ExportSlideBackground(source, fileName))
             throw Failure(QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/fill/BackgroundFill.h"
 #include "engine/fill/BackgroundRender.h"
+#include "engine/fill/ExportedBackgrounds.h"
 
 namespace drennic::engine {
 
@@ -12,5 +13,8 @@ int SlideFollowsMasterBackground(BackgroundSource& source) { return FollowMaster
 void SetSlideFollowsMasterBackground(BackgroundSource& source, int truth) { SetFollowMasterBackground(source, truth); }
 QImage RenderSlideBackground(BackgroundSource& source, QSize pixels) { return RenderBackground(source, pixels); }
 QSize SlideExportSize(BackgroundSource& source) { return ExportSize(source); }
+bool ExportSlideBackground(BackgroundSource& source, const QString& fileName) {
+    return ExportBackgroundPng(source, ExportSize(source), fileName);
+}
 
 }  // namespace drennic::engine

@@ -16,5 +16,7 @@ void SetSlideFollowsMasterBackground(BackgroundSource& source, int truth);
 QImage RenderSlideBackground(BackgroundSource& source, QSize pixels);
 // A size that keeps every pixel of a background picture.
 QSize SlideExportSize(BackgroundSource& source);
+// Writes the slide's background at SlideExportSize as a PNG file; false when it cannot be written.
+bool ExportSlideBackground(BackgroundSource& source, const QString& fileName);
 
 }  // namespace drennic::engine

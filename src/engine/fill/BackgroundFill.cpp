@@ -4,6 +4,7 @@
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/Colors.h"
 #include "engine/fill/EffectiveBackground.h"
+#include "engine/fill/ExportedBackgrounds.h"
 #include "engine/fill/FillCodes.h"
 #include "engine/fill/FillXml.h"
 #include "engine/fill/GradientFill.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ enum class Kind { None, Solid, Pattern, Gradient, Texture, Picture };
 
 constexpr int kBlack = 0x000000;
 constexpr int kWhite = 0xFFFFFF;
+
+std::atomic<std::uint64_t> picturesDecoded{0};
 
 Kind KindOf(pugi::xml_node fill) {
     std::string_view name = LocalName(fill);
@@ -236,6 +240,9 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             throw Failure(QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
         QByteArray bytes = file.readAll();
+        // A background this process exported and nobody changed since is known without decoding.
+        if (Current() != Kind::None && IsUnchangedExportOf(*source_, pictureFile, bytes)) return;
+        ++picturesDecoded;
         QImage image = QImage::fromData(bytes);
         if (image.isNull())
             throw Failure(QStringLiteral("The file \"%1\" is not a picture that can be used as a background.")
@@ -383,6 +390,8 @@ private:
 std::shared_ptr<model::Fill> MakeBackgroundFill(std::shared_ptr<BackgroundSource> source) {
     return std::make_shared<SlideBackgroundFill>(std::move(source));
 }
+
+std::uint64_t PicturesDecodedByUserPicture() { return picturesDecoded.load(); }
 
 int FollowMasterBackground(BackgroundSource& source) {
     return HasOwnBackground(source) ? model::kFalse : model::kTrue;

@@ -5,6 +5,7 @@
 #include "core/Failure.h"
 #include "engine/fill/BackgroundFill.h"
 #include "engine/fill/BackgroundRender.h"
+#include "engine/fill/ExportedBackgrounds.h"
 #include "engine/fill/XmlBackgroundSource.h"
 
 #include <QDir>
@@ -399,6 +400,71 @@ TEST(ChangingSetters, UserPictureEmbedsTheImageStretched) {
     QString id = QString::fromUtf8(blip.attribute("r:embed").value());
     EXPECT_EQ(QImage::fromData(source->pictures["slide"][id]).pixel(0, 0), image.pixel(0, 0));
     EXPECT_EQ(source->lastAddedExtension, "png");
+}
+
+// A background exported by this process and given back to a slide: recognised without decoding
+// only while the file and the background it was drawn from are both unchanged.
+struct ExportedPictureCase {
+    const char* name;
+    std::string exportedBackground;
+    std::string copyBackground;
+    // Changes the copy or the exported file after the export.
+    std::function<void(XmlBackgroundSource& copy, const QString& file)> change;
+    bool decoded;
+    bool embedded;
+};
+
+// Uncompressed, so the bytes differ from the exported file's even for the same pixels.
+void WritePng(const QImage& image, const QString& file) { ASSERT_TRUE(image.save(file, "PNG", 100)); }
+
+TEST(ExportedPictures, AnUnchangedExportIsKnownWithoutDecodingAndAnythingElseTakesTheFullPath) {
+    auto none = [](XmlBackgroundSource&, const QString&) {};
+    const ExportedPictureCase cases[] = {
+        {"unchanged_export", kPicture, kPicture, none, false, false},
+        {"same_pixels_other_bytes", kPicture, kPicture,
+         [](XmlBackgroundSource& copy, const QString& file) {
+             WritePng(engine::RenderBackground(copy, QImage(file).size()), file);
+         },
+         true, false},
+        {"other_picture_in_the_file", kPicture, kPicture,
+         [](XmlBackgroundSource&, const QString& file) { WritePng(QImage::fromData(SmallPicture()), file); }, true, true},
+        {"other_background", kPicture, kSolidRed, none, true, true},
+        {"other_image_behind_the_same_xml", kPicture, kPicture,
+         [](XmlBackgroundSource& copy, const QString&) {
+             QImage other(4, 2, QImage::Format_RGB32);
+             other.fill(Qt::blue);
+             copy.pictures["slide"][QStringLiteral("rId2")] = PngBytes(other);
+         },
+         true, true},
+        {"other_colour_map", kPattern, kPattern,
+         [](XmlBackgroundSource& copy, const QString&) { copy.ColorMap().attribute("accent1").set_value("accent2"); },
+         true, true},
+    };
+    for (const ExportedPictureCase& c : cases) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("background.png");
+        auto exported = Deck({c.exportedBackground});
+        ASSERT_TRUE(engine::ExportBackgroundPng(*exported, engine::ExportSize(*exported), file)) << c.name;
+        auto copy = Deck({c.copyBackground});
+        c.change(*copy, file);
+        const std::string before = copy->SlideXml();
+        const std::uint64_t decodes = engine::PicturesDecodedByUserPicture();
+        MakeBackgroundFill(copy)->UserPicture(file);
+        EXPECT_EQ(engine::PicturesDecodedByUserPicture() - decodes, c.decoded ? 1u : 0u) << c.name;
+        EXPECT_EQ(copy->SlideXml() != before, c.embedded) << c.name;
+        EXPECT_EQ(copy->changes > 0, c.embedded) << c.name;
+    }
+}
+
+TEST(ExportedPictures, TheExportedFileHoldsWhatTheRenderingDraws) {
+    auto source = Deck({kGradientMulti});
+    QTemporaryDir folder;
+    const QString file = folder.filePath("background.png");
+    const QSize size = engine::ExportSize(*source);
+    ASSERT_TRUE(engine::ExportBackgroundPng(*source, size, file));
+    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32),
+              engine::RenderBackground(*source, size).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_FALSE(engine::ExportBackgroundPng(*source, size, folder.filePath("missing/background.png")));
 }
 
 struct BadCall {
