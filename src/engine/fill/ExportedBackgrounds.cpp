@@ -19,8 +19,9 @@ namespace {
 
 using namespace fill;
 
-// Qt's default PNG compression.
-constexpr int kPngQuality = -1;
+// zlib level 1 in Qt's PNG writer (quality q means level (100 - q) * 9 / 91; Qt's default is
+// zlib's level 6). Backgrounds are smooth, so the fast level costs little in size.
+constexpr int kPngQuality = 80;
 // Enough for every background of a long deck exported to distinct files.
 constexpr size_t kMaxRecords = 1024;
 

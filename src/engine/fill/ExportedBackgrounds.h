@@ -24,7 +24,8 @@ bool ExportBackgroundPng(BackgroundSource& source, QSize pixels, const QString& 
 // for a background that draws exactly like the one `source` shows now.
 bool IsUnchangedExportOf(BackgroundSource& source, const QString& fileName, const QByteArray& bytes);
 
-// The PNG bytes written for a rendered background.
+// The PNG bytes written for a rendered background: fast compression, since the file is usually
+// read back at once and its size matters less than the time spent encoding it.
 QByteArray EncodeBackgroundPng(const QImage& image);
 
 }  // namespace drennic::engine
