@@ -211,7 +211,10 @@ QString Package::canonical(const QString& part) const {
 Relationships Package::parseRelationships(const pugi::xml_document& doc, const QString& part) const {
     Relationships rels = ParseRelationships(doc, part, displayName_);
     for (Relationship& rel : rels)
-        if (!rel.external) rel.part = canonical(rel.part);
+        if (!rel.external) {
+            rel.part = canonical(rel.part);
+            rel.slide = slideIndexOf(rel.part);
+        }
     return rels;
 }
 
@@ -257,9 +260,20 @@ void Package::readSlideList() {
                               .arg(displayName_)
                               .arg(slide.id));
         slide.part = rel->part;
+        slide.index = int(slides_.size());
         slides_.push_back(slide);
-        slideNames_.insert(slide.part.toLower());
+        slideIndexByName_.insert(slide.part.toLower(), slide.index);
+        slideIndexByRelId_.emplace(slide.relId.toStdString(), slide.index);
     }
+    // Relationships read before the slide list was known learn which of them target slides.
+    for (auto& [part, rels] : relationships_)
+        for (Relationship& rel : rels)
+            if (!rel.external) rel.slide = slideIndexOf(rel.part);
+}
+
+int Package::slideIndexOfRelId(const char* relId) const {
+    auto it = slideIndexByRelId_.find(relId);
+    return it == slideIndexByRelId_.end() ? -1 : it->second;
 }
 
 }  // namespace drennic::engine

@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace drennic::engine {
@@ -26,6 +28,7 @@ struct Relationship {
     QString target;      // as written
     bool external = false;
     QString part;        // resolved part name of an internal target
+    int slide = -1;      // position of the source slide it targets in its package's slide list; -1 for others
 };
 using Relationships = std::vector<Relationship>;
 
@@ -80,6 +83,7 @@ struct SourceSlide {
     QString part;
     std::uint32_t id = 0;
     QString relId;
+    int index = -1;  // position in the source's slide list
 };
 
 class Package {
@@ -106,7 +110,11 @@ public:
     // The part's document for reading only; parsed once while it is in use.
     ConstXmlDoc document(const QString& part) const;
     // Whether the part is one of the source's slides (names compare case-insensitively).
-    bool isSlide(const QString& part) const { return slideNames_.contains(part.toLower()); }
+    bool isSlide(const QString& part) const { return slideIndexOf(part) >= 0; }
+    // The slide's position in the slide list; -1 when the part is not a slide.
+    int slideIndexOf(const QString& part) const { return slideIndexByName_.value(part.toLower(), -1); }
+    // The position of the slide that presentation.xml lists under that relationship id; -1 for none.
+    int slideIndexOfRelId(const char* relId) const;
     // Relationships of a part (empty when it has none); parsed once.
     const Relationships& relationships(const QString& part) const;
 
@@ -123,7 +131,8 @@ private:
     ContentTypes contentTypes_;
     QString mainPart_;
     std::vector<SourceSlide> slides_;
-    QSet<QString> slideNames_;  // lower case
+    QHash<QString, int> slideIndexByName_;                 // lower-case part name -> position
+    std::unordered_map<std::string, int> slideIndexByRelId_;  // UTF-8 relationship id -> position
     mutable std::map<QString, Relationships> relationships_;  // a map: references to entries stay valid
     mutable DocumentCache documents_;
 };

@@ -55,8 +55,6 @@ QString Extension(const QString& part) {
     return dot > slash ? part.mid(dot + 1).toLower() : QString();
 }
 
-bool IsSlideLink(const Relationship& rel) { return !rel.external && IsType(rel, "slide"); }
-
 // Replaces a child element by a new one of `local` name with the parent's prefix.
 pugi::xml_node ReplaceWith(pugi::xml_node old, const char* local) {
     const std::string name(old.name());
@@ -89,19 +87,39 @@ struct NameHash {
 };
 using NameSet = std::unordered_set<QString, NameHash>;
 
+constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+// What a piece changes in one part's relationships, by position in the part's list. Positions
+// rather than ids: a part such as presentation.xml lists every slide of the deck, and a piece
+// decides about each of them.
+struct RelationshipPlan {
+    explicit RelationshipPlan(std::size_t count) : dropped(count), deadLinks(count) {}
+    std::vector<char> dropped;              // left out of the piece
+    std::vector<char> deadLinks;            // slide links that went away; their users become inert
+    std::map<std::size_t, QString> targets;  // the part it points to in the piece, when another
+    bool changed = false;
+    bool hasDeadLinks = false;
+
+    void drop(std::size_t i) { dropped[i] = changed = true; }
+    void dropDeadLink(std::size_t i) { drop(i); deadLinks[i] = hasDeadLinks = true; }
+    void retarget(std::size_t i, const QString& part) { targets[i] = part; changed = true; }
+};
+
 class PieceWriter {
 public:
     PieceWriter(Deck& deck, const QString& target)
         : deck_(deck),
           package_(*deck.package()),
           target_(target),
-          format_(FormatOf(target, deck.contentType(package_.mainPart()))) {}
+          format_(FormatOf(target, deck.contentType(package_.mainPart()))),
+          deckPosition_(package_.slides().size(), -1) {}
 
     void write() {
+        int position = 0;
         for (const SourceSlide& slide : deck_.slides()) {
-            keptSlides_.insert(slide.part);
+            if (slide.index >= 0) deckPosition_[std::size_t(slide.index)] = position;
+            ++position;
             keptSlideIds_.insert(slide.id);
-            keptSlideRelIds_.insert(slide.relId);
         }
         findKeptMasters();
         planSlideNames();
@@ -115,6 +133,22 @@ public:
     }
 
 private:
+    bool isKeptSlide(int sourceIndex) const { return sourceIndex >= 0 && deckPosition_[std::size_t(sourceIndex)] >= 0; }
+    bool isKeptRelId(const char* relId) const { return isKeptSlide(package_.slideIndexOfRelId(relId)); }
+
+    // A link to a slide that is not in the piece (a slide of another piece, or a slide part the deck
+    // does not list).
+    bool isOutsideSlide(const Relationship& rel) const {
+        return !rel.external && !isKeptSlide(rel.slide) && IsType(rel, "slide");
+    }
+
+    // `count` is the size of the part's relationship list (asking the deck again could re-read it).
+    RelationshipPlan& planOf(const QString& part, std::size_t count) {
+        auto it = plans_.find(part);
+        if (it == plans_.end()) it = plans_.emplace(part, RelationshipPlan(count)).first;
+        return it->second;
+    }
+
     void findKeptMasters() {
         for (const SourceSlide& slide : deck_.slides()) keptMasters_.insert(deck_.masterOf(slide.part));
         for (const QString& master : keptMasters_) keptThemes_.insert(deck_.themeOf(master));
@@ -144,87 +178,95 @@ private:
         return it == outputNames_.end() ? part : it->second;
     }
 
-    // presentation.xml: the slide list, masters, custom shows and sections of the kept slides.
+    // presentation.xml: the slide list, masters, custom shows and sections of the kept slides. The
+    // entries of slides outside the piece are left out while copying, so the work follows the
+    // piece's size more than the deck's.
     void rewritePresentation() {
         const QString main = package_.mainPart();
-        XmlDoc doc = CopyXml(*deck_.document(main));
-        const auto prefixes = RelationshipPrefixes(*doc);
-        const pugi::xml_node root = RootElement(*doc);
+        const ConstXmlDoc source = deck_.document(main);
+        const auto prefixes = RelationshipPrefixes(*source);
+        const pugi::xml_node sourceRoot = RootElement(*source);
         const Relationships& rels = deck_.relationships(main);
-        const auto relIdOf = [&](pugi::xml_node node) {
-            return QString::fromUtf8(RelationshipAttribute(node, prefixes).value());
-        };
+        const auto relIdOf = [&](pugi::xml_node node) { return RelationshipAttribute(node, prefixes).value(); };
 
-        pugi::xml_node masterList = Child(root, "sldMasterIdLst");
         if (keptMasters_.empty()) {  // no slides: keep the first master so the package stays valid
-            for (pugi::xml_node node : masterList.children())
-                if (const auto rel = FindById(rels, relIdOf(node)); rel && node.type() == pugi::node_element) {
+            for (pugi::xml_node node : Child(sourceRoot, "sldMasterIdLst").children())
+                if (const auto rel = FindById(rels, QString::fromUtf8(relIdOf(node)));
+                    rel && node.type() == pugi::node_element) {
                     keptMasters_.insert(rel->part);
                     keptThemes_.insert(deck_.themeOf(rel->part));
                     break;
                 }
         }
-        RemoveChildren(masterList, [&](pugi::xml_node node) {
-            const auto rel = FindById(rels, relIdOf(node));
-            return !rel || !keptMasters_.count(rel->part);
+        XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
+            const char* local = LocalName(node.name());
+            const pugi::xml_node list = node.parent();
+            const pugi::xml_node owner = list.parent();
+            if (!std::strcmp(local, "sldId") && HasLocalName(list, "sldIdLst")) {
+                if (owner == sourceRoot) return !isKeptRelId(relIdOf(node));
+                if (HasLocalName(owner, "section")) return !keptSlideIds_.count(node.attribute("id").as_uint());
+            }
+            if (!std::strcmp(local, "sld") && HasLocalName(list, "sldLst") && HasLocalName(owner, "custShow"))
+                return !isKeptRelId(relIdOf(node));
+            if (!std::strcmp(local, "sldMasterId") && owner == sourceRoot) {
+                const auto rel = FindById(rels, QString::fromUtf8(relIdOf(node)));
+                return !rel || !keptMasters_.count(rel->part);
+            }
+            return false;
         });
+        const pugi::xml_node root = RootElement(*doc);
+        orderSlideList(root, prefixes);
+        dropEmptyCustomShows(root);
+        dropEmptySections(root);
 
-        rewriteSlideList(root, prefixes);
-        rewriteCustomShows(root, relIdOf);
-        rewriteSections(root);
-
-        for (const Relationship& rel : rels) {
-            const bool droppedSlide = IsSlideLink(rel) && !keptSlides_.count(rel.part);
+        RelationshipPlan& plan = planOf(main, rels.size());
+        for (std::size_t i = 0; i < rels.size(); ++i) {
+            const Relationship& rel = rels[i];
             const bool droppedMaster = IsType(rel, "slideMaster") && !keptMasters_.count(rel.part);
-            if (droppedSlide || droppedMaster || isDroppedMacro(rel)) droppedRels_[main].insert(rel.id);
+            if (droppedMaster || isDroppedMacro(rel)) plan.drop(i);
             if (IsType(rel, "theme") && !rel.external && !keptThemes_.count(rel.part) && !keptThemes_.empty())
-                retargets_[main][rel.id] = *keptThemes_.begin();
+                plan.retarget(i, *keptThemes_.begin());
         }
         rewritten_[main] = FormatXml(*doc);
     }
 
-    void rewriteSlideList(pugi::xml_node root, const std::set<std::string>& prefixes) {
+    // The kept entries of the slide list, in the deck's order (the source's, for a split).
+    void orderSlideList(pugi::xml_node root, const std::set<std::string>& prefixes) {
         pugi::xml_node list = Child(root, "sldIdLst");
         if (!list) return;
-        std::vector<pugi::xml_node> entries;
+        std::vector<std::pair<int, pugi::xml_node>> entries;
         for (pugi::xml_node node : list.children())
-            if (HasLocalName(node, "sldId")) entries.push_back(node);
-        // Re-append the kept entries in the deck's order, then drop the rest.
-        for (const SourceSlide& slide : deck_.slides())
-            for (pugi::xml_node node : entries)
-                if (QString::fromUtf8(RelationshipAttribute(node, prefixes).value()) == slide.relId)
-                    list.append_copy(node);
-        for (pugi::xml_node node : entries) list.remove_child(node);
-        if (!HasElementChildren(list)) root.remove_child(list);
+            if (HasLocalName(node, "sldId")) {
+                const int index = package_.slideIndexOfRelId(RelationshipAttribute(node, prefixes).value());
+                entries.emplace_back(index < 0 ? -1 : deckPosition_[std::size_t(index)], node);
+            }
+        if (entries.empty()) {
+            root.remove_child(list);
+            return;
+        }
+        const auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (std::is_sorted(entries.begin(), entries.end(), byPosition)) return;
+        std::stable_sort(entries.begin(), entries.end(), byPosition);
+        for (const auto& [position, node] : entries) list.append_move(node);
     }
 
-    template <class RelIdOf>
-    void rewriteCustomShows(pugi::xml_node root, RelIdOf relIdOf) {
+    void dropEmptyCustomShows(pugi::xml_node root) {
         pugi::xml_node shows = Child(root, "custShowLst");
         if (!shows) return;
-        for (pugi::xml_node show : shows.children()) {
-            if (!HasLocalName(show, "custShow")) continue;
-            pugi::xml_node list = Child(show, "sldLst");
-            RemoveChildren(list, [&](pugi::xml_node sld) { return !keptSlideRelIds_.count(relIdOf(sld)); });
-        }
         RemoveChildren(shows, [&](pugi::xml_node show) {
-            const bool empty = !HasElementChildren(Child(show, "sldLst"));
+            const bool empty = HasLocalName(show, "custShow") && !HasElementChildren(Child(show, "sldLst"));
             if (empty) droppedShows_.insert(QString::fromUtf8(show.attribute("id").value()));
             return empty;
         });
         if (!HasElementChildren(shows)) root.remove_child(shows);
     }
 
-    void rewriteSections(pugi::xml_node root) {
+    void dropEmptySections(pugi::xml_node root) {
         pugi::xml_node extList = Child(root, "extLst");
         std::vector<pugi::xml_node> emptyExts;
         for (pugi::xml_node ext : extList.children()) {
             pugi::xml_node sections = Child(ext, "sectionLst");
             if (!sections) continue;
-            for (pugi::xml_node section : sections.children())
-                RemoveChildren(Child(section, "sldIdLst"), [&](pugi::xml_node id) {
-                    return !keptSlideIds_.count(id.attribute("id").as_uint());
-                });
             RemoveChildren(sections, [](pugi::xml_node section) {
                 return HasLocalName(section, "section") && !HasElementChildren(Child(section, "sldIdLst"));
             });
@@ -255,37 +297,42 @@ private:
         visited_.insert(part);
         if (!part.isEmpty()) parts_.push_back(part);
         const Relationships& rels = deck_.relationships(part);
-        NameSet& dropped = droppedRels_[part];
-        for (const Relationship& rel : rels) {
-            if (dropped.count(rel.id) || rel.external) continue;
-            const bool outsideSlide = IsSlideLink(rel) && !keptSlides_.count(rel.part);
-            const bool thumbnail = part.isEmpty() && IsType(rel, "thumbnail");
-            if (outsideSlide || thumbnail || isDroppedMacro(rel)) {
-                dropped.insert(rel.id);
-                if (outsideSlide) linkRewrites_[part].insert(rel.id);
+        auto planned = plans_.find(part);
+        RelationshipPlan* plan = planned == plans_.end() ? nullptr : &planned->second;
+        const auto changes = [&]() -> RelationshipPlan& { return plan ? *plan : *(plan = &planOf(part, rels.size())); };
+        for (std::size_t i = 0; i < rels.size(); ++i) {
+            const Relationship& rel = rels[i];
+            if (rel.external || (plan && plan->dropped[i])) continue;
+            if (isOutsideSlide(rel)) {
+                changes().dropDeadLink(i);
+                continue;
+            }
+            if ((part.isEmpty() && IsType(rel, "thumbnail")) || isDroppedMacro(rel)) {
+                changes().drop(i);
                 continue;
             }
             QString target = rel.part;
-            if (auto moved = retargets_.find(part); moved != retargets_.end() && moved->second.count(rel.id))
-                target = moved->second.at(rel.id);
+            if (plan) {
+                auto moved = plan->targets.find(i);
+                if (moved != plan->targets.end()) target = moved->second;
+            }
             if (!deck_.hasPart(target)) {
-                dropDangling(part, rel);
+                dropDangling(part, rel, changes(), i);
                 continue;
             }
-            if (outputName(target) != target) renamedTargets_[part][rel.id] = outputName(target);
+            const QString inPiece = outputName(target);
+            if (inPiece != rel.part) changes().retarget(i, inPiece);
             if (!visited_.count(target)) queue.push_back(target);
         }
-        if (dropped.empty()) droppedRels_.erase(part);
         const QString relsPart = RelsPartName(part);
         if (deck_.hasPart(relsPart) || deck_.isChanged(relsPart)) {
             relsParts_.insert(relsPart);
-            if (droppedRels_.count(part) || retargets_.count(part) || renamedTargets_.count(part))
-                rewriteRelationships(part);
+            if (plan && plan->changed) rewriteRelationships(part, rels, *plan);
         }
     }
 
     // A relationship to a missing part is left out when nothing uses it; a used one is damage.
-    void dropDangling(const QString& part, const Relationship& rel) {
+    void dropDangling(const QString& part, const Relationship& rel, RelationshipPlan& plan, std::size_t i) {
         bool used = false;
         if (!part.isEmpty() && part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
             const ConstXmlDoc doc = deck_.document(part);
@@ -296,48 +343,62 @@ private:
         if (used)
             throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" refers to the missing part \"%3\".")
                               .arg(package_.displayName(), part, rel.part));
-        droppedRels_[part].insert(rel.id);
+        plan.drop(i);
     }
 
-    void rewriteRelationships(const QString& part) {
-        static const NameSet kNone;
-        const NameSet& dropped = droppedRels_.count(part) ? droppedRels_.at(part) : kNone;
-        std::map<QString, QString> retarget = retargets_.count(part) ? retargets_.at(part) : std::map<QString, QString>();
-        if (renamedTargets_.count(part)) retarget.insert(renamedTargets_.at(part).begin(), renamedTargets_.at(part).end());
-        const auto idOf = [](pugi::xml_node node) { return QString::fromUtf8(node.attribute("Id").value()); };
-        XmlDoc doc = CopyXmlWithout(*deck_.document(RelsPartName(part)), [&](pugi::xml_node node) {
-            const bool listed = node.parent().parent().type() == pugi::node_document;
-            return listed && dropped.count(idOf(node)) > 0;
-        });
-        for (pugi::xml_node node : RootElement(*doc).children()) {
-            auto it = retarget.find(idOf(node));
-            if (it != retarget.end())
-                node.attribute("Target") = RelativeTarget(outputName(part), it->second).toUtf8().constData();
+    // The part's relationships as the piece has them, written from the parsed list: the kept ones in
+    // their order, with their own ids, types and targets, and new targets where the plan moved them.
+    void rewriteRelationships(const QString& part, const Relationships& rels, const RelationshipPlan& plan) {
+        pugi::xml_document doc;
+        auto decl = doc.append_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+        decl.append_attribute("encoding") = "UTF-8";
+        decl.append_attribute("standalone") = "yes";
+        doc.append_child(pugi::node_pcdata).set_value("\r\n");
+        pugi::xml_node root = doc.append_child("Relationships");
+        root.append_attribute("xmlns") = kRelationshipsNamespace;
+        for (std::size_t i = 0; i < rels.size(); ++i) {
+            if (plan.dropped[i]) continue;
+            const Relationship& rel = rels[i];
+            auto moved = plan.targets.find(i);
+            const QString target = moved == plan.targets.end() ? rel.target : RelativeTarget(outputName(part), moved->second);
+            pugi::xml_node node = root.append_child("Relationship");
+            node.append_attribute("Id") = rel.id.toUtf8().constData();
+            node.append_attribute("Type") = rel.type.toUtf8().constData();
+            node.append_attribute("Target") = target.toUtf8().constData();
+            if (rel.external) node.append_attribute("TargetMode") = "External";
         }
-        rewritten_[RelsPartName(part)] = FormatXml(*doc);
+        rewritten_[RelsPartName(part)] = FormatXml(doc);
     }
 
     // Links to slides outside the deck become links that do nothing but look the same; entries of
-    // slide lists (the outline view) that named them are removed.
+    // slide lists (the outline view) that named them are left out.
     void rewriteLinkedParts() {
-        for (const auto& [part, ids] : linkRewrites_) {
-            if (part == package_.mainPart()) continue;
-            XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
-                                                : CopyXml(*deck_.document(part));
-            std::vector<pugi::xml_node> removals;
-            std::vector<pugi::xml_attribute> blanks;
-            ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node node, pugi::xml_attribute a) {
-                if (!ids.count(QString::fromUtf8(a.value()))) return;
-                if (HasLocalName(node, "sld"))
-                    removals.push_back(node);
-                else
-                    blanks.push_back(a);
+        for (const auto& [part, plan] : plans_) {
+            if (!plan.hasDeadLinks || part == package_.mainPart()) continue;
+            const Relationships& rels = deck_.relationships(part);
+            std::unordered_set<std::string> dead;
+            for (std::size_t i = 0; i < rels.size(); ++i)
+                if (plan.deadLinks[i]) dead.insert(rels[i].id.toStdString());
+            const ConstXmlDoc source = rewritten_.count(part)
+                                           ? ConstXmlDoc(ParseXml(rewritten_[part], package_.displayName(), part))
+                                           : deck_.document(part);
+            const auto prefixes = RelationshipPrefixes(*source);
+            const auto isDead = [&](pugi::xml_attribute a) { return a && dead.count(a.value()); };
+            bool changed = false;
+            XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
+                const bool leaveOut = HasLocalName(node, "sld") && isDead(RelationshipAttribute(node, prefixes));
+                changed |= leaveOut;
+                return leaveOut;
             });
-            if (blanks.empty() && removals.empty()) continue;  // the relationship was not used
+            std::vector<pugi::xml_attribute> blanks;
+            ForEachRelationshipAttribute(*doc, prefixes, [&](pugi::xml_node, pugi::xml_attribute a) {
+                if (isDead(a)) blanks.push_back(a);
+            });
+            if (blanks.empty() && !changed) continue;  // the relationship was not used
             for (pugi::xml_attribute a : blanks) a.set_value("");
-            for (pugi::xml_node node : removals) node.parent().remove_child(node);
-            makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>& prefixes) {
-                pugi::xml_attribute id = RelationshipAttribute(link, prefixes);
+            makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>& linkPrefixes) {
+                pugi::xml_attribute id = RelationshipAttribute(link, linkPrefixes);
                 return id && id.value()[0] == '\0';
             });
             rewritten_[part] = FormatXml(*doc);
@@ -383,30 +444,33 @@ private:
 
     // presProps.xml: a show range or a custom show that is gone becomes "all slides".
     void rewritePresentationProperties() {
-        const Relationships rels = deck_.relationships(package_.mainPart());
-        const auto rel = FindByType(rels, "presProps");
+        const auto rel = FindByType(deck_.relationships(package_.mainPart()), "presProps");
         if (!rel || !visited_.count(rel->part)) return;
-        XmlDoc doc = CopyXml(*deck_.document(rel->part));
-        pugi::xml_node show = Child(RootElement(*doc), "showPr");
-        bool changed = false;
-        for (pugi::xml_node child : show.children()) {
+        const ConstXmlDoc source = deck_.document(rel->part);
+        int position = 0;
+        for (pugi::xml_node child : Child(RootElement(*source), "showPr").children()) {
             const bool range = HasLocalName(child, "sldRg");
             const bool goneShow = HasLocalName(child, "custShow") &&
                                   droppedShows_.count(QString::fromUtf8(child.attribute("id").value()));
             if (range || goneShow) {
-                ReplaceWith(child, "sldAll");
-                changed = true;
-                break;
+                XmlDoc doc = CopyXml(*source);
+                pugi::xml_node show = Child(RootElement(*doc), "showPr");
+                auto it = show.children().begin();
+                std::advance(it, position);
+                ReplaceWith(*it, "sldAll");
+                rewritten_[rel->part] = FormatXml(*doc);
+                return;
             }
+            ++position;
         }
-        if (changed) rewritten_[rel->part] = FormatXml(*doc);
     }
 
     // docProps/app.xml: counts and the slide titles of the kept slides.
     void rewriteAppProperties() {
         const auto rel = FindByType(deck_.relationships(QString()), "extended-properties");
         if (!rel || rel->external || !visited_.count(rel->part)) return;
-        XmlDoc doc = CopyXml(*deck_.document(rel->part));
+        const ConstXmlDoc source = deck_.document(rel->part);
+        XmlDoc doc = copyWithKeptSlideTitles(*source);
         pugi::xml_node root = RootElement(*doc);
         int notes = 0, hidden = 0;
         for (const SourceSlide& slide : deck_.slides()) {
@@ -417,7 +481,6 @@ private:
         setCount(root, "Slides", int(deck_.slides().size()));
         setCount(root, "Notes", notes);
         setCount(root, "HiddenSlides", hidden);
-        rewriteSlideTitles(root);
         rewritten_[rel->part] = FormatXml(*doc);
     }
 
@@ -428,44 +491,52 @@ private:
 
     // The titles vector lists groups (fonts, themes, slide titles, ...) whose sizes HeadingPairs gives.
     // The slide titles group is the one as long as the source's slide list; when that is not clear,
-    // both lists are left out (they are optional).
-    void rewriteSlideTitles(pugi::xml_node root) {
-        pugi::xml_node pairs = ChildPath(root, QStringLiteral("HeadingPairs/vector"));
-        pugi::xml_node titles = ChildPath(root, QStringLiteral("TitlesOfParts/vector"));
-        if (!pairs && !titles) return;
+    // both lists are left out (they are optional). Titles of slides outside the piece are left out of
+    // the copy.
+    XmlDoc copyWithKeptSlideTitles(const pugi::xml_document& source) {
+        const pugi::xml_node sourceRoot = RootElement(source);
+        const pugi::xml_node pairs = ChildPath(sourceRoot, QStringLiteral("HeadingPairs/vector"));
+        const pugi::xml_node titles = ChildPath(sourceRoot, QStringLiteral("TitlesOfParts/vector"));
+        if (!pairs && !titles) return CopyXml(source);
+        const std::vector<pugi::xml_node> counts = GroupCounts(pairs);
+        int titleCount = 0;
+        for (pugi::xml_node title : titles.children()) titleCount += title.type() == pugi::node_element;
+        const int sourceSlides = int(package_.slides().size());
+        int group = -1, start = 0, total = 0;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            const int n = counts[i].text().as_int();
+            if (n == sourceSlides && group < 0) {
+                group = int(i);
+                start = total;
+            } else if (n == sourceSlides) {
+                group = -2;
+            }
+            total += n;
+        }
+        if (group < 0 || total != titleCount)
+            return CopyXmlWithout(source, [&](pugi::xml_node node) {
+                return node == pairs.parent() || node == titles.parent();
+            });
+        int title = -1;
+        XmlDoc doc = CopyXmlWithout(source, [&](pugi::xml_node node) {
+            if (node.parent() != titles) return false;
+            const int slide = ++title - start;
+            return slide >= 0 && slide < sourceSlides && !isKeptSlide(slide);
+        });
+        const int kept = int(deck_.slides().size());
+        const pugi::xml_node root = RootElement(*doc);
+        GroupCounts(ChildPath(root, QStringLiteral("HeadingPairs/vector")))[std::size_t(group)].text().set(kept);
+        ChildPath(root, QStringLiteral("TitlesOfParts/vector")).attribute("size").set_value(total - sourceSlides + kept);
+        return doc;
+    }
+
+    static std::vector<pugi::xml_node> GroupCounts(pugi::xml_node pairs) {
         std::vector<pugi::xml_node> counts;
         for (pugi::xml_node variant : pairs.children()) {
             pugi::xml_node count = Child(variant, "i4");
             if (count) counts.push_back(count);
         }
-        std::vector<pugi::xml_node> titleNodes;
-        for (pugi::xml_node title : titles.children())
-            if (title.type() == pugi::node_element) titleNodes.push_back(title);
-        const int sourceSlides = int(package_.slides().size());
-        int group = -1, start = 0, offset = 0, total = 0;
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            const int n = counts[i].text().as_int();
-            if (n == sourceSlides && group < 0) {
-                group = int(i);
-                start = offset;
-            } else if (n == sourceSlides) {
-                group = -2;
-            }
-            offset += n;
-            total += n;
-        }
-        if (group < 0 || total != int(titleNodes.size())) {
-            root.remove_child(pairs.parent());
-            root.remove_child(titles.parent());
-            return;
-        }
-        std::set<int> keptIndexes;
-        for (std::size_t i = 0; i < package_.slides().size(); ++i)
-            if (keptSlides_.count(package_.slides()[i].part)) keptIndexes.insert(int(i));
-        for (int i = 0; i < sourceSlides; ++i)
-            if (!keptIndexes.count(i)) titles.remove_child(titleNodes[std::size_t(start + i)]);
-        counts[std::size_t(group)].text().set(int(keptIndexes.size()));
-        titles.attribute("size").set_value(total - sourceSlides + int(keptIndexes.size()));
+        return counts;
     }
 
     void writeContentTypes() {
@@ -578,20 +649,14 @@ private:
     QString target_;
     const TargetFormat& format_;
 
-    // Sets only asked whether they hold a name are hashed: the writer asks for every entry of the
-    // deck-wide lists (slide relationships, outline entries) of each piece.
-    NameSet keptSlides_;
+    std::vector<int> deckPosition_;  // source slide position -> position in the piece, -1 when left out
     std::set<std::uint32_t> keptSlideIds_;
-    NameSet keptSlideRelIds_;
     std::set<QString> keptMasters_;
     std::set<QString> keptThemes_;
     std::set<QString> droppedShows_;
 
-    std::map<QString, NameSet> droppedRels_;       // part -> relationship ids left out
-    std::map<QString, std::map<QString, QString>> retargets_;  // part -> id -> new target part
-    std::map<QString, std::map<QString, QString>> renamedTargets_;  // part -> id -> renamed slide
-    std::map<QString, QString> outputNames_;                  // source part -> name in the piece
-    std::map<QString, NameSet> linkRewrites_;      // part -> slide link ids that went away
+    std::map<QString, RelationshipPlan> plans_;  // part -> what the piece changes in its relationships
+    std::map<QString, QString> outputNames_;     // source part -> name in the piece
     NameSet visited_;
     std::vector<QString> parts_;
     std::set<QString> relsParts_;

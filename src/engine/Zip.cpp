@@ -44,7 +44,8 @@ QString OpenFailureText(const QString& displayName, int code) {
 // An entry's data deflated here, handed to libzip as already compressed (it copies such data as it is).
 // libzip's own deflater sets up a 32 KiB window and a 64 Ki-entry hash for every entry, which costs
 // more than deflating the few small parts a piece rewrites; a window sized to the part makes the
-// same stream format at a fraction of the set-up.
+// same stream format at a fraction of the set-up. The fastest level: rewritten parts are small lists
+// whose size hardly changes with more effort.
 struct DeflatedData {
     QByteArray compressed;
     std::uint64_t size = 0;
@@ -62,7 +63,7 @@ int WindowBitsFor(qsizetype size) {
 std::unique_ptr<DeflatedData> Deflate(const QByteArray& bytes) {
     const int windowBits = WindowBitsFor(bytes.size());
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -windowBits, std::min(8, windowBits - 6),
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -windowBits, std::min(8, windowBits - 6),
                      Z_DEFAULT_STRATEGY) != Z_OK)
         return nullptr;
     auto data = std::make_unique<DeflatedData>();
