@@ -152,6 +152,8 @@ void DocumentCache::evictLeastRecentlyUsed() {
 }
 
 QString ContentTypes::typeOf(const QString& part) const {
+    auto exact = overridesAsWritten.find(part);
+    if (exact != overridesAsWritten.end()) return exact.value();
     const QString byName = overrides.value(part.toLower());
     return byName.isEmpty() ? defaults.value(Extension(part)) : byName;
 }
@@ -203,6 +205,18 @@ const Relationships& Package::relationships(const QString& part) const {
     return relationships_.emplace(part, std::move(rels)).first->second;
 }
 
+int Package::relationshipPosition(const QString& part, const char* id) const {
+    auto it = relationshipPositions_.find(part);
+    if (it == relationshipPositions_.end()) {
+        std::unordered_map<std::string, int> positions;
+        const Relationships& rels = relationships(part);
+        for (std::size_t i = 0; i < rels.size(); ++i) positions.emplace(rels[i].id.toStdString(), int(i));
+        it = relationshipPositions_.emplace(part, std::move(positions)).first;
+    }
+    auto found = it->second.find(id);
+    return found == it->second.end() ? -1 : found->second;
+}
+
 QString Package::canonical(const QString& part) const {
     const ZipEntry* entry = zip_->find(part);
     return entry ? entry->name : part;
@@ -227,9 +241,12 @@ void Package::readContentTypes() {
         if (HasLocalName(node, "Default"))
             contentTypes_.defaults.insert(QString::fromUtf8(node.attribute("Extension").value()).toLower(),
                                           QString::fromUtf8(node.attribute("ContentType").value()));
-        else if (HasLocalName(node, "Override"))
-            contentTypes_.overrides.insert(QString::fromUtf8(node.attribute("PartName").value()).mid(1).toLower(),
-                                           QString::fromUtf8(node.attribute("ContentType").value()));
+        else if (HasLocalName(node, "Override")) {
+            const QString part = QString::fromUtf8(node.attribute("PartName").value()).mid(1);
+            const QString type = QString::fromUtf8(node.attribute("ContentType").value());
+            contentTypes_.overrides.insert(part.toLower(), type);
+            contentTypes_.overridesAsWritten.insert(part, type);
+        }
     }
 }
 

@@ -50,8 +50,11 @@ inline constexpr std::int64_t kDocumentCacheBytes = std::int64_t(4) << 20;
 struct ContentTypes {
     QHash<QString, QString> defaults;   // lower-case extension -> type
     QHash<QString, QString> overrides;  // lower-case part name -> type
+    QHash<QString, QString> overridesAsWritten;  // part name as written -> type: the quick match
     QString typeOf(const QString& part) const;
-    bool isOverride(const QString& part) const { return overrides.contains(part.toLower()); }
+    bool isOverride(const QString& part) const {
+        return overridesAsWritten.contains(part) || overrides.contains(part.toLower());
+    }
 };
 
 using ConstXmlDoc = std::shared_ptr<const pugi::xml_document>;
@@ -117,6 +120,8 @@ public:
     int slideIndexOfRelId(const char* relId) const;
     // Relationships of a part (empty when it has none); parsed once.
     const Relationships& relationships(const QString& part) const;
+    // The position in relationships(part) of the relationship with that id; -1 when none.
+    int relationshipPosition(const QString& part, const char* id) const;
 
 private:
     Package(const QString& path, std::int64_t maxPartBytes);
@@ -134,6 +139,7 @@ private:
     QHash<QString, int> slideIndexByName_;                 // lower-case part name -> position
     std::unordered_map<std::string, int> slideIndexByRelId_;  // UTF-8 relationship id -> position
     mutable std::map<QString, Relationships> relationships_;  // a map: references to entries stay valid
+    mutable std::map<QString, std::unordered_map<std::string, int>> relationshipPositions_;  // by UTF-8 id
     mutable DocumentCache documents_;
 };
 

@@ -105,6 +105,29 @@ struct RelationshipPlan {
     void retarget(std::size_t i, const QString& part) { targets[i] = part; changed = true; }
 };
 
+// Finds relationships of a part by id: through the source package's index while the part's
+// relationships are the source's, through a list of its own when the deck changed them.
+class RelationshipPositions {
+public:
+    RelationshipPositions(Deck& deck, const QString& part)
+        : package_(*deck.package()), part_(part), changed_(deck.isChanged(RelsPartName(part))) {
+        if (!changed_) return;
+        const Relationships& rels = deck.relationships(part);
+        for (std::size_t i = 0; i < rels.size(); ++i) own_.emplace(rels[i].id.toStdString(), int(i));
+    }
+    int operator()(const char* id) const {
+        if (!changed_) return package_.relationshipPosition(part_, id);
+        auto it = own_.find(id);
+        return it == own_.end() ? -1 : it->second;
+    }
+
+private:
+    const Package& package_;
+    QString part_;
+    bool changed_;
+    std::unordered_map<std::string, int> own_;
+};
+
 class PieceWriter {
 public:
     PieceWriter(Deck& deck, const QString& target)
@@ -133,7 +156,9 @@ public:
     }
 
 private:
-    bool isKeptSlide(int sourceIndex) const { return sourceIndex >= 0 && deckPosition_[std::size_t(sourceIndex)] >= 0; }
+    bool isKeptSlide(int sourceIndex) const {
+        return sourceIndex >= 0 && sourceIndex < int(deckPosition_.size()) && deckPosition_[std::size_t(sourceIndex)] >= 0;
+    }
     bool isKeptRelId(const char* relId) const { return isKeptSlide(package_.slideIndexOfRelId(relId)); }
 
     // A link to a slide that is not in the piece (a slide of another piece, or a slide part the deck
@@ -198,14 +223,17 @@ private:
                     break;
                 }
         }
+        // The source's slide list is the package's: its n-th slide entry is source slide n.
+        const pugi::xml_node slideList = Child(sourceRoot, "sldIdLst");
+        int slide = -1;
         XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
-            const char* local = LocalName(node.name());
             const pugi::xml_node list = node.parent();
+            const bool slideEntry = HasLocalName(node, "sldId");
+            if (list == slideList) return slideEntry && !isKeptSlide(++slide);
+            const char* local = LocalName(node.name());
             const pugi::xml_node owner = list.parent();
-            if (!std::strcmp(local, "sldId") && HasLocalName(list, "sldIdLst")) {
-                if (owner == sourceRoot) return !isKeptRelId(relIdOf(node));
-                if (HasLocalName(owner, "section")) return !keptSlideIds_.count(node.attribute("id").as_uint());
-            }
+            if (slideEntry && HasLocalName(list, "sldIdLst") && HasLocalName(owner, "section"))
+                return !keptSlideIds_.count(node.attribute("id").as_uint());
             if (!std::strcmp(local, "sld") && HasLocalName(list, "sldLst") && HasLocalName(owner, "custShow"))
                 return !isKeptRelId(relIdOf(node));
             if (!std::strcmp(local, "sldMasterId") && owner == sourceRoot) {
@@ -231,7 +259,7 @@ private:
     }
 
     // The kept entries of the slide list, in the deck's order (the source's, for a split).
-    void orderSlideList(pugi::xml_node root, const std::set<std::string>& prefixes) {
+    void orderSlideList(pugi::xml_node root, const Prefixes& prefixes) {
         pugi::xml_node list = Child(root, "sldIdLst");
         if (!list) return;
         std::vector<std::pair<int, pugi::xml_node>> entries;
@@ -376,15 +404,15 @@ private:
     void rewriteLinkedParts() {
         for (const auto& [part, plan] : plans_) {
             if (!plan.hasDeadLinks || part == package_.mainPart()) continue;
-            const Relationships& rels = deck_.relationships(part);
-            std::unordered_set<std::string> dead;
-            for (std::size_t i = 0; i < rels.size(); ++i)
-                if (plan.deadLinks[i]) dead.insert(rels[i].id.toStdString());
             const ConstXmlDoc source = rewritten_.count(part)
                                            ? ConstXmlDoc(ParseXml(rewritten_[part], package_.displayName(), part))
                                            : deck_.document(part);
             const auto prefixes = RelationshipPrefixes(*source);
-            const auto isDead = [&](pugi::xml_attribute a) { return a && dead.count(a.value()); };
+            const RelationshipPositions positionOf(deck_, part);
+            const auto isDead = [&](pugi::xml_attribute a) {
+                const int position = a ? positionOf(a.value()) : -1;
+                return position >= 0 && plan.deadLinks[std::size_t(position)];
+            };
             bool changed = false;
             XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
                 const bool leaveOut = HasLocalName(node, "sld") && isDead(RelationshipAttribute(node, prefixes));
@@ -397,7 +425,7 @@ private:
             });
             if (blanks.empty() && !changed) continue;  // the relationship was not used
             for (pugi::xml_attribute a : blanks) a.set_value("");
-            makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>& linkPrefixes) {
+            makeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes& linkPrefixes) {
                 pugi::xml_attribute id = RelationshipAttribute(link, linkPrefixes);
                 return id && id.value()[0] == '\0';
             });
@@ -409,7 +437,7 @@ private:
             XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
                                                 : CopyXml(*deck_.document(part));
             bool changed = false;
-            makeLinksInert(*doc, [&](pugi::xml_node link, const std::set<std::string>&) {
+            makeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes&) {
                 const QString action = QString::fromUtf8(link.attribute("action").value());
                 const bool hit = action.startsWith(QLatin1String("ppaction://customshow?id=")) &&
                                  droppedShows_.count(action.section(QLatin1Char('='), 1).section(QLatin1Char('&'), 0, 0));

@@ -121,11 +121,11 @@ pugi::xml_node RootElement(const pugi::xml_document& doc) {
     return doc.document_element();
 }
 
-std::set<std::string> RelationshipPrefixes(const pugi::xml_document& doc) {
-    std::set<std::string> prefixes;
+Prefixes RelationshipPrefixes(const pugi::xml_document& doc) {
+    Prefixes prefixes;
     struct Walker : pugi::xml_tree_walker {
-        std::set<std::string>& out;
-        explicit Walker(std::set<std::string>& o) : out(o) {}
+        Prefixes& out;
+        explicit Walker(Prefixes& o) : out(o) {}
         bool for_each(pugi::xml_node& node) override {
             for (pugi::xml_attribute a : node.attributes()) {
                 if (std::strncmp(a.name(), "xmlns:", 6) != 0) continue;
@@ -139,12 +139,10 @@ std::set<std::string> RelationshipPrefixes(const pugi::xml_document& doc) {
     return prefixes;
 }
 
-pugi::xml_attribute RelationshipAttribute(pugi::xml_node node, const std::set<std::string>& prefixes,
-                                          const char* local) {
+pugi::xml_attribute RelationshipAttribute(pugi::xml_node node, const Prefixes& prefixes, const char* local) {
     for (pugi::xml_attribute a : node.attributes()) {
-        const char* colon = std::strchr(a.name(), ':');
-        if (colon && std::strcmp(colon + 1, local) == 0 && prefixes.count(std::string(a.name(), colon)))
-            return a;
+        const char* name = nullptr;
+        if (HasPrefixIn(a.name(), prefixes, &name) && std::strcmp(name, local) == 0) return a;
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace drennic::engine {
 
@@ -35,24 +36,30 @@ pugi::xml_node Child(pugi::xml_node node, const char* local);
 pugi::xml_node ChildPath(pugi::xml_node node, const QString& path);
 pugi::xml_node RootElement(const pugi::xml_document& doc);
 
-// Prefixes the document binds to the relationships namespace (transitional and strict).
-std::set<std::string> RelationshipPrefixes(const pugi::xml_document& doc);
+// Prefixes the document binds to the relationships namespace (transitional and strict); looked up
+// by string_view, so asking about an attribute's prefix allocates nothing.
+using Prefixes = std::set<std::string, std::less<>>;
+Prefixes RelationshipPrefixes(const pugi::xml_document& doc);
+// Whether the attribute's name is "prefix:local" with one of `prefixes` (never an xmlns declaration).
+inline bool HasPrefixIn(const char* name, const Prefixes& prefixes, const char** local = nullptr) {
+    const char* colon = std::strchr(name, ':');
+    if (!colon || std::strncmp(name, "xmlns", 5) == 0) return false;
+    if (!prefixes.count(std::string_view(name, std::size_t(colon - name)))) return false;
+    if (local) *local = colon + 1;
+    return true;
+}
 // The attribute, in the relationships namespace, with that local name ("id", "embed", ...).
-pugi::xml_attribute RelationshipAttribute(pugi::xml_node node, const std::set<std::string>& prefixes,
-                                          const char* local = "id");
+pugi::xml_attribute RelationshipAttribute(pugi::xml_node node, const Prefixes& prefixes, const char* local = "id");
 // Calls f(attribute) for every attribute in the relationships namespace in the document.
 template <class F>
-void ForEachRelationshipAttribute(const pugi::xml_document& doc, const std::set<std::string>& prefixes, F f) {
+void ForEachRelationshipAttribute(const pugi::xml_document& doc, const Prefixes& prefixes, F f) {
     struct Walker : pugi::xml_tree_walker {
-        const std::set<std::string>& prefixes;
+        const Prefixes& prefixes;
         F& f;
-        Walker(const std::set<std::string>& p, F& fn) : prefixes(p), f(fn) {}
+        Walker(const Prefixes& p, F& fn) : prefixes(p), f(fn) {}
         bool for_each(pugi::xml_node& node) override {
-            for (pugi::xml_attribute a : node.attributes()) {
-                const char* colon = std::strchr(a.name(), ':');
-                if (colon && prefixes.count(std::string(a.name(), colon)) && std::strncmp(a.name(), "xmlns", 5) != 0)
-                    f(node, a);
-            }
+            for (pugi::xml_attribute a : node.attributes())
+                if (HasPrefixIn(a.name(), prefixes)) f(node, a);
             return true;
         }
     } walker(prefixes, f);

@@ -163,11 +163,15 @@ void ZipReader::listEntries() {
             throw Failure(QStringLiteral("The file \"%1\" is damaged: its ZIP package holds \"%2\" twice.")
                               .arg(displayName_, entry.name));
         byLowerName_.insert(key, entries_.size());
+        byName_.insert(entry.name, entries_.size());
         entries_.push_back(entry);
     }
 }
 
 const ZipEntry* ZipReader::find(const QString& name) const {
+    // Most names asked for are spelt as the entry is; the case-insensitive match is the fallback.
+    auto exact = byName_.find(name);
+    if (exact != byName_.end()) return &entries_[exact.value()];
     auto it = byLowerName_.find(name.toLower());
     return it == byLowerName_.end() ? nullptr : &entries_[it.value()];
 }

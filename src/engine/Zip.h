@@ -44,6 +44,7 @@ private:
     QString displayName_;
     struct zip* archive_ = nullptr;
     std::vector<ZipEntry> entries_;
+    QHash<QString, std::size_t> byName_;       // names as the entries spell them
     QHash<QString, std::size_t> byLowerName_;
 };
 
