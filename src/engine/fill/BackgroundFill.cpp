@@ -239,9 +239,13 @@ public:
         QFile file(pictureFile);
         if (!file.open(QIODevice::ReadOnly))
             throw Failure(QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
-        QByteArray bytes = file.readAll();
         // A background this process exported and nobody changed since is known without decoding.
-        if (Current() != Kind::None && IsUnchangedExportOf(*source_, pictureFile, bytes)) return;
+        if (Current() != Kind::None && !file.isSequential()) {
+            if (IsUnchangedExportOf(*source_, pictureFile, file)) return;
+            if (!file.seek(0))
+                throw Failure(QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
+        }
+        QByteArray bytes = file.readAll();
         ++picturesDecoded;
         QImage image = QImage::fromData(bytes);
         if (image.isNull())
@@ -249,7 +253,9 @@ public:
                               .arg(pictureFile));
         // The picture of a slide's own background, rendered and given back, is already what it shows.
         if (Current() != Kind::None && ShowsExactly(image)) return;
-        WritePicture(source_->AddSlideImage(bytes, ImageExtension(bytes)), false);
+        // An export of this process is stored uncompressed for speed; what stays in the slide is compact.
+        const QByteArray picture = IsExportedFile(pictureFile, bytes) ? CompactPng(image) : bytes;
+        WritePicture(source_->AddSlideImage(picture, ImageExtension(picture)), false);
     }
 
     void Patterned(int pattern) override {

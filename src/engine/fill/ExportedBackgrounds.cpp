@@ -6,27 +6,62 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QFile>
+#include <csetjmp>
 #include <map>
+#include <optional>
+#include <png.h>
 #include <sstream>
+#include <zlib.h>
 
 namespace drennic::engine {
 namespace {
 
 using namespace fill;
 
-// zlib level 1 in Qt's PNG writer (quality q means level (100 - q) * 9 / 91; Qt's default is
-// zlib's level 6). Backgrounds are smooth, so the fast level costs little in size.
-constexpr int kPngQuality = 80;
 // Enough for every background of a long deck exported to distinct files.
 constexpr size_t kMaxRecords = 1024;
 
+// What identifies the bytes written: their size and CRC-32, taken as they stream by. The check
+// guards against the file being replaced between the export and its use; a match only ever means
+// "keep what the slide shows", so a checksum is enough, at a fraction of a cryptographic hash's
+// cost on megabytes.
+struct FileCheck {
+    qint64 size = 0;
+    quint32 crc = quint32(crc32_z(0, nullptr, 0));
+    void add(const char* data, qint64 length) {
+        crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(data), std::size_t(length)));
+        size += length;
+    }
+    bool operator==(const FileCheck&) const = default;
+};
+
+FileCheck CheckOf(const QByteArray& bytes) {
+    FileCheck check;
+    check.add(bytes.constData(), bytes.size());
+    return check;
+}
+
+// Reads the device from its start to its end; the check of what it held, or nothing when it
+// cannot be read.
+std::optional<FileCheck> CheckOf(QIODevice& device) {
+    if (!device.seek(0)) return std::nullopt;
+    FileCheck check;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = device.read(chunk.data(), chunk.size());
+        if (n < 0) return std::nullopt;
+        if (n == 0) return check;
+        check.add(chunk.constData(), n);
+    }
+}
+
 struct ExportRecord {
-    QByteArray bytesHash;
+    FileCheck file;
     QByteArray fingerprint;
     QSize pixels;
 };
@@ -58,8 +93,6 @@ ExportRegistry& Registry() {
 
 QString KeyOf(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
 
-QByteArray Sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
-
 void AddPart(QCryptographicHash& hash, const QByteArray& part) {
     const qint64 size = part.size();
     hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
@@ -75,7 +108,7 @@ void AddNode(QCryptographicHash& hash, pugi::xml_node node) {
 // Every input RenderBackground reads for the slide at `pixels`.
 QByteArray RenderFingerprint(BackgroundSource& source, QSize pixels) {
     const EffectiveBackground background = FindEffectiveBackground(source);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     AddNode(hash, background.fill);
     AddNode(hash, background.placeholder);
     AddNode(hash, source.ColorMap());
@@ -92,31 +125,103 @@ QByteArray RenderFingerprint(BackgroundSource& source, QSize pixels) {
 
 }  // namespace
 
-QByteArray EncodeBackgroundPng(const QImage& image) {
+namespace {
+
+// Where libpng's bytes go: the file, and the check of what was written.
+struct PngSink {
+    QIODevice& device;
+    FileCheck check;
+};
+
+void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    if (sink->device.write(bytes, qint64(size)) != qint64(size)) png_error(png, "the file cannot be written");
+    sink->check.add(bytes, qint64(size));
+}
+void FlushNothing(png_structp) {}
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by a long jump back here, so nothing with a destructor is made between the
+// setjmp and the calls. `image` is RGB32 or ARGB32; libpng is told their byte order.
+bool WritePngRows(png_structp png, png_infop info, const QImage& image) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const bool alpha = image.format() == QImage::Format_ARGB32;
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_NO_COMPRESSION);
+    png_write_info(png, info);
+    // A pixel is the 32-bit value 0xAARRGGBB in memory order.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png);
+    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+#else
+    if (alpha) png_set_swap_alpha(png);
+    else png_set_filler(png, 0, PNG_FILLER_BEFORE);
+#endif
+    for (int y = 0; y < image.height(); ++y) png_write_row(png, image.constScanLine(y));
+    png_write_end(png, info);
+    return true;
+}
+
+// Writes the image as a PNG stored without compression or row filters: the file is read back at
+// once and removed, so encoding time matters and its size does not (filtering and deflating a
+// full-size picture took far longer than rendering it). Streams to the device, so no copy of the
+// encoded picture is held.
+std::optional<FileCheck> WriteBackgroundPng(const QImage& image, QIODevice& device) {
+    const QImage pixels = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                              ? image
+                              : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                              : QImage::Format_RGB32);
+    PngSink sink{device, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info) {
+        png_set_write_fn(png, &sink, WritePngBytes, FlushNothing);
+        written = WritePngRows(png, info, pixels);
+    }
+    png_destroy_write_struct(&png, &info);
+    if (!written) return std::nullopt;
+    return sink.check;
+}
+
+}  // namespace
+
+QByteArray CompactPng(const QImage& image) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setQuality(kPngQuality);
     if (!writer.write(image)) return {};
     return buffer.data();
 }
 
 bool ExportBackgroundPng(BackgroundSource& source, QSize pixels, const QString& fileName) {
     const QImage image = RenderBackground(source, pixels);
-    const QByteArray bytes = image.isNull() ? QByteArray() : EncodeBackgroundPng(image);
-    if (bytes.isEmpty()) return false;
+    if (image.isNull()) return false;
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const std::optional<FileCheck> check = WriteBackgroundPng(image, file);
     file.close();
-    if (file.error() != QFileDevice::NoError) return false;
-    Registry().remember(KeyOf(fileName), {Sha256(bytes), RenderFingerprint(source, image.size()), image.size()});
+    if (!check || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    Registry().remember(KeyOf(fileName), {*check, RenderFingerprint(source, image.size()), image.size()});
     return true;
 }
 
-bool IsUnchangedExportOf(BackgroundSource& source, const QString& fileName, const QByteArray& bytes) {
+bool IsUnchangedExportOf(BackgroundSource& source, const QString& fileName, QIODevice& file) {
     ExportRecord record;
-    if (!Registry().find(KeyOf(fileName), record) || Sha256(bytes) != record.bytesHash) return false;
+    if (!Registry().find(KeyOf(fileName), record) || CheckOf(file) != record.file) return false;
     return RenderFingerprint(source, record.pixels) == record.fingerprint;
+}
+
+bool IsExportedFile(const QString& fileName, const QByteArray& bytes) {
+    ExportRecord record;
+    return Registry().find(KeyOf(fileName), record) && CheckOf(bytes) == record.file;
 }
 
 }  // namespace drennic::engine

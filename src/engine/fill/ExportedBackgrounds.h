@@ -2,7 +2,7 @@
 
 // Background pictures this process wrote, remembered so that one given back to a slide that shows
 // the same background is recognised without decoding and comparing its pixels. A record holds
-// the SHA-256 of the file's bytes and a fingerprint of everything the rendering read: the
+// the size and CRC-32 of the file's bytes and a fingerprint of everything the rendering read: the
 // effective fill and its bgRef colour, the colour map, the theme's colour scheme, the bytes of the
 // pictures the fill refers to, the slide size and the picture size. Anything that differs (the
 // file changed, another background, another size) means "not recognised", never "different".
@@ -10,6 +10,7 @@
 #include "engine/fill/BackgroundSource.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -20,12 +21,15 @@ namespace drennic::engine {
 // file. False when the picture cannot be drawn or the file cannot be written.
 bool ExportBackgroundPng(BackgroundSource& source, QSize pixels, const QString& fileName);
 
-// True when `bytes` (just read from `fileName`) are what ExportBackgroundPng last wrote there,
-// for a background that draws exactly like the one `source` shows now.
-bool IsUnchangedExportOf(BackgroundSource& source, const QString& fileName, const QByteArray& bytes);
+// True when the file (`file`, opened from `fileName`; read from its start) holds what
+// ExportBackgroundPng last wrote there, for a background that draws exactly like the one `source`
+// shows now. Reads the file in pieces: a full-size export is never held in memory.
+bool IsUnchangedExportOf(BackgroundSource& source, const QString& fileName, QIODevice& file);
 
-// The PNG bytes written for a rendered background: fast compression, since the file is usually
-// read back at once and its size matters less than the time spent encoding it.
-QByteArray EncodeBackgroundPng(const QImage& image);
+// True when `bytes` (just read from `fileName`) are what ExportBackgroundPng last wrote there.
+bool IsExportedFile(const QString& fileName, const QByteArray& bytes);
+
+// A compressed PNG, for a picture that stays in a presentation.
+QByteArray CompactPng(const QImage& image);
 
 }  // namespace drennic::engine

@@ -9,6 +9,7 @@
 #include "engine/fill/XmlBackgroundSource.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
@@ -414,7 +415,7 @@ struct ExportedPictureCase {
     bool embedded;
 };
 
-// Uncompressed, so the bytes differ from the exported file's even for the same pixels.
+// Qt's encoder filters the rows, so the bytes differ from the exported file's even for the same pixels.
 void WritePng(const QImage& image, const QString& file) { ASSERT_TRUE(image.save(file, "PNG", 100)); }
 
 TEST(ExportedPictures, AnUnchangedExportIsKnownWithoutDecodingAndAnythingElseTakesTheFullPath) {
@@ -454,6 +455,21 @@ TEST(ExportedPictures, AnUnchangedExportIsKnownWithoutDecodingAndAnythingElseTak
         EXPECT_EQ(copy->SlideXml() != before, c.embedded) << c.name;
         EXPECT_EQ(copy->changes > 0, c.embedded) << c.name;
     }
+}
+
+TEST(ExportedPictures, AnExportEmbeddedElsewhereIsStoredCompressed) {
+    auto exported = Deck({kGradientMulti});
+    QTemporaryDir folder;
+    const QString file = folder.filePath("background.png");
+    ASSERT_TRUE(engine::ExportBackgroundPng(*exported, engine::ExportSize(*exported), file));
+    auto copy = Deck({kSolidRed});
+    MakeBackgroundFill(copy)->UserPicture(file);
+    const QString id = QString::fromUtf8(
+        copy->SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:blip").attribute("r:embed").value());
+    const QByteArray embedded = copy->pictures["slide"][id];
+    EXPECT_LT(embedded.size(), QFileInfo(file).size() / 4);
+    EXPECT_EQ(QImage::fromData(embedded).convertToFormat(QImage::Format_ARGB32),
+              QImage(file).convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(ExportedPictures, TheExportedFileHoldsWhatTheRenderingDraws) {
