@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 #include <sys/resource.h>
@@ -38,24 +39,32 @@ QList<qint64> FileSizes(const QStringList& files) {
 }
 
 // The floor: a plain copy writing the same files as the pieces (one file of each piece's size, each
-// closed) on the same disk, from the source's bytes already in memory.
-double PlainCopySeconds(const QString& source, const QString& folder, const QList<qint64>& sizes) {
+// closed) on the same disk, from the source's first MiB already in memory. Writing to the page
+// cache is fast until the kernel throttles dirty pages, so the copy runs three times (each into a
+// fresh folder) and the middle time counts.
+double PlainCopySeconds(const QString& source, const QList<qint64>& sizes) {
     QFile in(source);
     in.open(QIODevice::ReadOnly);
-    const QByteArray data = in.readAll();
-    QElapsedTimer timer;
-    timer.start();
-    for (qsizetype i = 0; i < sizes.size(); ++i) {
-        QFile out(QStringLiteral("%1/copy-%2.bin").arg(folder).arg(i));
-        out.open(QIODevice::WriteOnly);
-        for (qint64 done = 0; done < sizes[i];) {
-            const qint64 n = std::min<qint64>(data.size(), sizes[i] - done);
-            out.write(data.constData(), n);
-            done += n;
+    const QByteArray data = in.read(1 << 20);
+    QList<double> times;
+    for (int run = 0; run < 3; ++run) {
+        QTemporaryDir folder;  // beside the pieces' folder, on the same disk
+        QElapsedTimer timer;
+        timer.start();
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            QFile out(QStringLiteral("%1/copy-%2.bin").arg(folder.path()).arg(i));
+            out.open(QIODevice::WriteOnly);
+            for (qint64 done = 0; done < sizes[i];) {
+                const qint64 n = std::min<qint64>(data.size(), sizes[i] - done);
+                out.write(data.constData(), n);
+                done += n;
+            }
+            out.close();
         }
-        out.close();
+        times << timer.nsecsElapsed() / 1e9;
     }
-    return timer.nsecsElapsed() / 1e9;
+    std::sort(times.begin(), times.end());
+    return times[1];
 }
 
 void Run(const QString& deck, int n, bool backgrounds) {
@@ -66,15 +75,15 @@ void Run(const QString& deck, int n, bool backgrounds) {
     const QStringList pieces =
         drennic::testing::SplitThroughModel(*automation, deck, n, out.path(), {.carryBackgrounds = backgrounds});
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const long peakKiB = PeakMemoryKiB();  // before the floor's own buffers
     const QList<qint64> sizes = FileSizes(pieces);
     const qint64 bytes = std::accumulate(sizes.begin(), sizes.end(), qint64(0));
-    QTemporaryDir floorDir;  // beside the pieces' folder, on the same disk
-    const double floor = PlainCopySeconds(deck, floorDir.path(), sizes);
+    const double floor = PlainCopySeconds(deck, sizes);
     std::printf("%-28s %-11s n=%-3d pieces=%-4lld time=%7.3fs  pieces/s=%8.1f  written=%9.2f MiB  copy floor=%6.3fs  "
                 "ratio=%5.2f  peak RSS=%6.1f MiB\n",
                 qPrintable(QFileInfo(deck).fileName().left(28)), backgrounds ? "+background" : "copy/paste", n, qlonglong(pieces.size()), seconds,
                 pieces.size() / seconds, bytes / 1048576.0, floor, seconds / std::max(floor, 1e-9),
-                PeakMemoryKiB() / 1024.0);
+                peakKiB / 1024.0);
 }
 
 // Removes "--name value" from the arguments and returns the value ("" when absent).
