@@ -216,7 +216,11 @@ QImage PictureOf(BackgroundSource& source, pugi::xml_node blipFill, const ColorC
                           ? QStringLiteral("The slide's background picture is missing from the presentation.")
                           : QStringLiteral("The slide's background picture (%1) cannot be drawn.")
                                 .arg(ImageExtension(bytes)));
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    // An opaque picture stays opaque unless an effect can give it transparency; keeping it in its
+    // opaque format spares a full-size copy (a photograph is tens of megabytes decoded).
+    const bool alpha = image.hasAlphaChannel() || Child(blip, "clrChange");
+    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (image.format() != format) image = image.convertToFormat(format);
     ApplyBlipEffects(image, blip, colors);
     return image;
 }
@@ -339,7 +343,8 @@ QSizeF PictureNeeds(BackgroundSource& source, pugi::xml_node blipFill, QSizeF sl
 
 QImage RenderBackground(BackgroundSource& source, QSize pixels) {
     if (pixels.isEmpty()) throw Failure(QStringLiteral("A background cannot be drawn at an empty size."));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    // Drawn straight into the opaque result: every background is composed over white.
+    QImage image(pixels, QImage::Format_RGB32);
     image.fill(Qt::white);
     EffectiveBackground background = FindEffectiveBackground(source);
     ColorContext colors = ColorsFor(source, background);
@@ -353,7 +358,7 @@ QImage RenderBackground(BackgroundSource& source, QSize pixels) {
     else if (kind == "pattFill") DrawPattern(painter, fill, colors, pixels, pixelsPerEmu);
     else if (kind == "blipFill") DrawPicture(painter, source, fill, colors, pixels, pixelsPerEmu);
     painter.end();
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 QSize ExportSize(BackgroundSource& source) {
