@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <numbers>
 #include <vector>
 
@@ -81,7 +84,7 @@ void DrawLinearGradient(QPainter& painter, pugi::xml_node gradFill, const std::v
 
 // Path gradients run from the focus rectangle (position 0) out to the box edges (position 1).
 void DrawPathGradient(QPainter& painter, pugi::xml_node gradFill, const std::vector<ColorStop>& stops,
-                      QSize pixels) {
+                      QSize pixels, QRect band) {
     pugi::xml_node path = Child(gradFill, "path");
     pugi::xml_node focus = Child(path, "fillToRect");
     double w = pixels.width(), h = pixels.height();
@@ -95,9 +98,9 @@ void DrawPathGradient(QPainter& painter, pugi::xml_node gradFill, const std::vec
     for (QPointF corner : {QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h)})
         radius = std::max(radius, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
 
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < pixels.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+    QImage layer(band.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(layer.scanLine(y - band.top()));
         double py = y + 0.5;
         for (int x = 0; x < pixels.width(); ++x) {
             double px = x + 0.5, t;
@@ -114,13 +117,13 @@ void DrawPathGradient(QPainter& painter, pugi::xml_node gradFill, const std::vec
             line[x] = ColorAt(stops, t);
         }
     }
-    painter.drawImage(0, 0, layer);
+    painter.drawImage(band.topLeft(), layer);
 }
 
-void DrawGradient(QPainter& painter, pugi::xml_node gradFill, const ColorContext& colors, QSize pixels) {
+void DrawGradient(QPainter& painter, pugi::xml_node gradFill, const ColorContext& colors, QSize pixels, QRect band) {
     std::vector<ColorStop> stops = ResolvedStops(gradFill, colors);
     if (stops.empty()) return;
-    if (Child(gradFill, "path")) DrawPathGradient(painter, gradFill, stops, pixels);
+    if (Child(gradFill, "path")) DrawPathGradient(painter, gradFill, stops, pixels, band);
     else DrawLinearGradient(painter, gradFill, stops, QSizeF(pixels));
 }
 
@@ -206,46 +209,101 @@ void ApplyBlipEffects(QImage& image, pugi::xml_node blip, const ColorContext& co
     }
 }
 
-QImage PictureOf(BackgroundSource& source, pugi::xml_node blipFill, const ColorContext& colors) {
-    pugi::xml_node blip = Child(blipFill, "blip");
-    pugi::xml_attribute embed = AttributeByLocalName(blip, "embed");
-    QByteArray bytes = embed ? source.ImageBytes(blip, QString::fromUtf8(embed.value())) : QByteArray();
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull())
-        throw Failure(bytes.isEmpty()
-                          ? QStringLiteral("The slide's background picture is missing from the presentation.")
-                          : QStringLiteral("The slide's background picture (%1) cannot be drawn.")
-                                .arg(ImageExtension(bytes)));
-    // An opaque picture stays opaque unless an effect can give it transparency; keeping it in its
-    // opaque format spares a full-size copy (a photograph is tens of megabytes decoded).
-    const bool alpha = image.hasAlphaChannel() || Child(blip, "clrChange");
-    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    if (image.format() != format) image = image.convertToFormat(format);
-    ApplyBlipEffects(image, blip, colors);
-    return image;
-}
+// A background picture, decoded with the blip's effects. A large one in a format that can decode
+// part of itself (JPEG) is decoded a band of rows at a time, so drawing in bands never holds the
+// whole photograph; any other is decoded whole, once.
+class BackgroundPicture {
+public:
+    BackgroundPicture(BackgroundSource& source, pugi::xml_node blipFill, const ColorContext& colors,
+                      qint64 wholeBytes)
+        : blip_(Child(blipFill, "blip")), colors_(colors) {
+        pugi::xml_attribute embed = AttributeByLocalName(blip_, "embed");
+        bytes_ = embed ? source.ImageBytes(blip_, QString::fromUtf8(embed.value())) : QByteArray();
+        QBuffer buffer(&bytes_);
+        QImageReader reader(&buffer);
+        size_ = reader.size();
+        inBands_ = !size_.isEmpty() && reader.supportsOption(QImageIOHandler::ClipRect) &&
+                   qint64(size_.width()) * size_.height() * 4 > wholeBytes;
+        if (!inBands_) size_ = whole().size();
+    }
+
+    QSize size() const { return size_; }
+
+    const QImage& whole() {
+        if (whole_.isNull()) whole_ = decode(QRect());
+        return whole_;
+    }
+
+    // At least the rows [first, last) of the picture (fewer at its edges); `top` says which picture
+    // row the result's first row is.
+    QImage rows(int first, int last, int& top) {
+        if (!inBands_) {
+            top = 0;
+            return whole();
+        }
+        top = std::clamp(first, 0, size_.height());
+        const int bottom = std::clamp(last, top, size_.height());
+        if (bottom == top) return {};
+        return decode(QRect(0, top, size_.width(), bottom - top));
+    }
+
+private:
+    QImage decode(QRect clip) {
+        QBuffer buffer(&bytes_);
+        QImageReader reader(&buffer);
+        if (!clip.isNull()) reader.setClipRect(clip);
+        QImage image = reader.read();
+        if (image.isNull())
+            throw Failure(bytes_.isEmpty()
+                              ? QStringLiteral("The slide's background picture is missing from the presentation.")
+                              : QStringLiteral("The slide's background picture (%1) cannot be drawn.")
+                                    .arg(ImageExtension(bytes_)));
+        // An opaque picture stays opaque unless an effect can give it transparency; keeping it in
+        // its opaque format spares a full-size copy (a photograph is tens of megabytes decoded).
+        const bool alpha = image.hasAlphaChannel() || Child(blip_, "clrChange");
+        const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        if (image.format() != format) image = image.convertToFormat(format);
+        ApplyBlipEffects(image, blip_, colors_);
+        return image;
+    }
+
+    pugi::xml_node blip_;
+    const ColorContext& colors_;
+    QByteArray bytes_;
+    QSize size_;
+    bool inBands_ = false;
+    QImage whole_;
+};
 
 double Fraction(pugi::xml_node rect, const char* side) {
     return rect.attribute(side).as_double() / 100000.0;
 }
 
-void DrawStretched(QPainter& painter, pugi::xml_node blipFill, const QImage& image, QSize pixels) {
+void DrawStretched(QPainter& painter, pugi::xml_node blipFill, BackgroundPicture& picture, QSize pixels, QRect band) {
+    const QSize size = picture.size();
     pugi::xml_node crop = Child(blipFill, "srcRect");
-    QRectF source(Fraction(crop, "l") * image.width(), Fraction(crop, "t") * image.height(),
-                  (1 - Fraction(crop, "l") - Fraction(crop, "r")) * image.width(),
-                  (1 - Fraction(crop, "t") - Fraction(crop, "b")) * image.height());
+    QRectF source(Fraction(crop, "l") * size.width(), Fraction(crop, "t") * size.height(),
+                  (1 - Fraction(crop, "l") - Fraction(crop, "r")) * size.width(),
+                  (1 - Fraction(crop, "t") - Fraction(crop, "b")) * size.height());
     pugi::xml_node inset = Child(Child(blipFill, "stretch"), "fillRect");
     QRectF target(Fraction(inset, "l") * pixels.width(), Fraction(inset, "t") * pixels.height(),
                   (1 - Fraction(inset, "l") - Fraction(inset, "r")) * pixels.width(),
                   (1 - Fraction(inset, "t") - Fraction(inset, "b")) * pixels.height());
     if (source.isEmpty() || target.isEmpty()) return;
-    // A negative crop (an outset) leaves empty margins: draw only the part the picture covers.
-    QRectF visible = source.intersected(QRectF(image.rect()));
-    if (visible.isEmpty()) return;
     double sx = target.width() / source.width(), sy = target.height() / source.height();
+    // The picture rows the band shows, with a margin so smoothing at the band's edges reads real
+    // neighbours.
+    const int margin = 2 + int(std::ceil(1 / sy));
+    const int first = int(std::floor(source.y() + (band.top() - target.y()) / sy)) - margin;
+    const int last = int(std::ceil(source.y() + (band.bottom() + 1 - target.y()) / sy)) + margin;
+    int top = 0;
+    const QImage image = picture.rows(first, last, top);
+    // A negative crop (an outset) leaves empty margins: draw only the part the picture covers.
+    QRectF visible = source.intersected(QRectF(0, top, size.width(), image.height()));
+    if (visible.isEmpty()) return;
     QRectF drawn(target.x() + (visible.x() - source.x()) * sx, target.y() + (visible.y() - source.y()) * sy,
                  visible.width() * sx, visible.height() * sy);
-    painter.drawImage(drawn, image, visible);
+    painter.drawImage(drawn, image, visible.translated(0, -top));
 }
 
 // Where the first tile sits for an alignment: the matching points of box and tile coincide.
@@ -301,14 +359,13 @@ void DrawTiled(QPainter& painter, pugi::xml_node blipFill, const QImage& image, 
     }
 }
 
-void DrawPicture(QPainter& painter, BackgroundSource& source, pugi::xml_node blipFill, const ColorContext& colors,
-                 QSize pixels, double pixelsPerEmu) {
-    QImage image = PictureOf(source, blipFill, colors);
+void DrawPicture(QPainter& painter, BackgroundPicture& picture, pugi::xml_node blipFill, QSize pixels,
+                 double pixelsPerEmu, QRect band) {
     pugi::xml_node modFix = Child(Child(blipFill, "blip"), "alphaModFix");
     painter.save();
     if (modFix) painter.setOpacity(std::clamp(modFix.attribute("amt").as_double(100000) / 100000.0, 0.0, 1.0));
-    if (Child(blipFill, "tile")) DrawTiled(painter, blipFill, image, pixels, pixelsPerEmu);
-    else DrawStretched(painter, blipFill, image, pixels);
+    if (Child(blipFill, "tile")) DrawTiled(painter, blipFill, picture.whole(), pixels, pixelsPerEmu);
+    else DrawStretched(painter, blipFill, picture, pixels, band);
     painter.restore();
 }
 
@@ -341,24 +398,51 @@ QSizeF PictureNeeds(BackgroundSource& source, pugi::xml_node blipFill, QSizeF sl
 
 }  // namespace
 
-QImage RenderBackground(BackgroundSource& source, QSize pixels) {
+bool RenderBackgroundBands(BackgroundSource& source, QSize pixels, const std::function<bool(const QImage&)>& take,
+                           RenderBudget budget) {
     if (pixels.isEmpty()) throw Failure(QStringLiteral("A background cannot be drawn at an empty size."));
-    // Drawn straight into the opaque result: every background is composed over white.
-    QImage image(pixels, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    EffectiveBackground background = FindEffectiveBackground(source);
-    ColorContext colors = ColorsFor(source, background);
-    double pixelsPerEmu = pixels.width() / SlideEmu(source).width();
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    pugi::xml_node fill = background.fill;
-    std::string_view kind = LocalName(fill);
-    if (kind == "solidFill") painter.fillRect(image.rect(), ResolveColor(ColorChild(fill), colors));
-    else if (kind == "gradFill") DrawGradient(painter, fill, colors, pixels);
-    else if (kind == "pattFill") DrawPattern(painter, fill, colors, pixels, pixelsPerEmu);
-    else if (kind == "blipFill") DrawPicture(painter, source, fill, colors, pixels, pixelsPerEmu);
-    painter.end();
-    return image;
+    const EffectiveBackground background = FindEffectiveBackground(source);
+    const ColorContext colors = ColorsFor(source, background);
+    const double pixelsPerEmu = pixels.width() / SlideEmu(source).width();
+    const pugi::xml_node fill = background.fill;
+    const std::string_view kind = LocalName(fill);
+    std::optional<BackgroundPicture> picture;
+    if (kind == "blipFill") picture.emplace(source, fill, colors, budget.wholePictureBytes);
+    const qint64 rowBytes = qint64(pixels.width()) * 4;
+    const int bandRows = int(std::clamp<qint64>(budget.bandBytes / rowBytes, 1, pixels.height()));
+    for (int top = 0; top < pixels.height(); top += bandRows) {
+        const QRect band(0, top, pixels.width(), std::min(bandRows, pixels.height() - top));
+        // Drawn straight into the opaque result: every background is composed over white.
+        QImage image(band.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(0, -top);
+        if (kind == "solidFill") painter.fillRect(QRect(QPoint(0, 0), pixels), ResolveColor(ColorChild(fill), colors));
+        else if (kind == "gradFill") DrawGradient(painter, fill, colors, pixels, band);
+        else if (kind == "pattFill") DrawPattern(painter, fill, colors, pixels, pixelsPerEmu);
+        else if (picture) DrawPicture(painter, *picture, fill, pixels, pixelsPerEmu, band);
+        painter.end();
+        if (!take(image)) return false;
+    }
+    return true;
+}
+
+QImage RenderBackground(BackgroundSource& source, QSize pixels) {
+    QImage whole;
+    int next = 0;
+    RenderBackgroundBands(source, pixels, [&](const QImage& band) {
+        if (band.height() == pixels.height()) {
+            whole = band;
+            return true;
+        }
+        if (whole.isNull()) whole = QImage(pixels, QImage::Format_RGB32);
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(whole.scanLine(next + y), band.constScanLine(y), std::size_t(band.bytesPerLine()));
+        next += band.height();
+        return true;
+    });
+    return whole;
 }
 
 QSize ExportSize(BackgroundSource& source) {

@@ -142,48 +142,62 @@ void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
 void FlushNothing(png_structp) {}
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// libpng reports errors by a long jump back here, so nothing with a destructor is made between the
-// setjmp and the calls. `image` is RGB32 or ARGB32; libpng is told their byte order.
-bool WritePngRows(png_structp png, png_infop info, const QImage& image) {
+// libpng's write structures, released however the writing ends (drawing a band can throw).
+struct PngWriter {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    PngWriter() = default;
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+    ~PngWriter() { png_destroy_write_struct(&png, &info); }
+};
+
+// libpng reports errors by a long jump back to the setjmp of the function that called it, so these
+// make nothing with a destructor between their setjmp and their calls. Rows are RGB32 (0xffRRGGBB
+// in memory order); libpng is told their byte order and writes them stored, without compression
+// or filters.
+bool BeginPng(png_structp png, png_infop info, QSize size) {
     if (setjmp(png_jmpbuf(png))) return false;
-    const bool alpha = image.format() == QImage::Format_ARGB32;
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, Z_NO_COMPRESSION);
     png_write_info(png, info);
-    // A pixel is the 32-bit value 0xAARRGGBB in memory order.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     png_set_bgr(png);
-    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
 #else
-    if (alpha) png_set_swap_alpha(png);
-    else png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    png_set_filler(png, 0, PNG_FILLER_BEFORE);
 #endif
-    for (int y = 0; y < image.height(); ++y) png_write_row(png, image.constScanLine(y));
+    return true;
+}
+
+bool WritePngRows(png_structp png, const QImage& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int y = 0; y < rows.height(); ++y) png_write_row(png, rows.constScanLine(y));
+    return true;
+}
+
+bool EndPng(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
     png_write_end(png, info);
     return true;
 }
 
-// Writes the image as a PNG stored without compression or row filters: the file is read back at
-// once and removed, so encoding time matters and its size does not (filtering and deflating a
-// full-size picture took far longer than rendering it). Streams to the device, so no copy of the
-// encoded picture is held.
-std::optional<FileCheck> WriteBackgroundPng(const QImage& image, QIODevice& device) {
-    const QImage pixels = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-                              ? image
-                              : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                              : QImage::Format_RGB32);
+// Writes the slide's background at `pixels` as a PNG stored without compression or row filters,
+// drawn and written a band at a time: the file is read back at once and removed, so encoding time
+// matters and its size does not (filtering and deflating a full-size picture took far longer than
+// drawing it), and no full-size copy of the picture is held.
+std::optional<FileCheck> WriteBackgroundPng(BackgroundSource& source, QSize pixels, QIODevice& device) {
     PngSink sink{device, {}};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool written = false;
-    if (info) {
-        png_set_write_fn(png, &sink, WritePngBytes, FlushNothing);
-        written = WritePngRows(png, info, pixels);
-    }
-    png_destroy_write_struct(&png, &info);
+    PngWriter writer;
+    if (!writer.info) return std::nullopt;
+    png_set_write_fn(writer.png, &sink, WritePngBytes, FlushNothing);
+    const bool written = BeginPng(writer.png, writer.info, pixels) &&
+                         RenderBackgroundBands(source, pixels, [&](const QImage& band) {
+                             return band.format() == QImage::Format_RGB32 && WritePngRows(writer.png, band);
+                         }) &&
+                         EndPng(writer.png, writer.info);
     if (!written) return std::nullopt;
     return sink.check;
 }
@@ -199,17 +213,22 @@ QByteArray CompactPng(const QImage& image) {
 }
 
 bool ExportBackgroundPng(BackgroundSource& source, QSize pixels, const QString& fileName) {
-    const QImage image = RenderBackground(source, pixels);
-    if (image.isNull()) return false;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const std::optional<FileCheck> check = WriteBackgroundPng(image, file);
+    std::optional<FileCheck> check;
+    try {
+        check = WriteBackgroundPng(source, pixels, file);
+    } catch (...) {
+        file.close();
+        file.remove();
+        throw;
+    }
     file.close();
     if (!check || file.error() != QFileDevice::NoError) {
         file.remove();
         return false;
     }
-    Registry().remember(KeyOf(fileName), {*check, RenderFingerprint(source, image.size()), image.size()});
+    Registry().remember(KeyOf(fileName), {*check, RenderFingerprint(source, pixels), pixels});
     return true;
 }
 

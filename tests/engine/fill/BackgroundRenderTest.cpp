@@ -4,7 +4,9 @@
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/XmlBackgroundSource.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace drennic::testing {
@@ -109,6 +111,57 @@ TEST(BackgroundPixels, ThemeBackgroundUsesItsColour) {
 TEST(BackgroundPixels, AMissingPictureFailsRatherThanDrawingWrongly) {
     XmlBackgroundSource source = SmallSlide(OwnBackground(R"(<a:blipFill><a:blip r:embed="rId9"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)"));
     EXPECT_THROW(RenderBackground(source, {20, 10}), Failure);
+}
+
+// A 120 x 80 JPEG with detail in every row and column, so smoothing at band edges shows.
+QByteArray DetailedJpeg() {
+    QImage image(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 2, (y * 7) % 256, (x * y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes;
+}
+
+// Drawn in bands of a few rows (the picture decoded a band at a time), a background shows what it
+// shows drawn whole.
+TEST(BackgroundBands, ShowWhatTheWholeDrawingShows) {
+    const std::string fills[] = {
+        R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
+        R"(<a:blipFill><a:blip r:embed="rId2"><a:lum bright="10000"/></a:blip><a:srcRect t="12000" b="-8000" l="5000"/><a:stretch><a:fillRect t="10000" b="5000"/></a:stretch></a:blipFill>)",
+        R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile sx="50000" sy="50000" flip="y"/></a:blipFill>)",
+        R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs><a:gs pos="100000"><a:srgbClr val="003366"/></a:gs></a:gsLst><a:path path="circle"><a:fillToRect l="30000" t="60000" r="70000" b="40000"/></a:path></a:gradFill>)",
+        R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="100000"><a:srgbClr val="0000FF"/></a:gs></a:gsLst><a:lin ang="2700000" scaled="0"/></a:gradFill>)",
+        R"(<a:pattFill prst="dkDnDiag"><a:fgClr><a:srgbClr val="000000"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)",
+    };
+    const QSize size(301, 157);
+    for (const std::string& fill : fills) {
+        XmlBackgroundSource source(DeckXml{OwnBackground(fill)});
+        source.AddPicture("slide", QStringLiteral("rId2"), DetailedJpeg());
+        const QImage whole = RenderBackground(source, size);
+        QImage banded(size, QImage::Format_RGB32);
+        int next = 0, bands = 0;
+        const engine::RenderBudget tiny{.bandBytes = 7 * 301 * 4, .wholePictureBytes = 0};
+        ASSERT_TRUE(engine::RenderBackgroundBands(source, size, [&](const QImage& band) {
+            for (int y = 0; y < band.height(); ++y)
+                std::memcpy(banded.scanLine(next + y), band.constScanLine(y), std::size_t(band.bytesPerLine()));
+            next += band.height();
+            ++bands;
+            return true;
+        }, tiny));
+        ASSERT_EQ(next, size.height());
+        EXPECT_EQ(bands, 23);
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = whole.pixel(x, y), b = banded.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 1) << fill;
+    }
 }
 
 TEST(ExportSize, KeepsEveryPixelOfAStretchedPicture) {
