@@ -232,6 +232,34 @@ TEST(EngineShowSettings, ShowSettingsNamingAGoneCustomShowPlayAllSlides) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, FeatureDeckSplit, ::testing::Values(1, 2, 3, 7));
 
+// Decks as other producers write them (valid packages that other readers open) split into valid
+// pieces holding the source's slides.
+class ProducerDeckSplit : public ::testing::TestWithParam<fixtures::ProducerDeck> {};
+
+TEST_P(ProducerDeckSplit, SplitsIntoValidPiecesHoldingTheSourceSlides) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Producer deck.pptx"));
+    fixtures::BuildDeck(GetParam().spec, source);
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        QTemporaryDir out;
+        auto automation = engine::MakeEngineAutomation();
+        const QStringList pieces =
+            testing::SplitThroughModel(*automation, source, n, out.path(), {.carryBackgrounds = true});
+        ASSERT_EQ(pieces.size(), (7 + n - 1) / n);
+        QList<QByteArray> seen;
+        for (const QString& piece : pieces) {
+            const fixtures::PackageCheck check = fixtures::CheckPackage(piece);
+            EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QStringLiteral("; ")).toStdString();
+            seen += SlideFingerprints(piece);
+        }
+        EXPECT_TRUE(seen == SlideFingerprints(source));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ProducerDeckSplit, ::testing::ValuesIn(fixtures::ProducerDecks()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(EngineSaveFormat, TheTargetExtensionChoosesTheMainTypeAndWhetherMacrosStay) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Macros.pptm"));

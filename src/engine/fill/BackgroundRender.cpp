@@ -4,7 +4,7 @@
 #include "engine/fill/Colors.h"
 #include "engine/fill/EffectiveBackground.h"
 #include "engine/fill/FillCodes.h"
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -22,6 +22,7 @@ namespace drennic::engine {
 namespace {
 
 using namespace fill;
+using namespace opc;
 
 constexpr double kEmuPerInch = 914400;
 constexpr double kEmuPerScreenPixel = 9525;  // a pattern cell pixel is one 96-dpi pixel

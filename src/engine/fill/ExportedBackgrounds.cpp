@@ -2,7 +2,7 @@
 
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/EffectiveBackground.h"
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -22,6 +22,7 @@ namespace drennic::engine {
 namespace {
 
 using namespace fill;
+using namespace opc;
 
 // Enough for every background of a long deck exported to distinct files.
 constexpr size_t kMaxRecords = 1024;
