@@ -187,5 +187,32 @@ TEST_F(EngineModel, AnEmptyNewPresentationCannotBeSavedAndSlidesOfTwoFilesDoNotM
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("Empty.pptx"))));
 }
 
+// A slide given its own copy of an inherited EMF picture background embeds the picture under the
+// registered content type of EMF.
+TEST(EngineModelPictures, AnInheritedEmfPictureIsEmbeddedWithItsRegisteredType) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Emf.pptx"));
+    fixtures::DeckSpec spec = fixtures::FeatureDeck();
+    spec.emfLayoutPicture = true;
+    fixtures::BuildDeck(spec, source);
+    auto automation = engine::MakeEngineAutomation();
+    auto app = automation->CreateObject(QStringLiteral("PowerPoint.Application"));
+    auto deck = app->Presentations()->Open(source);
+    auto slide = deck->Slides()->Item(2);  // on the layout with the EMF picture background
+    slide->SetFollowMasterBackground(kTrue);
+    slide->SetFollowMasterBackground(kFalse);
+    const QString target = dir.filePath(QStringLiteral("Out.pptx"));
+    deck->SaveAs(target);
+    const fixtures::PackageCheck check = fixtures::CheckPackage(target);
+    EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QStringLiteral("; ")).toStdString();
+    const QByteArray types = fixtures::ReadPart(target, QStringLiteral("[Content_Types].xml"));
+    EXPECT_FALSE(types.contains("image/emf")) << types.toStdString();
+    int emfPictures = 0;
+    for (const fixtures::PackageEntry& entry : fixtures::PackageEntries(target))
+        emfPictures += entry.name.endsWith(QLatin1String(".emf"));
+    EXPECT_EQ(emfPictures, 2);  // the layout's and the slide's own copy
+    app->Quit();
+}
+
 }  // namespace
 }  // namespace drennic
