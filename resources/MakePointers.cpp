@@ -34,6 +34,7 @@ QImage HandPicture() {
     QImage image = BlankPicture();
     QPainter painter(&image);
     QPainterPath hand;
+    hand.setFillRule(Qt::WindingFill);  // overlapping parts join instead of cutting holes
     hand.addRoundedRect(QRectF(8.5, 1.5, 5, 17), 2.5, 2.5);   // index finger
     hand.addRoundedRect(QRectF(13.5, 10.5, 4.5, 9), 2.2, 2.2); // middle finger, bent
     hand.addRoundedRect(QRectF(18, 11.5, 4.5, 8), 2.2, 2.2);   // ring finger, bent
