@@ -14,7 +14,7 @@ std::shared_ptr<model::Fill> SlideBackgroundFill(std::shared_ptr<BackgroundSourc
 int SlideFollowsMasterBackground(BackgroundSource& source);
 void SetSlideFollowsMasterBackground(BackgroundSource& source, int truth);
 QImage RenderSlideBackground(BackgroundSource& source, QSize pixels);
-// A size that keeps every pixel of a background picture.
+// The slide's size at 96 pixels per inch.
 QSize SlideExportSize(BackgroundSource& source);
 // Writes the slide's background at SlideExportSize as a PNG file; false when it cannot be written.
 bool ExportSlideBackground(BackgroundSource& source, const QString& fileName);
