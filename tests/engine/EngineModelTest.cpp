@@ -88,8 +88,7 @@ TEST_F(EngineModel, HidingShapesChangesOnlyTheOpenCopy) {
     const QString image = dir_.filePath(QStringLiteral("slide.png"));
     slide->Export(image, QStringLiteral("PNG"));
     const QImage png(image);
-    EXPECT_GE(png.width(), 1920);
-    EXPECT_EQ(png.height(), png.width() * 3 / 4);
+    EXPECT_EQ(png.size(), QSize(960, 720));  // the 10 x 7.5 inch slide at 96 pixels per inch
     slide->SetDisplayMasterShapes(kTrue);
     slide->Shapes()->SetRangeVisible(kTrue);
     deck->Close();
