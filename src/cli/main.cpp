@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     drennic::cli::Console console{out, err, StandardErrorIsTerminal()};
-    return drennic::cli::RunCommandLine(app.arguments().mid(1), console, &drennic::engine::MakeEngineAutomation);
+    return drennic::cli::RunCommandLine(app.arguments().mid(1), console, [] { return drennic::engine::MakeEngineAutomation(); });
 }

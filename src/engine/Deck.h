@@ -5,6 +5,7 @@
 // its package from the first slide pasted into it.
 
 #include "engine/Package.h"
+#include "engine/PieceLinks.h"
 
 #include <map>
 #include <memory>
@@ -86,7 +87,7 @@ private:
     std::map<QString, std::vector<int>> changedSlideTargets_;
 };
 
-// Writes the deck as a package at `target` (see PieceWriter.cpp).
-void SaveDeck(Deck& deck, const QString& target);
+// Writes the deck as a package at `target` (see PieceWriter.cpp); reports what the piece holds.
+SavedPiece SaveDeck(Deck& deck, const QString& target);
 
 }  // namespace drennic::engine

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -19,12 +20,15 @@ namespace {
 
 // What the applications of one job share.
 struct JobState {
+    EngineOptions options;
     std::optional<ClipboardSlide> clipboard;
+    PieceLinks pieces;
 };
 
 // An open presentation; `closed` makes later use fail clearly instead of touching a gone deck.
 struct DeckHandle {
     std::shared_ptr<Deck> deck;
+    bool opened = false;  // opened from a file (else added: a piece)
     bool closed = false;
     Deck& get() const {
         if (closed) throw Failure(QStringLiteral("The presentation has been closed."));
@@ -34,6 +38,15 @@ struct DeckHandle {
 using DeckRef = std::shared_ptr<DeckHandle>;
 
 bool IsTrue(int truth) { return truth != model::kFalse; }
+
+// Closes the handle; returns the package of a presentation opened from a file, whose pieces are
+// then complete and linked to each other.
+std::shared_ptr<Package> CloseHandle(DeckHandle& handle) {
+    std::shared_ptr<Package> source = handle.opened ? handle.deck->package() : nullptr;
+    handle.closed = true;
+    handle.deck.reset();
+    return source;
+}
 
 // Shapes of a slide tree that draw something (not the group's own properties).
 bool IsShape(pugi::xml_node node) {
@@ -323,13 +336,17 @@ public:
         return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     }
 
-    void SaveAs(const QString& fileName) override { SaveDeck(deck_->get(), fileName); }
+    void SaveAs(const QString& fileName) override {
+        Deck& deck = deck_->get();
+        SavedPiece saved = SaveDeck(deck, fileName);
+        if (job_->options.linkPieces && !deck_->opened) job_->pieces.record(deck.package(), std::move(saved));
+    }
 
     void Close() override {
         deck_->get();
-        deck_->closed = true;
-        deck_->deck.reset();
+        const std::shared_ptr<Package> source = CloseHandle(*deck_);
         onClose_(deck_);
+        if (source) job_->pieces.linkPiecesOf(source);
     }
 
 private:
@@ -347,9 +364,11 @@ struct AppState {
     void requireRunning() const {
         if (quit) throw Failure(QStringLiteral("The presentation application has quit."));
     }
-    std::shared_ptr<model::Presentation> add(std::shared_ptr<Deck> deck, const std::shared_ptr<AppState>& self) {
+    std::shared_ptr<model::Presentation> add(std::shared_ptr<Deck> deck, bool opened,
+                                             const std::shared_ptr<AppState>& self) {
         auto handle = std::make_shared<DeckHandle>();
         handle->deck = std::move(deck);
+        handle->opened = opened;
         std::weak_ptr<AppState> weak = self;
         auto presentation = std::make_shared<EnginePresentation>(handle, job, [weak](const DeckRef& closed) {
             if (auto app = weak.lock())
@@ -366,12 +385,12 @@ public:
 
     std::shared_ptr<model::Presentation> Open(const QString& fileName) override {
         app_->requireRunning();
-        return app_->add(std::make_shared<Deck>(Package::Open(fileName)), app_);
+        return app_->add(std::make_shared<Deck>(Package::Open(fileName)), true, app_);
     }
 
     std::shared_ptr<model::Presentation> Add() override {
         app_->requireRunning();
-        return app_->add(std::make_shared<Deck>(nullptr), app_);
+        return app_->add(std::make_shared<Deck>(nullptr), false, app_);
     }
 
 private:
@@ -398,13 +417,23 @@ public:
         return app_->open.back().second;
     }
 
+    // Every open presentation is closed; the first failure to link pieces is reported after all.
     void Quit() override {
-        for (auto& [handle, presentation] : std::vector(app_->open)) {
-            handle->closed = true;
-            handle->deck.reset();
-        }
+        const auto open = std::move(app_->open);
         app_->open.clear();
         app_->quit = true;
+        std::vector<std::shared_ptr<Package>> sources;
+        for (const auto& entry : open)
+            if (auto source = CloseHandle(*entry.first)) sources.push_back(std::move(source));
+        std::exception_ptr failure;
+        for (const auto& source : sources) {
+            try {
+                app_->job->pieces.linkPiecesOf(source);
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        if (failure) std::rethrow_exception(failure);
     }
 
 private:
@@ -413,6 +442,8 @@ private:
 
 class EngineAutomation : public model::Automation {
 public:
+    explicit EngineAutomation(const EngineOptions& options) { job_->options = options; }
+
     std::shared_ptr<model::Application> CreateObject(const QString& className) override {
         if (className.compare(QLatin1String(model::kPresentationClass), Qt::CaseInsensitive) != 0)
             throw Failure(QStringLiteral("No application of the class \"%1\" can be created.").arg(className));
@@ -429,6 +460,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<model::Automation> MakeEngineAutomation() { return std::make_unique<EngineAutomation>(); }
+std::unique_ptr<model::Automation> MakeEngineAutomation(const EngineOptions& options) {
+    return std::make_unique<EngineAutomation>(options);
+}
 
 }  // namespace drennic::engine

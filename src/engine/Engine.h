@@ -11,8 +11,17 @@ namespace drennic::engine {
 // The engine's own application name.
 inline constexpr const char* kEngineName = "Drennic Presentation Engine";
 
+struct EngineOptions {
+    // When a presentation opened by the job is closed (or its application quits), the pieces saved
+    // from it are rewritten once so that a jump to a slide that went to another piece opens that
+    // piece's file at that slide. Off: such jumps stay links that do nothing, and every piece is
+    // exactly as saved.
+    bool linkPieces = true;
+};
+
 // An automation entry point. Applications it creates share one slide clipboard, which lives in the
-// process (the system clipboard is never touched); no application outlives the job that made it.
-std::unique_ptr<model::Automation> MakeEngineAutomation();
+// process (the system clipboard is never touched), and one record of the pieces saved from each
+// opened presentation; no application outlives the job that made it.
+std::unique_ptr<model::Automation> MakeEngineAutomation(const EngineOptions& options = {});
 
 }  // namespace drennic::engine

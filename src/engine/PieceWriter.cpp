@@ -3,6 +3,8 @@
 // Parts that do not change are copied as their compressed bytes.
 
 #include "engine/Deck.h"
+#include "engine/LinkRewrites.h"
+#include "engine/PieceLinks.h"
 #include "engine/opc/PackageWriter.h"
 #include "engine/opc/PartName.h"
 
@@ -67,15 +69,20 @@ using NameSet = std::unordered_set<QString, NameHash>;
 // rather than ids: a part such as presentation.xml lists every slide of the deck, and a piece
 // decides about each of them.
 struct RelationshipPlan {
-    explicit RelationshipPlan(std::size_t count) : dropped(count), deadLinks(count) {}
+    explicit RelationshipPlan(std::size_t count) : dropped(count), deadLinks(count), deadLinkSlides(count, -1) {}
     std::vector<char> dropped;              // left out of the piece
     std::vector<char> deadLinks;            // slide links that went away; their users become inert
+    std::vector<int> deadLinkSlides;        // the source slide a dead link aimed at (-1: a part not listed)
     std::map<std::size_t, QString> targets;  // the part it points to in the piece, when another
     bool changed = false;
     bool hasDeadLinks = false;
 
     void drop(std::size_t i) { dropped[i] = changed = true; }
-    void dropDeadLink(std::size_t i) { drop(i); deadLinks[i] = hasDeadLinks = true; }
+    void dropDeadLink(std::size_t i, int sourceSlide) {
+        drop(i);
+        deadLinks[i] = hasDeadLinks = true;
+        deadLinkSlides[i] = sourceSlide;
+    }
     void retarget(std::size_t i, const QString& part) { targets[i] = part; changed = true; }
 };
 
@@ -111,7 +118,7 @@ public:
           format_(FormatOf(target, deck.contentType(package_.mainPart()))),
           deckPosition_(package_.slides().size(), -1) {}
 
-    void write() {
+    SavedPiece write() {
         int position = 0;
         for (const SourceSlide& slide : deck_.slides()) {
             if (slide.index >= 0) deckPosition_[std::size_t(slide.index)] = position;
@@ -126,6 +133,7 @@ public:
         rewritePresentationProperties();
         rewriteAppProperties();
         writePackage();
+        return savedPiece();
     }
 
 private:
@@ -306,7 +314,7 @@ private:
             const Relationship& rel = rels[i];
             if (rel.external || (plan && plan->dropped[i])) continue;
             if (isOutsideSlide(rel, slideTargets[i])) {
-                changes().dropDeadLink(i);
+                changes().dropDeadLink(i, slideTargets[i]);
                 continue;
             }
             if ((part.isEmpty() && IsType(rel, "thumbnail")) || isDroppedMacro(rel)) {
@@ -372,10 +380,11 @@ private:
                                            : deck_.document(part);
             const auto prefixes = RelationshipPrefixes(*source);
             const RelationshipPositions positionOf(deck_, part);
-            const auto isDead = [&](pugi::xml_attribute a) {
+            const auto deadPosition = [&](pugi::xml_attribute a) {
                 const int position = a ? positionOf(a.value()) : -1;
-                return position >= 0 && plan.deadLinks[std::size_t(position)];
+                return position >= 0 && plan.deadLinks[std::size_t(position)] ? position : -1;
             };
+            const auto isDead = [&](pugi::xml_attribute a) { return deadPosition(a) >= 0; };
             bool changed = false;
             XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
                 const bool leaveOut = IsNamed(node, "sld") && isDead(RelationshipAttribute(node, prefixes));
@@ -383,15 +392,21 @@ private:
                 return leaveOut;
             });
             std::vector<pugi::xml_attribute> blanks;
-            ForEachRelationshipAttribute(*doc, prefixes, [&](pugi::xml_node, pugi::xml_attribute a) {
-                if (isDead(a)) blanks.push_back(a);
+            std::map<pugi::xml_node, int> jumpTargets;  // the source slide each blanked element aimed at
+            ForEachRelationshipAttribute(*doc, prefixes, [&](pugi::xml_node node, pugi::xml_attribute a) {
+                const int position = deadPosition(a);
+                if (position < 0) return;
+                blanks.push_back(a);
+                const int slide = plan.deadLinkSlides[std::size_t(position)];
+                if (slide >= 0) jumpTargets[node] = slide;
             });
             if (blanks.empty() && !changed) continue;  // the relationship was not used
             for (pugi::xml_attribute a : blanks) a.set_value("");
-            makeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes& linkPrefixes) {
+            MakeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes& linkPrefixes) {
                 pugi::xml_attribute id = RelationshipAttribute(link, linkPrefixes);
                 return id && id.value()[0] == '\0';
             });
+            recordInertJumps(part, *doc, jumpTargets);
             rewritten_[part] = FormatXml(*doc);
         }
         if (droppedShows_.empty()) return;
@@ -399,38 +414,33 @@ private:
             if (!slideStructure_.count(part)) continue;
             XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
                                                 : CopyXml(*deck_.document(part));
-            bool changed = false;
-            makeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes&) {
+            const int changed = MakeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes&) {
                 const QString action = QString::fromUtf8(link.attribute("action").value());
-                const bool hit = action.startsWith(QLatin1String("ppaction://customshow?id=")) &&
-                                 droppedShows_.count(action.section(QLatin1Char('='), 1).section(QLatin1Char('&'), 0, 0));
-                changed |= hit;
-                return hit;
+                return action.startsWith(QLatin1String("ppaction://customshow?id=")) &&
+                       droppedShows_.count(action.section(QLatin1Char('='), 1).section(QLatin1Char('&'), 0, 0));
             });
             if (changed) rewritten_[part] = FormatXml(*doc);
         }
     }
 
-    template <class Pred>
-    void makeLinksInert(pugi::xml_document& doc, Pred shouldChange) {
-        const auto prefixes = RelationshipPrefixes(doc);
-        std::vector<pugi::xml_node> links;
-        struct Walker : pugi::xml_tree_walker {
-            std::vector<pugi::xml_node>& out;
-            explicit Walker(std::vector<pugi::xml_node>& o) : out(o) {}
-            bool for_each(pugi::xml_node& node) override {
-                const char* local = LocalName(node.name());
-                if (node.type() == pugi::node_element && std::strncmp(local, "hlink", 5) == 0) out.push_back(node);
-                return true;
-            }
-        } walker(links);
-        doc.traverse(walker);
-        for (pugi::xml_node link : links) {
-            if (!shouldChange(link, prefixes)) continue;
-            pugi::xml_attribute action = link.attribute("action");
-            if (!action) action = link.append_attribute("action");
-            action.set_value("ppaction://noaction");
+    // Jumps made inert, by their link's position in the part as written, so that they can point at
+    // the other pieces once those are written.
+    void recordInertJumps(const QString& part, const pugi::xml_document& doc,
+                          const std::map<pugi::xml_node, int>& jumpTargets) {
+        const std::vector<pugi::xml_node> links = HyperlinkElements(doc);
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            auto target = jumpTargets.find(links[i]);
+            if (target != jumpTargets.end()) inertJumps_.push_back({outputName(part), int(i), target->second});
         }
+    }
+
+    SavedPiece savedPiece() {
+        SavedPiece piece;
+        piece.path = QFileInfo(target_).absoluteFilePath();
+        for (const SourceSlide& slide : deck_.slides()) piece.sourceSlides.push_back(slide.index);
+        piece.inertJumps = std::move(inertJumps_);
+        StampSavedFile(piece);
+        return piece;
     }
 
     // presProps.xml: a show range or a custom show that is gone becomes "all slides".
@@ -578,16 +588,18 @@ private:
     std::set<QString> relsParts_;
     std::map<QString, QByteArray> rewritten_;
     std::set<QString> slideStructure_;  // slides, layouts, masters and notes reached
+    std::vector<InertJump> inertJumps_;
 };
 
 }  // namespace
 
-void SaveDeck(Deck& deck, const QString& target) {
+SavedPiece SaveDeck(Deck& deck, const QString& target) {
     if (!deck.package())
         throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
                           .arg(QFileInfo(target).fileName()));
-    PieceWriter(deck, target).write();
+    SavedPiece saved = PieceWriter(deck, target).write();
     deck.setFilePath(QFileInfo(target).absoluteFilePath());
+    return saved;
 }
 
 }  // namespace drennic::engine
