@@ -209,7 +209,8 @@ TEST_P(BadInputProgram, FailsClearlyAndLeavesNothingBehind) {
     });
     ASSERT_NE(first, lines.end()) << run.err.toStdString();
     EXPECT_TRUE(first->contains(QRegularExpression(QString::fromLatin1(GetParam().message)))) << first->toStdString();
-    EXPECT_FALSE(run.err.contains(temp.path())) << "a report names a temporary file: " << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(temp.path()) || run.err.contains(QStringLiteral(".tmp")))
+        << "a report names a temporary file: " << run.err.toStdString();
 
     const QStringList expected = {QStringLiteral("Good-0001.pptx"), QStringLiteral("Good-0002.pptx")};
     EXPECT_EQ(FilesBeneath(setup.out), expected) << run.err.toStdString();
@@ -219,7 +220,9 @@ TEST_P(BadInputProgram, FailsClearlyAndLeavesNothingBehind) {
     }
     EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
     EXPECT_EQ(Sha256(setup.good), goodBefore);
-    if (QFileInfo::exists(setup.bad)) EXPECT_EQ(Sha256(setup.bad), badBefore);
+    if (QFileInfo::exists(setup.bad)) {
+        EXPECT_EQ(Sha256(setup.bad), badBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,7 +293,9 @@ TEST(BadOutputProgram, UnwritableOutputFolderFailsEveryFileClearly) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("Deck-0001.pptx"))) << run.err.toStdString();
     EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
     EXPECT_EQ(Sha256(deck), before);
-    if (geteuid() != 0) EXPECT_EQ(FilesBeneath(out), QStringList());
+    if (geteuid() != 0) {
+        EXPECT_EQ(FilesBeneath(out), QStringList());
+    }
 }
 
 // An input removed while the job works on the file before it: that file is reported as missing.
