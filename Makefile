@@ -1,9 +1,16 @@
-# make run   - install what is missing, build, start Drennic
-# make test  - install what is missing, build, run the whole test suite
+# make run       - install what is missing, build, start Drennic
+# make test      - install what is missing, build, run the whole test suite
+# make test-asan - the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
+# make lint      - clang-tidy (bugprone, performance) over src/
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+LINT_BUILD ?= build-lint
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test test-asan fuzz lint bench clean
 
 deps:
 	./scripts/install-deps
@@ -18,8 +25,27 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRENNIC_SANITIZE=address,undefined
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DDRENNIC_FUZZ=ON -DDRENNIC_SANITIZE=address,undefined
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target package_fuzzer parts_fuzzer fuzz_seeds
+	./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+lint: deps
+	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	cmake --build $(LINT_BUILD) -j $(JOBS) --target drennic drennic-split
+	run-clang-tidy -quiet -p $(LINT_BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
+
 bench: build
 	./bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(LINT_BUILD)

@@ -81,20 +81,31 @@ void Package::readSlideList() {
     const XmlDoc doc = readXml(mainPart_);
     const auto prefixes = RelationshipPrefixes(*doc);
     const Relationships& rels = relationships(mainPart_);
+    // Looked up by id once per slide: a search per slide would grow with the square of the deck.
+    QHash<QString, const Relationship*> relById;
+    relById.reserve(qsizetype(rels.size()));
+    for (const Relationship& rel : rels)
+        if (!relById.contains(rel.id)) relById.insert(rel.id, &rel);
     for (pugi::xml_node node : Child(RootElement(*doc), "sldIdLst").children()) {
         if (!IsNamed(node, "sldId")) continue;
         SourceSlide slide;
         slide.id = node.attribute("id").as_uint();
         slide.relId = QString::fromUtf8(RelationshipAttribute(node, prefixes).value());
-        const auto rel = FindById(rels, slide.relId);
+        const Relationship* rel = relById.value(slide.relId, nullptr);
         if (!rel || rel->external || !hasPart(rel->part))
             throw Failure(QStringLiteral("The file \"%1\" is damaged: the slide with id %2 has no slide part.")
                               .arg(displayName())
                               .arg(slide.id));
         slide.part = rel->part;
         slide.index = int(slides_.size());
+        // One slide part shown twice cannot be written as two slides; a list that repeats a part
+        // (thousands of times, in damaged files) is refused here, before any piece is written.
+        const QString key = PartKey(slide.part);
+        if (slideIndexByKey_.contains(key))
+            throw Failure(QStringLiteral("The file \"%1\" is damaged: its slide list names the slide \"%2\" more than once.")
+                              .arg(displayName(), slide.part));
+        slideIndexByKey_.insert(key, slide.index);
         slides_.push_back(slide);
-        slideIndexByKey_.insert(PartKey(slide.part), slide.index);
         slideIndexByRelId_.emplace(slide.relId.toStdString(), slide.index);
     }
 }

@@ -373,7 +373,10 @@ private:
     // Links to slides outside the deck become links that do nothing but look the same; entries of
     // slide lists (the outline view) that named them are left out.
     void rewriteLinkedParts() {
-        for (const auto& [part, plan] : plans_) {
+        for (const auto& entry : plans_) {
+            // Named references: the lambdas below capture them, which clang 14 cannot do with structured bindings.
+            const QString& part = entry.first;
+            const auto& plan = entry.second;
             if (!plan.hasDeadLinks || part == package_.mainPart()) continue;
             const ConstXmlDoc source = rewritten_.count(part)
                                            ? ConstXmlDoc(ParseXml(rewritten_[part], package_.displayName(), part))

@@ -1,5 +1,7 @@
 #include "shell/QtHost.h"
 
+#include "core/ProgramEnd.h"
+
 #include "core/Failure.h"
 
 #include <QApplication>
@@ -128,7 +130,9 @@ void QtHost::BringMainWindowToFront() {
 
 void QtHost::EndProgram() {
     // Settings are written through at every change, so nothing is left to save: end at once,
-    // without returning into a handler that may be yielding in the middle of a job.
+    // without returning into a handler that may be yielding in the middle of a job. Destructors on
+    // the stack do not run, so temporary folders and helper processes are cleaned up here.
+    RunProgramEndActions();
     std::fflush(nullptr);
     std::_Exit(0);
 }

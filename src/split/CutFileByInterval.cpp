@@ -2,13 +2,13 @@
 
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/ProgramEnd.h"
 #include "split/Pause.h"
 #include "util/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <QTemporaryDir>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -271,7 +271,7 @@ private:
     std::int32_t k_ = 0;
     std::int32_t c_ = 0;
     bool displayMasterShapes_ = false;
-    std::optional<QTemporaryDir> imageFolder_;
+    std::optional<TemporaryFolder> imageFolder_;
     CutResult result_;
 };
 

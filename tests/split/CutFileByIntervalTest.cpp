@@ -1,5 +1,6 @@
 #include "split/CutFileByInterval.h"
 
+#include "core/Failure.h"
 #include "split/FakeModel.h"
 #include "split/SplitTestSupport.h"
 #include "support/ScriptedHost.h"
@@ -329,6 +330,33 @@ TEST_F(CutFileByIntervalTest, PictureBackgroundGoesThroughAPrivateTemporaryImage
                                     "Export " + image.filePath() + " PNG",
                                     "Fill.UserPicture " + image.filePath(), "SetDisplayMasterShapes -1",
                                     "Shapes.SetRangeVisible -1"}));
+}
+
+// The program ends while a report is shown after the background image was made (the user closes
+// the window behind the box): the process ends at once, and the private folder goes with it.
+TEST_F(CutFileByIntervalTest, EndingTheProgramMidSlideLeavesNoTemporaryImage) {
+    FakeDeck slides = PlainDeck(1);
+    slides[0].followMasterBackground = kFalse;
+    slides[0].fill.type = model::kFillPicture;
+    const QString deck = AddDeck(QStringLiteral("Deck.pptx"), slides);
+    model.FailOn(QStringLiteral("Fill.UserPicture"));
+    QString image;
+    bool imageLeft = true;
+    host.onMessage = [&](const ScriptedHost::Message&) {
+        image = model.CallsOf({"Export"}).at(0).section(u' ', 1, -2);
+        ASSERT_TRUE(QFileInfo::exists(image));
+        host.EndProgram();
+    };
+    host.onEnd = [&] { imageLeft = QFileInfo::exists(QFileInfo(image).absolutePath()); };
+
+    try {
+        Cut(deck, 1);
+    } catch (const drennic::ProgramEnded&) {
+        // the next yield unwinds the routine, as the desktop host's end never returns
+    }
+
+    ASSERT_TRUE(host.ended);
+    EXPECT_FALSE(imageLeft) << image.toStdString();
 }
 
 TEST_F(CutFileByIntervalTest, MissingInputIsReportedAfterTenSecondsAndNothingStarts) {

@@ -1,6 +1,7 @@
 #include "support/ScriptedHost.h"
 
 #include "core/Failure.h"
+#include "core/ProgramEnd.h"
 
 #include <cmath>
 
@@ -59,6 +60,12 @@ void ScriptedHost::Yield() {
 }
 
 double ScriptedHost::TimeOfDay() { return clock; }
+
+void ScriptedHost::EndProgram() {
+    RunProgramEndActions();
+    ended = true;
+    if (onEnd) onEnd();
+}
 
 void ScriptedHost::SetMousePointer(int shape) {
     pointer_ = shape;

@@ -55,6 +55,8 @@ public:
     double clockStepPerYield = 0;
     // Called by a message box before it answers (for example to check the window's state).
     std::function<void(const Message&)> onMessage;
+    // Called when the program ends, before anything unwinds.
+    std::function<void()> onEnd;
 
     // The texts of all message boxes, in order.
     std::vector<QString> MessageTexts() const;
@@ -71,7 +73,9 @@ public:
     void SetMousePointer(int shape) override;
     void SetMouseIcon(const QString& pictureFile) override;
     void BringMainWindowToFront() override { ++broughtToFront; }
-    void EndProgram() override { ended = true; }
+    // Like the desktop host, which ends the process here and skips every destructor still on the
+    // stack: the program-end clean-up runs now, then onEnd sees what a real end would leave behind.
+    void EndProgram() override;
     QString AppTitle() const override { return title_; }
     void SetAppTitle(const QString& title) override { title_ = title; }
 

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <cstdio>
+#include <filesystem>
 #include <map>
 
 namespace drennic::engine::opc {
@@ -25,6 +25,22 @@ QString TemporaryPathBeside(const QString& target) {
                                                                  QLatin1Char('0'));
         if (!QFileInfo::exists(candidate)) return candidate;
     }
+}
+
+// Moves `from` onto `to`, replacing a file already there in one step on every platform (a plain
+// rename refuses an existing target on Windows). Paths keep every character (UTF-16 on Windows).
+std::filesystem::path FileSystemPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+bool ReplaceFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(FileSystemPath(from), FileSystemPath(to), error);
+    return !error;
 }
 
 }  // namespace
@@ -56,8 +72,8 @@ std::vector<const PartToWrite*> PackageWriter::inWritingOrder() const {
     return order;
 }
 
-void PackageWriter::writeTo(const QString& path) const {
-    ZipWriter zip(path);
+void PackageWriter::writeTo(const QString& path, const QString& displayName) const {
+    ZipWriter zip(path, displayName);
     zip.addBytes(QString::fromLatin1(kContentTypesPart), contentTypesBytes());
     for (const PartToWrite* part : inWritingOrder()) {
         const QString entryName = PartNameToUri(part->name);
@@ -79,12 +95,12 @@ void PackageWriter::save(const QString& target, const QString& sourcePath) const
                           .arg(info.fileName()));
     const QString temp = TemporaryPathBeside(target);
     try {
-        writeTo(temp);
+        writeTo(temp, info.fileName());
     } catch (...) {
         QFile::remove(temp);
         throw;
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (!ReplaceFile(temp, target)) {
         QFile::remove(temp);
         throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.").arg(info.fileName()));
     }

@@ -41,7 +41,7 @@ public:
 
 private:
     std::vector<const PartToWrite*> inWritingOrder() const;
-    void writeTo(const QString& path) const;
+    void writeTo(const QString& path, const QString& displayName) const;
 
     const PackageReader& source_;
     std::vector<PartToWrite> parts_;

@@ -124,12 +124,32 @@ zip_int64_t ServeDeflated(void* state, void* out, zip_uint64_t length, zip_sourc
     }
 }
 
+// Opens an archive through a file source made from the path's own characters (UTF-16 on Windows),
+// so no name is squeezed through a local 8-bit encoding. Returns null and sets `code` on failure.
+zip_t* OpenArchive(const QString& path, int flags, int* code) {
+    zip_error_t error;
+    zip_error_init(&error);
+#ifdef Q_OS_WIN
+    zip_source_t* source =
+        zip_source_win32w_create(reinterpret_cast<const wchar_t*>(path.utf16()), 0, -1, &error);
+#else
+    zip_source_t* source = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &error);
+#endif
+    zip_t* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
+    if (!archive) {
+        if (source) zip_source_free(source);
+        *code = zip_error_code_zip(&error);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
 }  // namespace
 
 ZipReader::ZipReader(const QString& path, const QString& displayName) : displayName_(displayName) {
     int code = 0;
     // ZIP_CHECKCONS also rejects duplicate names and headers that disagree with the directory.
-    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    archive_ = OpenArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive_) throw Failure(OpenFailureText(displayName, code));
     try {
         listEntries();
@@ -206,11 +226,11 @@ QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     return bytes;
 }
 
-ZipWriter::ZipWriter(const QString& path) : path_(path) {
+ZipWriter::ZipWriter(const QString& path, const QString& displayName) : path_(path), displayName_(displayName) {
     int code = 0;
-    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code);
     if (!archive_)
-        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, LibzipText(code)));
+        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, LibzipText(code)));
 }
 
 ZipWriter::~ZipWriter() {
@@ -218,12 +238,12 @@ ZipWriter::~ZipWriter() {
 }
 
 std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
-    if (!source) throw Failure(QStringLiteral("The file \"%1\" cannot be written: out of memory.").arg(path_));
+    if (!source) throw Failure(QStringLiteral("The file \"%1\" cannot be written: out of memory.").arg(displayName_));
     const zip_int64_t index = zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
         throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.")
-                          .arg(path_, QString::fromUtf8(zip_strerror(archive_))));
+                          .arg(displayName_, QString::fromUtf8(zip_strerror(archive_))));
     }
     return static_cast<std::uint64_t>(index);
 }
@@ -231,7 +251,7 @@ std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
     std::unique_ptr<DeflatedData> data = Deflate(bytes);
     if (!data) throw Failure(QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
-                                 .arg(path_, name));
+                                 .arg(displayName_, name));
     zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
     if (source) data.release();  // the source frees it (ZIP_SOURCE_FREE)
     add(name, source);
@@ -251,7 +271,7 @@ void ZipWriter::commit() {
         zip_discard(archive_);
         archive_ = nullptr;
         QFile::remove(path_);
-        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path_, why));
+        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, why));
     }
     archive_ = nullptr;
 }

@@ -50,9 +50,10 @@ private:
 };
 
 // A new archive at `path` (which must not exist). Nothing is left behind unless commit() succeeds.
+// Failures name the file the user asked for (`displayName`), not the path written to.
 class ZipWriter {
 public:
-    explicit ZipWriter(const QString& path);
+    ZipWriter(const QString& path, const QString& displayName);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -68,6 +69,7 @@ private:
     std::uint64_t add(const QString& name, ::zip_source* source);
 
     QString path_;
+    QString displayName_;
     struct zip* archive_ = nullptr;
 };
 

@@ -1,0 +1,46 @@
+#include "FuzzSplit.h"
+
+#include "QuietHost.h"
+#include "engine/Engine.h"
+#include "split/CutFileByInterval.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+namespace drennic::fuzz {
+
+namespace {
+
+QTemporaryDir& Workspace() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString OutputFolder() {
+    const QString path = Workspace().filePath(QStringLiteral("out"));
+    QDir(path).removeRecursively();
+    if (!QDir().mkpath(path)) std::abort();
+    return path + QLatin1Char('/');
+}
+
+}  // namespace
+
+void StartApplication(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+}
+
+QString InputPath() { return Workspace().filePath(QStringLiteral("Fuzzed Deck.pptx")); }
+
+void SplitAtOneAndThree(const QString& input) {
+    QuietHost host;
+    for (const int n : {1, 3}) {
+        auto automation = engine::MakeEngineAutomation();
+        CutFileByInterval(host, *automation, input, n, OutputFolder(),
+                          {.jobInputs = {input}, .inputWaitSeconds = 0});
+    }
+}
+
+}  // namespace drennic::fuzz

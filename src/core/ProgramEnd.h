@@ -1,0 +1,45 @@
+#pragma once
+
+// Clean-up that must happen however the program ends. Closing the main window ends the program at
+// once (Host::EndProgram), skipping every destructor still on the stack: temporary folders and
+// helper processes register here so that ending the program still removes and stops them.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace drennic {
+
+// Registers `action` for the program's end while the object lives; the destructor forgets it
+// without running it (the owner cleans up on the normal path).
+class AtProgramEnd {
+public:
+    explicit AtProgramEnd(std::function<void()> action);
+    ~AtProgramEnd();
+    AtProgramEnd(const AtProgramEnd&) = delete;
+    AtProgramEnd& operator=(const AtProgramEnd&) = delete;
+
+private:
+    unsigned long long id_;
+};
+
+// Runs every registered action, newest first, and forgets them. Hosts call it before ending the
+// program at once.
+void RunProgramEndActions();
+
+// A private folder in the system's temporary folder, removed when the object goes or the program
+// ends, whichever comes first.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    bool isValid() const { return dir_.isValid(); }
+    QString errorString() const { return dir_.errorString(); }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    AtProgramEnd removal_;
+};
+
+}  // namespace drennic

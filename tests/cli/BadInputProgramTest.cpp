@@ -1,0 +1,350 @@
+// drennic-split handed what users have on their disks: each bad input is split in a batch beside a
+// good deck. The bad file fails with a clear message naming it (or its piece), the good deck is
+// split, the process neither crashes nor hangs, the inputs stay byte-identical and no partial or
+// temporary file is left in the output folder or in the temporary folder.
+#include "fixtures/DeckBuilder.h"
+#include "fixtures/PackageChecker.h"
+#include "support/QtPrinters.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace drennic {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+struct RunLimits {
+    qint64 maxFileBytes = 0;  // a file-size limit for the process (a disk that runs full); 0 for none
+};
+
+Outcome RunProgram(const QStringList& args, const QString& tempFolder, const RunLimits& limits = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tempFolder);
+    process.setProcessEnvironment(env);
+    if (limits.maxFileBytes > 0) {
+        const rlim_t bytes = rlim_t(limits.maxFileBytes);
+        process.setChildProcessModifier([bytes] {
+            // Writing past the limit fails with EFBIG, as a full disk fails with ENOSPC.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM), args);
+    EXPECT_TRUE(process.waitForFinished(300000)) << args.join(u' ').toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray Sha256(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every file beneath a folder, relative to it.
+QStringList FilesBeneath(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A package part of `size` spaces, deflated as libzip streams it, never held in memory whole.
+class SpacesSource {
+public:
+    static zip_source_t* Make(zip_t* archive, QByteArray head, qint64 size) {
+        return zip_source_function(archive, &SpacesSource::Callback, new SpacesSource(std::move(head), size));
+    }
+
+private:
+    SpacesSource(QByteArray head, qint64 size) : head_(std::move(head)), size_(size) {}
+
+    static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+        auto* self = static_cast<SpacesSource*>(state);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN: self->offset_ = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            const qint64 total = self->head_.size() + self->size_;
+            const qint64 n = std::min<qint64>(qint64(length), total - self->offset_);
+            auto* out = static_cast<char*>(data);
+            for (qint64 i = 0; i < n; ++i, ++self->offset_)
+                out[i] = self->offset_ < self->head_.size() ? self->head_[self->offset_] : ' ';
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = zip_uint64_t(self->head_.size() + self->size_);
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+        case ZIP_SOURCE_FREE: delete self; return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: return -1;
+        }
+    }
+
+    QByteArray head_;
+    qint64 size_;
+    qint64 offset_ = 0;
+};
+
+// The good deck with its presentation part followed by `spaces` spaces (a small file holding a
+// huge part).
+void WriteZipBomb(const QString& good, const QString& bad, qint64 spaces) {
+    ASSERT_TRUE(QFile::copy(good, bad));
+    QFile::setPermissions(bad, QFile::ReadOwner | QFile::WriteOwner);
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(bad).constData(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    const QByteArray presentation = fixtures::ReadPart(good, QStringLiteral("ppt/presentation.xml"));
+    const zip_int64_t index = zip_name_locate(archive, "ppt/presentation.xml", 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_file_replace(archive, zip_uint64_t(index), SpacesSource::Make(archive, presentation, spaces), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+const QByteArray kSlideRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
+
+// A slide list of `entries` entries, all naming the deck's first slide part.
+void WriteRepeatedSlideList(const QString& good, const QString& bad, int entries) {
+    QByteArray presentation = fixtures::ReadPart(good, QStringLiteral("ppt/presentation.xml"));
+    QByteArray rels = fixtures::ReadPart(good, QStringLiteral("ppt/_rels/presentation.xml.rels"));
+    QByteArray list = "<p:sldIdLst>";
+    QByteArray relationships;
+    for (int i = 0; i < entries; ++i) {
+        list += "<p:sldId id=\"" + QByteArray::number(256 + i) + "\" r:id=\"rIdRepeat" + QByteArray::number(i) + "\"/>";
+        relationships += "<Relationship Id=\"rIdRepeat" + QByteArray::number(i) + "\" Type=\"" + kSlideRelType +
+                         "\" Target=\"slides/slide1.xml\"/>";
+    }
+    const qsizetype from = presentation.indexOf("<p:sldIdLst>");
+    const qsizetype to = presentation.indexOf("</p:sldIdLst>") + qsizetype(strlen("</p:sldIdLst>"));
+    presentation.replace(from, to - from, list + "</p:sldIdLst>");
+    rels.replace("</Relationships>", relationships + "</Relationships>");
+    fixtures::RewriteDeck(good, bad,
+                          {{"ppt/presentation.xml", presentation}, {"ppt/_rels/presentation.xml.rels", rels}});
+}
+
+QByteArray CompoundFile(const char* streamName) {
+    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    bytes += QByteArray(1024, '\0');
+    for (const char* c = streamName; *c; ++c) bytes += QByteArray(1, *c) + QByteArray(1, '\0');
+    return bytes + QByteArray(1024, '\0');
+}
+
+// What a case sets up in its folder: the bad input beside the good deck, and what it changes about
+// the run.
+struct CaseFolder {
+    QString good;     // a good 4-slide deck, split after the bad one
+    QString bad;      // the bad input's path ("Bad Deck.pptx")
+    QString out;      // the output folder
+    QStringList args; // extra arguments
+    RunLimits limits;
+};
+
+struct BadCase {
+    const char* name;
+    std::function<void(CaseFolder&)> make;
+    const char* message;  // a pattern the first report naming the file must match
+};
+
+class BadInputProgram : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInputProgram, FailsClearlyAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    CaseFolder setup;
+    setup.good = dir.filePath(QStringLiteral("in/Good.pptx"));
+    setup.bad = dir.filePath(QStringLiteral("in/Bad Deck.pptx"));
+    setup.out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    QDir().mkpath(setup.out);
+    fixtures::BuildDeck(fixtures::PlainDeck(4), setup.good);
+    GetParam().make(setup);
+    const QByteArray goodBefore = Sha256(setup.good);
+    const QByteArray badBefore = Sha256(setup.bad);
+
+    const Outcome run = RunProgram(QStringList{QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("--json"),
+                                               QStringLiteral("-o"), setup.out} +
+                                       setup.args + QStringList{setup.bad, setup.good},
+                                   temp.path(), setup.limits);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("Bad Deck"));
+    });
+    ASSERT_NE(first, lines.end()) << run.err.toStdString();
+    EXPECT_TRUE(first->contains(QRegularExpression(QString::fromLatin1(GetParam().message)))) << first->toStdString();
+    EXPECT_FALSE(run.err.contains(temp.path()) || run.err.contains(QStringLiteral(".tmp")))
+        << "a report names a temporary file: " << run.err.toStdString();
+
+    const QStringList expected = {QStringLiteral("Good-0001.pptx"), QStringLiteral("Good-0002.pptx")};
+    EXPECT_EQ(FilesBeneath(setup.out), expected) << run.err.toStdString();
+    for (const QString& piece : expected) {
+        const QString path = setup.out + u'/' + piece;
+        EXPECT_TRUE(fixtures::CheckPackage(path).problems.isEmpty()) << piece.toStdString();
+    }
+    EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
+    EXPECT_EQ(Sha256(setup.good), goodBefore);
+    if (QFileInfo::exists(setup.bad)) {
+        EXPECT_EQ(Sha256(setup.bad), badBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, BadInputProgram,
+    ::testing::Values(
+        BadCase{"EmptyFile", [](CaseFolder& s) { WriteBytes(s.bad, {}); }, "is empty"},
+        BadCase{"TextFileNamedPptx", [](CaseFolder& s) { WriteBytes(s.bad, "Meeting notes, not slides.\n"); },
+                "not a presentation"},
+        BadCase{"TruncatedPackage",
+                [](CaseFolder& s) {
+                    QFile file(s.good);
+                    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                    WriteBytes(s.bad, file.read(file.size() * 2 / 3));
+                },
+                "not a presentation|damaged"},
+        BadCase{"MissingMainPart",
+                [](CaseFolder& s) { fixtures::RewriteDeck(s.good, s.bad, {{"ppt/presentation.xml", {}}}); },
+                "damaged|no main part|missing"},
+        BadCase{"MainPartNotXml",
+                [](CaseFolder& s) {
+                    fixtures::RewriteDeck(s.good, s.bad, {{"ppt/presentation.xml", "<p:presentation><p:sldIdLst"}});
+                },
+                "not well-formed XML"},
+        BadCase{"DuplicatedZipEntry",
+                [](CaseFolder& s) { fixtures::RewriteDeck(s.good, s.bad, {{"PPT/Slides/Slide1.xml", "<x/>"}}); }, "twice"},
+        BadCase{"PasswordProtected", [](CaseFolder& s) { WriteBytes(s.bad, CompoundFile("EncryptedPackage")); },
+                "password-protected"},
+        BadCase{"ZipBombHoldingAHugePart",
+                [](CaseFolder& s) { WriteZipBomb(s.good, s.bad, qint64(600) << 20); }, "more than the"},
+        BadCase{"SlideListNamingOneSlideTwoHundredThousandTimes",
+                [](CaseFolder& s) { WriteRepeatedSlideList(s.good, s.bad, 200000); }, "damaged.*more than once|twice"},
+        BadCase{"OutputDiskRunsFull",
+                [](CaseFolder& s) {
+                    fixtures::DeckSpec spec = fixtures::PlainDeck(2);
+                    spec.slides[0].picture = true;
+                    const QString plain = s.bad + QStringLiteral(".tmp");
+                    fixtures::BuildDeck(spec, plain);
+                    // A picture that does not compress: the bad deck's pieces do not fit, the good ones do.
+                    QByteArray noise(256 << 10, '\0');
+                    for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+                    fixtures::RewriteDeck(plain, s.bad, {{"ppt/media/shape1.png", noise}});
+                    QFile::remove(plain);
+                    s.limits.maxFileBytes = 128 << 10;
+                },
+                "Bad Deck-0001\\.pptx"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An output folder that cannot be written: every file fails clearly, nothing is left anywhere.
+TEST(BadOutputProgram, UnwritableOutputFolderFailsEveryFileClearly) {
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString deck = dir.filePath(QStringLiteral("Deck.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(3), deck);
+    // Permissions do not stop the superuser; a process's own /proc folder takes no new files at all.
+    QString out = dir.filePath(QStringLiteral("locked"));
+    if (geteuid() == 0) {
+        out = QStringLiteral("/proc/self");
+    } else {
+        QDir().mkpath(out);
+        QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QByteArray before = Sha256(deck);
+
+    const Outcome run = RunProgram({QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-o"), out, deck},
+                                   temp.path());
+
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Deck-0001.pptx"))) << run.err.toStdString();
+    EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
+    EXPECT_EQ(Sha256(deck), before);
+    if (geteuid() != 0) {
+        EXPECT_EQ(FilesBeneath(out), QStringList());
+    }
+}
+
+// An input removed while the job works on the file before it: that file is reported as missing.
+TEST(BadOutputProgram, AnInputRemovedWhileTheJobRunsIsReported) {
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString first = dir.filePath(QStringLiteral("First.pptx"));
+    const QString second = dir.filePath(QStringLiteral("Second.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(300), first);
+    fixtures::BuildDeck(fixtures::PlainDeck(2), second);
+    const QString out = dir.filePath(QStringLiteral("out"));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM),
+                  {QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-o"), out, first, second});
+    while (!QFileInfo::exists(out + QStringLiteral("/First-0001.pptx")) && process.state() != QProcess::NotRunning)
+        process.waitForFinished(5);
+    ASSERT_TRUE(QFile::remove(second));
+    ASSERT_TRUE(process.waitForFinished(120000));
+
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains(QRegularExpression(QStringLiteral("Second\\.pptx.*(cannot be found|not found)"))))
+        << err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 300);
+    EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
+}
+
+// A piece already in the output folder is replaced by the new one as a whole.
+TEST(BadOutputProgram, AnExistingPieceIsReplacedWhole) {
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString deck = dir.filePath(QStringLiteral("Deck.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(3), deck);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    WriteBytes(out + QStringLiteral("/Deck-0001.pptx"), QByteArray(300000, 'x'));
+
+    const Outcome run = RunProgram({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out, deck},
+                                   temp.path());
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(FilesBeneath(out), (QStringList{QStringLiteral("Deck-0001.pptx"), QStringLiteral("Deck-0002.pptx")}));
+    EXPECT_TRUE(fixtures::CheckPackage(out + QStringLiteral("/Deck-0001.pptx")).problems.isEmpty());
+    EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
+}
+
+}  // namespace
+}  // namespace drennic
