@@ -93,16 +93,25 @@ void PackageWriter::save(const QString& target, const QString& sourcePath) const
     if (info.exists() && QFileInfo(sourcePath).canonicalFilePath() == info.canonicalFilePath())
         throw Failure(QStringLiteral("The file \"%1\" cannot be saved over the presentation it was opened from.")
                           .arg(info.fileName()));
+    MoveIntoPlace(writeBeside(target), target);
+}
+
+QString PackageWriter::writeBeside(const QString& target) const {
     const QString temp = TemporaryPathBeside(target);
     try {
-        writeTo(temp, info.fileName());
+        writeTo(temp, QFileInfo(target).fileName());
     } catch (...) {
         QFile::remove(temp);
         throw;
     }
-    if (!ReplaceFile(temp, target)) {
-        QFile::remove(temp);
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.").arg(info.fileName()));
+    return temp;
+}
+
+void MoveIntoPlace(const QString& temporary, const QString& target) {
+    if (!ReplaceFile(temporary, target)) {
+        QFile::remove(temporary);
+        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.")
+                          .arg(QFileInfo(target).fileName()));
     }
 }
 

@@ -26,6 +26,10 @@ struct PartToWrite {
     std::uint64_t order = UINT64_MAX;
 };
 
+// Moves a file written by PackageWriter::writeBeside onto `target` in one step, replacing it; the
+// temporary file is removed when that fails.
+void MoveIntoPlace(const QString& temporary, const QString& target);
+
 class PackageWriter {
 public:
     // Raw copies come from `source`, whose defaults name parts where they fit.
@@ -35,6 +39,10 @@ public:
     // Writes the package at `target`; nothing is left behind when it fails, and the file the
     // source was read from (`sourcePath`) is never written.
     void save(const QString& target, const QString& sourcePath) const;
+    // Rewriting a package in place: writes it to a new temporary file beside `target` and returns
+    // that file's path, for MoveIntoPlace once the source is closed (Windows cannot replace a file
+    // that is still open).
+    QString writeBeside(const QString& target) const;
 
     // [Content_Types].xml of the parts added.
     QByteArray contentTypesBytes() const;
