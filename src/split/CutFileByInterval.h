@@ -22,13 +22,13 @@ struct PlannedPiece {
 };
 
 struct CutOptions {
-    // When not empty: these pieces, in this order, instead of every n slides. A piece reaching past
-    // the last slide fails the file before anything is pasted.
-    std::vector<PlannedPiece> plan;
     // Every file of the current job. A piece is never saved over one of them (nor over the input).
     QStringList jobInputs;
     // How long to wait for a missing input before reporting it as not found.
     double inputWaitSeconds = 10;
+    // When not empty: these pieces, in this order, instead of every n slides. A piece reaching past
+    // the last slide fails the file before anything is pasted.
+    std::vector<PlannedPiece> plan = {};
 };
 
 // Why the plan cannot be cut from a deck of slideCount slides (a piece past its end), or "".
