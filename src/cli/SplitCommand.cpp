@@ -2,8 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/ErrorReport.h"
-#include "filelist/AddFiles.h"
-#include "filelist/FileRows.h"
+#include "folders/FolderTree.h"
 #include "split/CutFileByInterval.h"
 #include "util/Paths.h"
 
@@ -16,60 +15,24 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <exception>
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace drennic::cli {
 namespace {
-
-// An option that takes a value: "-n 5", "-n5", "--every 5" and "--every=5" all give "5".
-// Returns nullopt when args[i] is not this option; advances i past a separate value.
-std::optional<QString> OptionValue(const QStringList& args, int& i, const QString& shortName,
-                                   const QString& longName, QString& missingValue) {
-    const QString& arg = args[i];
-    auto next = [&]() -> std::optional<QString> {
-        if (i + 1 >= args.size()) {
-            missingValue = arg;
-            return QString();
-        }
-        return args[++i];
-    };
-    if (arg == longName || (!shortName.isEmpty() && arg == shortName)) return next();
-    if (arg.startsWith(longName + u'=')) return arg.mid(longName.size() + 1);
-    if (!shortName.isEmpty() && arg.startsWith(shortName) && arg.size() > shortName.size() && !arg.startsWith(u"--"))
-        return arg.mid(shortName.size());
-    return std::nullopt;
-}
-
-std::optional<std::int32_t> PieceSize(const QString& text) {
-    static const QRegularExpression wholeNumber(QStringLiteral("^\\+?[0-9]+$"));
-    if (!wholeNumber.match(text).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < 1) return std::nullopt;
-    return value;
-}
-
-std::optional<QString> ExtensionOption(QString text) {
-    if (text.startsWith(u'.')) text.remove(0, 1);
-    static const QRegularExpression plain(QStringLiteral("^[^/\\\\*?.]+$"));
-    if (!plain.match(text).hasMatch()) return std::nullopt;
-    return text;
-}
 
 bool HasExtension(const QString& name, const QStringList& extensions) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot >= 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
 }
 
-// The files of one folder tree, as a folder dropped on the list gives them (folder by folder, level
-// by level, with the list's skip rules), keeping those with one of the extensions. A folder that
-// cannot be listed is reported and the walk goes on.
-QStringList FolderTreeFiles(Host& host, const QString& folder, const QStringList& extensions) {
-    RowList rows;
+// The files of one folder tree, as a folder dropped on the list gives them, keeping those with one
+// of the extensions. A folder that cannot be listed is reported and the walk goes on.
+QStringList FolderTreeFilesWith(Host& host, const QString& folder, const QStringList& extensions) {
     Procedure walk(host, QStringLiteral("in drennic-split.FolderTreeFiles "));
-    AddFolderTreeFiles(host, rows, QDir::toNativeSeparators(folder), QStringLiteral("*.*"), &walk);
     QStringList files;
-    for (const QString& path : rows.Texts())
+    for (const QString& path : FolderTreeFiles(host, QDir::toNativeSeparators(folder), QStringLiteral("*.*"), &walk))
         if (HasExtension(GetFileName(path), extensions)) files << QDir::cleanPath(path);
     return files;
 }
@@ -80,7 +43,44 @@ struct FileOutcome {
     std::optional<int> slides;
     QStringList pieces;
     QStringList failures;
+    std::optional<QStringList> sections;  // with --by-section: the section of each piece
+    QString note;                         // said after the summary, such as a deck without sections
 };
+
+// How one file is cut: the planned pieces, or every `every` slides when there is no plan.
+struct FilePlan {
+    std::vector<PlannedPiece> pieces;
+    std::int32_t every = 1;
+    std::optional<QStringList> sections;
+    QString note;
+};
+
+// One piece per section that holds slides, named after it; a deck without sections is one piece.
+FilePlan SectionPlan(const std::vector<DeckSection>& sections) {
+    FilePlan plan;
+    plan.sections = QStringList();
+    if (sections.empty()) {
+        plan.every = std::numeric_limits<std::int32_t>::max();
+        plan.note = QStringLiteral("the deck has no sections: one piece of every slide");
+        return plan;
+    }
+    for (const DeckSection& section : sections) {
+        if (section.slides.empty()) continue;
+        const auto [first, last] = std::minmax_element(section.slides.begin(), section.slides.end());
+        const QString safeName = SafeSectionName(section.name);
+        plan.pieces.push_back({*first, *last, safeName.isEmpty() ? QString() : u'-' + safeName});
+        plan.sections->append(section.name);
+    }
+    return plan;
+}
+
+// Throws when --by-section cannot read the deck's sections.
+FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections) {
+    if (!options.ranges.empty()) return FilePlan{options.ranges, 1, std::nullopt, QString()};
+    if (!options.bySection) return FilePlan{{}, options.every, std::nullopt, QString()};
+    if (!readSections) throw Failure(QStringLiteral("Sections cannot be read here."));
+    return SectionPlan(readSections(file));
+}
 
 // The slide count of a presentation, read through the object model without changing anything.
 int CountSlides(model::Automation& automation, const QString& file) {
@@ -100,12 +100,22 @@ int CountSlides(model::Automation& automation, const QString& file) {
     return count;
 }
 
-// The piece names a split would give, as the split itself names them.
-QStringList PieceNames(const QString& file, const QString& outFolder, int slides, std::int32_t every) {
+QString PieceName(const QString& file, const QString& outFolder, int number, const QString& nameSuffix = QString()) {
+    return QDir::cleanPath(CollapseBackslashes(outFolder + GetFileName(MakePieceName(file, number, nameSuffix))));
+}
+
+// The piece names a split would give, as the split itself names them; a Failure when the plan
+// reaches past the deck's end.
+QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan) {
     QStringList names;
-    const int pieces = slides == 0 ? 0 : (slides + every - 1) / every;
-    for (int i = 1; i <= pieces; ++i)
-        names << QDir::cleanPath(CollapseBackslashes(outFolder + GetFileName(MakePieceName(file, i))));
+    if (plan.pieces.empty()) {
+        const int pieces = slides == 0 ? 0 : int((std::int64_t(slides) + plan.every - 1) / plan.every);
+        for (int i = 1; i <= pieces; ++i) names << PieceName(file, outFolder, i);
+        return names;
+    }
+    if (const QString problem = PlanProblem(plan.pieces, slides); !problem.isEmpty()) throw Failure(problem);
+    for (std::size_t i = 0; i < plan.pieces.size(); ++i)
+        names << PieceName(file, outFolder, int(i + 1), plan.pieces[i].nameSuffix);
     return names;
 }
 
@@ -116,6 +126,8 @@ QJsonObject ToJson(const FileOutcome& outcome, bool dryRun) {
         {QStringLiteral("pieces"), QJsonArray::fromStringList(outcome.pieces)},
         {QStringLiteral("failures"), QJsonArray::fromStringList(outcome.failures)},
     };
+    if (outcome.sections) object.insert(QStringLiteral("sections"), QJsonArray::fromStringList(*outcome.sections));
+    if (!outcome.note.isEmpty()) object.insert(QStringLiteral("note"), outcome.note);
     if (dryRun) object.insert(QStringLiteral("dryRun"), true);
     return object;
 }
@@ -126,9 +138,14 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun) {
     out << outcome.pieces.size() << (outcome.pieces.size() == 1 ? " piece" : " pieces");
     if (!dryRun) out << " written";
     if (!outcome.failures.isEmpty()) out << ", " << outcome.failures.size() << " failure(s)";
+    if (!outcome.note.isEmpty()) out << " (" << outcome.note << ")";
     out << "\n";
-    if (dryRun)
-        for (const QString& piece : outcome.pieces) out << "  " << piece << "\n";
+    if (!dryRun) return out.flush();
+    for (qsizetype i = 0; i < outcome.pieces.size(); ++i) {
+        out << "  " << outcome.pieces[i];
+        if (outcome.sections && i < outcome.sections->size()) out << "  (section \"" << outcome.sections->at(i) << "\")";
+        out << "\n";
+    }
     out.flush();
 }
 
@@ -160,96 +177,6 @@ private:
 
 }  // namespace
 
-ParsedArguments ParseArguments(const QStringList& args) {
-    Options options;
-    bool onlyPaths = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (onlyPaths || arg == u"-" || !arg.startsWith(u'-')) {
-            options.paths << arg;
-            continue;
-        }
-        if (arg == u"--") {
-            onlyPaths = true;
-        } else if (arg == u"-h" || arg == u"--help") {
-            return ShowHelp{};
-        } else if (arg == u"--version") {
-            return ShowVersion{};
-        } else if (arg == u"--dry-run") {
-            options.dryRun = true;
-        } else if (arg == u"--json") {
-            options.json = true;
-        } else if (arg == u"-q" || arg == u"--quiet") {
-            options.quiet = true;
-        } else {
-            QString missing;
-            if (auto every = OptionValue(args, i, QStringLiteral("-n"), QStringLiteral("--every"), missing)) {
-                if (!missing.isEmpty()) return UsageError{QStringLiteral("%1 needs a number").arg(missing)};
-                const auto n = PieceSize(*every);
-                if (!n) return UsageError{QStringLiteral("N must be a whole number of 1 or more, not '%1'").arg(*every)};
-                options.every = *n;
-            } else if (auto out = OptionValue(args, i, QStringLiteral("-o"), QStringLiteral("--out"), missing)) {
-                if (!missing.isEmpty() || out->isEmpty()) return UsageError{QStringLiteral("%1 needs a folder").arg(arg)};
-                options.outFolder = *out;
-            } else if (auto ext = OptionValue(args, i, QString(), QStringLiteral("--ext"), missing)) {
-                if (!missing.isEmpty()) return UsageError{QStringLiteral("--ext needs an extension")};
-                const auto extension = ExtensionOption(*ext);
-                if (!extension) return UsageError{QStringLiteral("--ext takes one extension such as pptx, not '%1'").arg(*ext)};
-                options.extension = *extension;
-            } else {
-                return UsageError{QStringLiteral("unknown option '%1'").arg(arg)};
-            }
-        }
-    }
-    if (options.paths.isEmpty()) return UsageError{QStringLiteral("no PATH given")};
-    return options;
-}
-
-QString UsageLine() {
-    return QStringLiteral(
-        "drennic-split [-n N | --every N] [-o DIR | --out DIR] [--ext EXT] [--dry-run] [--json] [-q] PATH...");
-}
-
-QString HelpText() {
-    return QStringLiteral("Usage: ") + UsageLine() + QStringLiteral(R"(
-
-Splits presentations into pieces of N consecutive slides: Deck.pptx gives Deck-0001.pptx,
-Deck-0002.pptx, ... in the output folder. The input files are never changed.
-
-PATH is a presentation file, or a folder: the files of the folder and of every folder beneath it
-are split, level by level, skipping lock files (~...); only presentation types (%1)
-unless --ext names one extension.
-
-Options:
-  -n, --every N   slides per piece, a whole number of 1 or more (default 1)
-  -o, --out DIR   folder the pieces are saved to, created if missing (default: the current folder)
-      --ext EXT   search folders for files with this extension only (for example pptx)
-      --dry-run   list each file with its slide count and the pieces it would give; write nothing
-      --json      one JSON object per file on standard output: path, slides, pieces, failures
-  -q, --quiet     no progress bar
-  -h, --help      show this help and exit
-      --version   show the version and exit
-
-Exit status: 0 when every file was split without a failure, 1 when a file had a failure (the
-other files are still split), 2 for a usage error.
-
-Examples:
-  drennic-split -n 10 Talk.pptx               pieces of 10 slides in the current folder
-  drennic-split --every 5 -o pieces talks/    every presentation under talks/, into pieces/
-  drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
-  drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file
-)")
-        .arg(QStringLiteral(".") + PresentationExtensions().join(QStringLiteral(" .")));
-}
-
-QString VersionText() {
-    return QString::fromLatin1(kProgramName) + u' ' + QString::fromLatin1(DRENNIC_VERSION);
-}
-
-QString UsageErrorText(const UsageError& error) {
-    return QStringLiteral("%1: %2 (usage: %3; see --help)").arg(QString::fromLatin1(kProgramName), error.problem, UsageLine());
-}
-
 const QStringList& PresentationExtensions() {
     static const QStringList extensions = {
         QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("ppsx"), QStringLiteral("ppsm"),
@@ -268,19 +195,49 @@ QString OneLineReport(const QString& reportText) {
     return description.simplified() + QStringLiteral(" (") + where.simplified() + u')';
 }
 
+QString ReportDescription(const QString& reportText) {
+    const qsizetype lineBreak = reportText.indexOf(QStringLiteral("\r\n"));
+    const qsizetype request = reportText.indexOf(QStringLiteral("\r\r"));
+    if (lineBreak < 0 || request < lineBreak) return reportText.simplified();
+    return reportText.left(lineBreak).simplified();
+}
+
 QStringList ConsoleHost::TakeReports() {
     QStringList taken;
     taken.swap(reports_);
     return taken;
 }
 
+void ConsoleHost::BeginSubject(const QString& file) {
+    subject_ = file;
+    shownForSubject_ = 0;
+    hiddenForSubject_ = 0;
+}
+
+void ConsoleHost::EndSubject() {
+    if (hiddenForSubject_ > 0)
+        PrintLine(QStringLiteral("(and %1 more %2 for this file; --verbose shows them)")
+                      .arg(hiddenForSubject_)
+                      .arg(hiddenForSubject_ == 1 ? QStringLiteral("report") : QStringLiteral("reports")));
+    BeginSubject(QString());
+}
+
+void ConsoleHost::PrintLine(const QString& text) {
+    if (beforeWrite) beforeWrite();
+    err_ << kProgramName << ": " << (subject_.isEmpty() ? QString() : subject_ + QStringLiteral(": ")) << text << "\n";
+    err_.flush();
+}
+
+// The first report of a file says what went wrong; the ones after it mostly follow from it.
 MessageAnswer ConsoleHost::MessageBox(const QString& text, MessageButtons buttons, MessageIcon,
                                       const QString&) {
-    if (beforeWrite) beforeWrite();
-    const QString line = OneLineReport(text);
-    reports_ << line;
-    err_ << kProgramName << ": " << (subject.isEmpty() ? QString() : subject + QStringLiteral(": ")) << line << "\n";
-    err_.flush();
+    reports_ << OneLineReport(text);
+    if (!verbose_ && !subject_.isEmpty() && shownForSubject_ > 0) {
+        ++hiddenForSubject_;
+    } else {
+        ++shownForSubject_;
+        PrintLine(verbose_ ? OneLineReport(text) : ReportDescription(text));
+    }
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
@@ -296,7 +253,7 @@ QStringList CollectInputFiles(Host& host, const QStringList& paths, const QStrin
     QStringList files;
     for (const QString& path : paths) {
         if (FolderExists(path))
-            files << FolderTreeFiles(host, path, extensions);
+            files << FolderTreeFilesWith(host, path, extensions);
         else if (FileExists(path))
             files << QDir::cleanPath(path);
         else
@@ -305,12 +262,48 @@ QStringList CollectInputFiles(Host& host, const QStringList& paths, const QStrin
     return files;
 }
 
+namespace {
+
+// Cuts one file (or, on a dry run, names its pieces) as the plan says.
+void SplitFile(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& outArgument,
+               const QStringList& jobInputs, const SectionReader& readSections, FileOutcome& outcome) {
+    const QString& file = outcome.path;
+    FilePlan plan;
+    try {
+        plan = PlanFor(options, file, readSections);
+    } catch (const std::exception& e) {
+        host.MessageBox(DescribeException(e), MessageButtons::Ok, MessageIcon::None, QString());
+        return;
+    }
+    outcome.note = plan.note;
+    outcome.sections = plan.sections;
+    if (options.dryRun) {
+        try {
+            outcome.slides = CountSlides(automation, file);
+            outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan);
+        } catch (const std::exception& e) {
+            host.MessageBox(DescribeException(e), MessageButtons::Ok, MessageIcon::None, QString());
+        }
+        return;
+    }
+    CutOptions cut;
+    cut.plan = plan.pieces;
+    cut.jobInputs = jobInputs;
+    const CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
+    if (result.inputFound) outcome.slides = result.slideCount;
+    for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
+    if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
+}
+
+}  // namespace
+
 int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host,
-                    Console& console) {
+                    Console& console, const SectionReader& readSections) {
     ProgressBar progress(console.err, console.errIsTerminal && !options.quiet);
     host.beforeWrite = [&] { progress.Clear(); };
     bool anyFailure = false;
     auto finish = [&](FileOutcome& outcome) {
+        host.EndSubject();
         outcome.failures << host.TakeReports();
         anyFailure = anyFailure || !outcome.failures.isEmpty();
         progress.Clear();
@@ -325,9 +318,9 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
     const QStringList inputs = CollectInputFiles(host, options.paths, options.extension, missing);
     anyFailure = !host.TakeReports().isEmpty();
     for (const QString& path : missing) {
-        host.subject = QFileInfo(path).absoluteFilePath();
+        host.BeginSubject(QFileInfo(path).absoluteFilePath());
         host.MessageBox(QStringLiteral("No such file or folder"), MessageButtons::Ok, MessageIcon::None, QString());
-        FileOutcome outcome{host.subject, std::nullopt, {}, {}};
+        FileOutcome outcome{host.subject(), std::nullopt, {}, {}, std::nullopt, QString()};
         finish(outcome);
     }
 
@@ -340,34 +333,21 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
 
     QStringList absoluteInputs;
     for (const QString& file : inputs) absoluteInputs << QFileInfo(file).absoluteFilePath();
-    const CutOptions cut{absoluteInputs};
 
     for (int i = 0; i < absoluteInputs.size(); ++i) {
         const QString& file = absoluteInputs[i];
         progress.Show(i, int(absoluteInputs.size()), GetFileName(file));
-        host.subject = file;
-        FileOutcome outcome{file, std::nullopt, {}, {}};
-        if (options.dryRun) {
-            try {
-                outcome.slides = CountSlides(automation, file);
-                outcome.pieces = PieceNames(file, outArgument, *outcome.slides, options.every);
-            } catch (const std::exception& e) {
-                host.MessageBox(DescribeException(e), MessageButtons::Ok, MessageIcon::None, QString());
-            }
-        } else {
-            const CutResult result = CutFileByInterval(host, automation, file, options.every, outArgument, cut);
-            if (result.inputFound) outcome.slides = result.slideCount;
-            for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
-        }
+        host.BeginSubject(file);
+        FileOutcome outcome{file, std::nullopt, {}, {}, std::nullopt, QString()};
+        SplitFile(options, automation, host, outArgument, absoluteInputs, readSections, outcome);
         finish(outcome);
     }
-    host.subject.clear();
     progress.Show(int(absoluteInputs.size()), int(absoluteInputs.size()), QString());
     progress.Clear();
     return anyFailure ? kExitFileFailed : kExitOk;
 }
 
-int RunCommandLine(const QStringList& arguments, Console& console, const AutomationFactory& makeAutomation) {
+int RunCommandLine(const QStringList& arguments, Console& console, const Backend& backend) {
     const ParsedArguments parsed = ParseArguments(arguments);
     if (std::holds_alternative<ShowHelp>(parsed)) {
         console.out << HelpText();
@@ -381,10 +361,11 @@ int RunCommandLine(const QStringList& arguments, Console& console, const Automat
         console.err << UsageErrorText(*error) << "\n";
         return kExitUsage;
     }
-    const auto automation = makeAutomation();
-    ConsoleHost host(console.err);
+    const Options& options = std::get<Options>(parsed);
+    const auto automation = backend.makeAutomation(options);
+    ConsoleHost host(console.err, options.verbose);
     try {
-        return RunSplitCommand(std::get<Options>(parsed), *automation, host, console);
+        return RunSplitCommand(options, *automation, host, console, backend.readSections);
     } catch (const ProgramEnded&) {
         return kExitFileFailed;
     }

@@ -4,6 +4,7 @@
 
 #include "core/Failure.h"
 #include "core/Host.h"
+#include "split/CutFileByInterval.h"
 #include "split/ObjectModel.h"
 
 #include <QString>
@@ -21,15 +22,39 @@ inline constexpr const char* kProgramName = "drennic-split";
 
 enum ExitStatus : int { kExitOk = 0, kExitFileFailed = 1, kExitUsage = 2 };
 
+// What becomes of a jump to a slide that lands in another piece of the job.
+enum class LinkMode {
+    Pieces,  // a link to that piece's file at that slide
+    None,    // a link that does nothing
+};
+
 struct Options {
     std::int32_t every = 1;
+    bool bySection = false;            // one piece per section
+    std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
+    LinkMode links = LinkMode::Pieces;
     QString outFolder;   // "" for the current folder
     QString extension;   // without its dot; "" for every presentation type
     bool dryRun = false;
     bool json = false;
     bool quiet = false;
+    bool verbose = false;  // every report, with the routine and line it came from
     QStringList paths;
 };
+
+// A section of a deck: its name and the 1-based positions of its slides.
+struct DeckSection {
+    QString name;
+    std::vector<int> slides;
+};
+// Reads a deck's sections; throws on a file it cannot read.
+using SectionReader = std::function<std::vector<DeckSection>(const QString& file)>;
+
+// Longest section name kept in a piece's name.
+inline constexpr int kSectionNameLimit = 60;
+// A section's name made safe for a file name on Windows and Linux: characters that cannot appear
+// there become "_", trailing dots and spaces go, and the name is cut at kSectionNameLimit.
+QString SafeSectionName(const QString& name);
 
 struct ShowHelp {};
 struct ShowVersion {};
@@ -37,6 +62,10 @@ struct UsageError {
     QString problem;
 };
 using ParsedArguments = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
+
+// The pieces --ranges describes ("1-5,8,10-12"), in that order; a UsageError names the range at
+// fault (empty, reversed, not a slide number of 1 or more, or overlapping another).
+std::variant<std::vector<PlannedPiece>, UsageError> ParseRanges(const QString& text);
 
 // Parses the arguments after the program name.
 ParsedArguments ParseArguments(const QStringList& arguments);
@@ -51,16 +80,20 @@ QString UsageErrorText(const UsageError& error);
 const QStringList& PresentationExtensions();
 
 // A Host for the console: report texts go to the error stream as one line each and are kept for the
-// file being split; nothing is asked and nothing pauses.
+// file being split; nothing is asked and nothing pauses. Only the first report of a file is shown
+// (its description), unless verbose: the reports after it mostly follow from it.
 class ConsoleHost : public Host {
 public:
-    explicit ConsoleHost(QTextStream& err) : err_(err) {}
+    explicit ConsoleHost(QTextStream& err, bool verbose = false) : err_(err), verbose_(verbose) {}
 
-    // The reports shown since the last call, each as one line.
+    // The reports since the last call, each as one line with its location.
     QStringList TakeReports();
 
-    // The file being worked on, named at the start of each report line.
-    QString subject;
+    // Starts the reports of a file (named at the start of each report line); "" for none.
+    void BeginSubject(const QString& file);
+    // Ends them: says how many reports were not shown.
+    void EndSubject();
+    const QString& subject() const { return subject_; }
     // Runs before anything is written (to clear a progress bar).
     std::function<void()> beforeWrite;
 
@@ -81,13 +114,21 @@ public:
     void SetAppTitle(const QString&) override {}
 
 private:
+    void PrintLine(const QString& text);
+
     QTextStream& err_;
+    const bool verbose_;
+    QString subject_;
+    int shownForSubject_ = 0;
+    int hiddenForSubject_ = 0;
     QStringList reports_;
     int pointer_ = kPointerDefault;
 };
 
 // The error report as one line: "description (location at line N)".
 QString OneLineReport(const QString& reportText);
+// The error report's description alone, as one line.
+QString ReportDescription(const QString& reportText);
 
 // The input files for the paths: files as given, folders walked level by level with the rules of a
 // folder dropped on the list, keeping the presentation types (or only `extension`). Paths that do
@@ -102,14 +143,19 @@ struct Console {
     bool errIsTerminal = false;
 };
 
-// Runs the job and returns the exit status.
+// Runs the job and returns the exit status. readSections is needed for --by-section.
 int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host,
-                    Console& console);
+                    Console& console, const SectionReader& readSections = {});
 
-using AutomationFactory = std::function<std::unique_ptr<model::Automation>()>;
+// What the job works with: the application (made for the options, which choose how links between
+// pieces are written) and the section reader.
+struct Backend {
+    std::function<std::unique_ptr<model::Automation>(const Options&)> makeAutomation;
+    SectionReader readSections;
+};
 
 // The whole command: parses the arguments, shows help, version or a usage error, or runs the job
-// with an application from makeAutomation. Returns the exit status.
-int RunCommandLine(const QStringList& arguments, Console& console, const AutomationFactory& makeAutomation);
+// with the backend. Returns the exit status.
+int RunCommandLine(const QStringList& arguments, Console& console, const Backend& backend);
 
 }  // namespace drennic::cli

@@ -1,6 +1,7 @@
 // drennic-split: parses the command line and runs the split job with the native engine.
 #include "cli/SplitCommand.h"
 #include "engine/Engine.h"
+#include "engine/Sections.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -14,10 +15,29 @@ static bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)); }
 static bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO); }
 #endif
 
+namespace {
+
+using namespace drennic;
+
+// The engine's application for the job: jumps into other pieces become links to them unless the
+// command asks for --links none.
+std::unique_ptr<model::Automation> MakeAutomation(const cli::Options& options) {
+    return engine::MakeEngineAutomation({.linkPieces = options.links != cli::LinkMode::None});
+}
+
+std::vector<cli::DeckSection> ReadSections(const QString& file) {
+    std::vector<cli::DeckSection> sections;
+    for (engine::DeckSection& section : engine::ReadSections(file))
+        sections.push_back({std::move(section.name), std::move(section.slides)});
+    return sections;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    drennic::cli::Console console{out, err, StandardErrorIsTerminal()};
-    return drennic::cli::RunCommandLine(app.arguments().mid(1), console, [] { return drennic::engine::MakeEngineAutomation(); });
+    cli::Console console{out, err, StandardErrorIsTerminal()};
+    return cli::RunCommandLine(app.arguments().mid(1), console, cli::Backend{&MakeAutomation, &ReadSections});
 }

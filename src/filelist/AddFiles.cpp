@@ -2,7 +2,7 @@
 
 #include "core/Settings.h"
 #include "folders/FolderPicker.h"
-#include "folders/FolderScan.h"
+#include "folders/FolderTree.h"
 #include "folders/Probes.h"
 #include "util/Paths.h"
 
@@ -17,21 +17,10 @@ const QString kExtensionPrompt =
     QStringLiteral("Enter file extension to load:") + QStringLiteral("\r\r") +
     QStringLiteral("(* for all files, txt for all txt files, doc for all doc files, etc.)");
 
-// Files whose attributes are exactly these are left out of folder listings.
-constexpr int kHiddenArchive = kAttrHidden | kAttrArchive;
-
 template <typename Body>
 void RunStep(Procedure* proc, int line, Body&& body) {
     if (proc) proc->Step(line, std::forward<Body>(body));
     else body();
-}
-
-void AddTreeFile(FileRows& rows, const QString& folder, const QString& name) {
-    if (name.startsWith(u'~')) return;
-    const QString path = folder + PathSeparator() + name;
-    if (!IsAccessibleFile(path)) return;
-    if (FileAttributes(path) == kHiddenArchive) return;
-    rows.Add(CollapseBackslashes(path));
 }
 
 }  // namespace
@@ -88,17 +77,8 @@ void AddDroppedPaths(Host& host, FileRows& rows, const QStringList& paths) {
 
 void AddFolderTreeFiles(Host& host, FileRows& rows, const QString& folder, const QString& pattern,
                         Procedure* proc) {
-    // The root folder already ends with its separator; every other folder gets one.
-    const bool endsWithSeparator = !folder.isEmpty() && IsPathSeparator(folder.back());
-    QStringList folders = {endsWithSeparator ? folder : folder + PathSeparator()};
-    RunStep(proc, 120, [&] { GetSubDirectories2016(host, folders, true); });
-    for (const QString& entry : std::as_const(folders)) {
-        const QString listed = entry.chopped(1);
-        NameList names;
-        RunStep(proc, 122, [&] { names = ListFilesInFolder(listed, pattern); });
-        for (int i = 1; i <= names.UpperBound(); ++i)
-            RunStep(proc, 124, [&] { AddTreeFile(rows, listed, names.At(i)); });
-    }
+    const QStringList files = FolderTreeFiles(host, folder, pattern, proc);
+    for (const QString& file : files) RunStep(proc, 124, [&] { rows.Add(file); });
 }
 
 void AddAllFilesInFolder(Host& host, FileRows& rows) {

@@ -109,15 +109,37 @@ private:
             slides = Use(Use(source_).ActivePresentation()).Slides();
             count = Use(slides).Count();
         });
-        for (int index = 1; index <= count; ++index) {
-            s_.reset();
-            proc_.Step(130, [&] { s_ = slides->Item(index); });
-            if (s_) VisitSlide();
+        if (options_.plan.empty()) {
+            for (int index = 1; index <= count; ++index) VisitSlideAt(*slides, index, nullptr);
+        } else if (PlanFits(count)) {
+            for (const PlannedPiece& piece : options_.plan)
+                for (int index = piece.first; index <= piece.last; ++index) VisitSlideAt(*slides, index, &piece);
         }
         s_.reset();
     }
 
-    void VisitSlide() {
+    // A planned piece past the deck's end fails the file as a whole: no piece is written.
+    bool PlanFits(int count) {
+        const QString problem = PlanProblem(options_.plan, count);
+        if (problem.isEmpty()) return true;
+        proc_.Step(130, [&] { throw Failure(problem); });
+        return false;
+    }
+
+    void VisitSlideAt(Slides& slides, int index, const PlannedPiece* piece) {
+        s_.reset();
+        proc_.Step(130, [&] { s_ = slides.Item(index); });
+        plannedPiece_ = piece;
+        if (s_) VisitSlide(index);
+    }
+
+    // Whether the slide just pasted completes its piece.
+    bool PieceEndsAt(int index) const {
+        if (plannedPiece_) return index == plannedPiece_->last;
+        return j_ == n_ || k_ >= c_;
+    }
+
+    void VisitSlide(int index) {
         proc_.Step(132, [&] { Increment(k_); });
         proc_.Step(134, [&] { Use(s_).Copy(); });
         if (proc_.Test(136, [&] { return j_ == 1; }))
@@ -128,7 +150,7 @@ private:
         if (proc_.Test(146, [&] { return Use(s_).FollowMasterBackground() == kFalse; }))
             CarryBackground();
         proc_.Step(212, [&] { p_.reset(); });
-        if (proc_.Test(214, [&] { return j_ == n_ || k_ >= c_; })) SavePiece();
+        if (proc_.Test(214, [&] { return PieceEndsAt(index); })) SavePiece();
         proc_.Step(224, [&] { Increment(j_); });
     }
 
@@ -219,7 +241,8 @@ private:
     void SavePiece() {
         QString target;
         proc_.Step(214, [&] {
-            target = CollapseBackslashes(outFolder_ + GetFileName(MakePieceName(fileName_, i_)));
+            const QString suffix = plannedPiece_ ? plannedPiece_->nameSuffix : QString();
+            target = CollapseBackslashes(outFolder_ + GetFileName(MakePieceName(fileName_, i_, suffix)));
         });
         proc_.Step(216, [&] {
             RefuseToOverwriteAnInput(target);
@@ -271,11 +294,22 @@ private:
     std::int32_t k_ = 0;
     std::int32_t c_ = 0;
     bool displayMasterShapes_ = false;
+    const PlannedPiece* plannedPiece_ = nullptr;  // the planned piece being filled, if planned
     std::optional<TemporaryFolder> imageFolder_;
     CutResult result_;
 };
 
 }  // namespace
+
+QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCount) {
+    for (const PlannedPiece& piece : plan)
+        if (piece.last > slideCount) {
+            const QString slides = piece.first == piece.last ? QStringLiteral("Slide %1").arg(piece.first)
+                                                             : QStringLiteral("Slides %1-%2").arg(piece.first).arg(piece.last);
+            return QStringLiteral("%1: past the end of the presentation, which has %2 slide(s)").arg(slides).arg(slideCount);
+        }
+    return QString();
+}
 
 CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
                             std::int32_t n, const QString& outFolder, const CutOptions& options) {

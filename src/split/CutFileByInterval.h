@@ -6,18 +6,33 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace drennic {
 
 inline constexpr const char* kCutFileByIntervalLocation =
     "in Fenmoral2021/08/31.Powerpoint.CutFileByInterval ";
 
+// The slides of one planned piece: first to last (1-based, inclusive), and a text put after the
+// piece's number in its name ("-Results" gives Deck-0002-Results.pptx).
+struct PlannedPiece {
+    std::int32_t first = 1;
+    std::int32_t last = 1;
+    QString nameSuffix;
+};
+
 struct CutOptions {
     // Every file of the current job. A piece is never saved over one of them (nor over the input).
     QStringList jobInputs;
     // How long to wait for a missing input before reporting it as not found.
     double inputWaitSeconds = 10;
+    // When not empty: these pieces, in this order, instead of every n slides. A piece reaching past
+    // the last slide fails the file before anything is pasted.
+    std::vector<PlannedPiece> plan = {};
 };
+
+// Why the plan cannot be cut from a deck of slideCount slides (a piece past its end), or "".
+QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCount);
 
 // What one call did, for callers that report on it (the command-line tool).
 struct CutResult {

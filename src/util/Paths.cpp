@@ -68,9 +68,9 @@ QString ZeroPad(std::int32_t n, std::int32_t width) {
     return QString(width - digits.size(), u'0') + digits;
 }
 
-QString MakePieceName(const QString& path, std::int32_t i) {
+QString MakePieceName(const QString& path, std::int32_t i, const QString& nameSuffix) {
     const QString name = GetFileName(path);
-    return GetFolderPart(path) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + u'.' +
+    return GetFolderPart(path) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + nameSuffix + u'.' +
            GetExtension(name);
 }
 

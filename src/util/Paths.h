@@ -26,8 +26,8 @@ QString RemoveExtension(const QString& fileName);
 QString GetExtension(const QString& fileName);
 // n in decimal with zeros put in front (also in front of a minus sign) up to width characters.
 QString ZeroPad(std::int32_t n, std::int32_t width);
-// folder, base name, "-", ZeroPad(i, 4), ".", extension.
-QString MakePieceName(const QString& path, std::int32_t i);
+// folder, base name, "-", ZeroPad(i, 4), nameSuffix, ".", extension.
+QString MakePieceName(const QString& path, std::int32_t i, const QString& nameSuffix = QString());
 // Collapses doubled separators (pairs, left to right, in one pass). A path that begins with separators
 // keeps exactly two of them on Windows (a network path) and exactly one elsewhere (the root).
 QString CollapseBackslashes(const QString& path);

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,17 @@ TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
     const auto defaults = std::get<Options>(ParseArguments(Args({"deck.pptx"})));
     EXPECT_EQ(defaults.every, 1);
     EXPECT_TRUE(defaults.outFolder.isEmpty());
+    EXPECT_EQ(defaults.links, LinkMode::Pieces);
+    EXPECT_TRUE(defaults.ranges.empty() && !defaults.bySection && !defaults.verbose);
+
+    const auto modes = std::get<Options>(ParseArguments(Args({"--ranges", "10-12, 1-5,8", "--links", "none", "--verbose", "x"})));
+    ASSERT_EQ(modes.ranges.size(), 3u);
+    EXPECT_EQ(std::make_pair(modes.ranges[0].first, modes.ranges[0].last), std::make_pair(10, 12));
+    EXPECT_EQ(std::make_pair(modes.ranges[1].first, modes.ranges[1].last), std::make_pair(1, 5));
+    EXPECT_EQ(std::make_pair(modes.ranges[2].first, modes.ranges[2].last), std::make_pair(8, 8));
+    EXPECT_EQ(modes.links, LinkMode::None);
+    EXPECT_TRUE(modes.verbose);
+    EXPECT_TRUE(std::get<Options>(ParseArguments(Args({"--by-section", "x"}))).bySection);
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(ParseArguments(Args({"x", "--help"}))));
     EXPECT_TRUE(std::holds_alternative<ShowVersion>(ParseArguments(Args({"--version"}))));
 }
@@ -59,6 +71,18 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"x", "--out"}), "--out needs a folder"},
         {Args({"--ext", "*.pptx", "x"}), "--ext takes one extension"},
         {Args({"--frobnicate", "x"}), "unknown option '--frobnicate'"},
+        {Args({"x", "--ranges"}), "--ranges needs a list of slide ranges"},
+        {Args({"--ranges", "1-5,,8", "x"}), "--ranges has an empty range in '1-5,,8'"},
+        {Args({"--ranges", "", "x"}), "--ranges has an empty range in ''"},
+        {Args({"--ranges", "5-3", "x"}), "--ranges: '5-3' is reversed"},
+        {Args({"--ranges", "0-4", "x"}), "--ranges: '0-4' is out of range"},
+        {Args({"--ranges", "3-99999999999", "x"}), "--ranges: '3-99999999999' is out of range"},
+        {Args({"--ranges", "2-x", "x"}), "--ranges: '2-x' is not a slide number or a range"},
+        {Args({"--ranges", "1-5,8,4-6", "x"}), "--ranges: '4-6' overlaps '1-5'"},
+        {Args({"--ranges", "7,7", "x"}), "--ranges: '7' overlaps '7'"},
+        {Args({"--by-section", "--ranges", "1", "x"}), "choose one of -n, --by-section and --ranges"},
+        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section and --ranges"},
+        {Args({"--links", "all", "x"}), "--links takes pieces or none, not 'all'"},
     };
     for (const auto& [args, problem] : cases) {
         const auto parsed = ParseArguments(args);
@@ -76,6 +100,14 @@ TEST(ConsoleReport, ErrorReportBecomesOneLine) {
                                            "Please email screenshot of this message to x@y")),
               QStringLiteral("Cannot open (in Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116)"));
     EXPECT_EQ(OneLineReport(QStringLiteral("plain\rtext")), QStringLiteral("plain text"));
+    EXPECT_EQ(ReportDescription(QStringLiteral("Cannot open\r\nin X.Y at line 116\r\rPlease email")), QStringLiteral("Cannot open"));
+}
+
+TEST(SectionNames, AreMadeSafeForFileNames) {
+    EXPECT_EQ(SafeSectionName(QStringLiteral("Results")), QStringLiteral("Results"));
+    EXPECT_EQ(SafeSectionName(QStringLiteral("Q1/Q2: <a|b> \"c\" *?\\")), QStringLiteral("Q1_Q2_ _a_b_ _c_ ___"));
+    EXPECT_EQ(SafeSectionName(QStringLiteral("Ends with dots... ")), QStringLiteral("Ends with dots"));
+    EXPECT_EQ(SafeSectionName(QString(200, u'x')).size(), kSectionNameLimit);
 }
 
 class CommandJob : public ::testing::Test {
@@ -98,7 +130,7 @@ protected:
 
     int Run(Options options) {
         if (options.outFolder.isEmpty()) options.outFolder = dir.filePath(QStringLiteral("out"));
-        ConsoleHost host(errStream);
+        ConsoleHost host(errStream, options.verbose);
         return RunSplitCommand(options, model, host, console);
     }
 
@@ -208,6 +240,63 @@ TEST_F(CommandJob, PieceNamedLikeAnotherInputIsNotWrittenOverIt) {
     EXPECT_EQ(model.CallsOf({"SaveAs"}).size(), 2u);  // Deck-0001 and Deck-0002-0001
     EXPECT_TRUE(errText.contains(deck + QStringLiteral(": Not saved: ")));
     EXPECT_TRUE(errText.contains(QStringLiteral("Deck-0002.pptx is one of the files being split")));
+}
+
+TEST_F(CommandJob, RangesGiveOnePieceEachInTheOrderGiven) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 12);
+    const QString small = AddDeck(QStringLiteral("in/Small.pptx"), 4);
+    Options options;
+    options.ranges = std::get<std::vector<PlannedPiece>>(ParseRanges(QStringLiteral("10-12,1-5,8")));
+    options.paths = {deck, small};
+
+    EXPECT_EQ(Run(options), kExitFileFailed);  // Small has no slides 10-12
+
+    const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
+    const auto idsOf = [&](const QString& piece) {
+        std::vector<int> ids;
+        for (const auto& slide : model.saved[out + u'/' + piece]) ids.push_back(slide.id - 255);
+        return ids;
+    };
+    EXPECT_EQ(idsOf(QStringLiteral("Deck-0001.pptx")), (std::vector<int>{10, 11, 12}));
+    EXPECT_EQ(idsOf(QStringLiteral("Deck-0002.pptx")), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(idsOf(QStringLiteral("Deck-0003.pptx")), (std::vector<int>{8}));
+    EXPECT_EQ(model.saved.size(), 3u);
+    EXPECT_TRUE(errText.contains(small + QStringLiteral(": Slides 10-12: past the end of the presentation, which has 4 slide(s)")))
+        << errText.toStdString();
+    EXPECT_TRUE(outText.contains(deck + QStringLiteral(": 12 slides, 3 pieces written\n")));
+    EXPECT_TRUE(outText.contains(small + QStringLiteral(": 4 slides, 0 pieces written, 1 failure(s)\n")));
+
+    outText.clear();
+    options.dryRun = true;
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    EXPECT_TRUE(outText.contains(QStringLiteral("  ") + out + QStringLiteral("/Deck-0003.pptx\n")));
+    EXPECT_TRUE(outText.contains(small + QStringLiteral(": 4 slides, 0 pieces, 1 failure(s)\n")));
+}
+
+// After a file fails to open, the steps that depend on it fail too: one line says why, one more
+// how many reports followed; --verbose shows every report with its location.
+TEST_F(CommandJob, FailingFilePrintsOneLineAndTheCountOfTheRest) {
+    const QString bad = Write(QStringLiteral("in/Bad.pptx"), "not a deck");
+    Options options;
+    options.paths = {bad};
+
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    const QStringList lines = errText.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << errText.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drennic-split: ") + bad + QStringLiteral(": Cannot open")));
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("at line")));
+    static const QRegularExpression count(QStringLiteral(
+        "^drennic-split: .*Bad.pptx: \\(and (\\d+) more reports for this file; --verbose shows them\\)$"));
+    const auto match = count.match(lines[1]);
+    ASSERT_TRUE(match.hasMatch()) << lines[1].toStdString();
+    const int more = match.captured(1).toInt();
+
+    errText.clear();
+    options.verbose = true;
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    const QStringList verbose = errText.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(verbose.size(), more + 1);
+    for (const QString& line : verbose) EXPECT_TRUE(line.contains(QStringLiteral("at line"))) << line.toStdString();
 }
 
 }  // namespace

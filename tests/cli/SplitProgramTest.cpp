@@ -1,4 +1,7 @@
 // drennic-split as a user runs it: a process on copies of real decks.
+#include "engine/Sections.h"
+#include "fixtures/DeckBuilder.h"
+#include "fixtures/PackageChecker.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -88,8 +91,10 @@ const QString kThreeSlideShow = QStringLiteral("apache_poi__test-data_slideshow_
 TEST_F(SplitProgram, HelpAndVersion) {
     const Outcome help = RunProgram({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith(QStringLiteral(
-        "Usage: drennic-split [-n N | --every N] [-o DIR | --out DIR] [--ext EXT] [--dry-run] [--json] [-q] PATH...\n")));
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: drennic-split [options] PATH...\n")));
+    for (const char* option : {"--every <N>", "--by-section", "--ranges <LIST>", "--links <pieces|none>", "--out <DIR>",
+                               "--ext <EXT>", "--dry-run", "--json", "--quiet", "--verbose", "--help", "--version"})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
     EXPECT_TRUE(help.out.contains(QStringLiteral("\nExamples:\n")));
     const Outcome version = RunProgram({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
@@ -102,6 +107,7 @@ TEST_F(SplitProgram, UsageErrorsExitWithTwoAndAOneLineHint) {
         {QStringLiteral("-n"), QStringLiteral("0"), QStringLiteral("x.pptx")},
         {QStringLiteral("--every"), QStringLiteral("ten"), QStringLiteral("x.pptx")},
         {QStringLiteral("--bogus"), QStringLiteral("x.pptx")},
+        {QStringLiteral("--ranges"), QStringLiteral("3-1"), QStringLiteral("x.pptx")},
     };
     for (const QStringList& args : cases) {
         const Outcome run = RunProgram(args, dir.path());
@@ -165,6 +171,71 @@ TEST_F(SplitProgram, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
     std::vector<int> slides;
     for (const QJsonObject& line : pieces.JsonLines()) slides.push_back(line[QStringLiteral("slides")].toInt());
     EXPECT_EQ(slides, (std::vector<int>{3, 1}));
+}
+
+// One piece per section that holds slides, in order, named after it and holding that section only;
+// a deck without sections gives one piece and says so.
+TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
+    using drennic::fixtures::BuildDeck;
+    using drennic::fixtures::PlainDeck;
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    auto sectioned = PlainDeck(6);
+    sectioned.namedSections = {{QStringLiteral("Intro"), 2}, {QStringLiteral("Nothing yet"), 0},
+                               {QStringLiteral("Results: Q1/Q2"), 3}, {QStringLiteral("Intro"), 1}};
+    sectioned.slides[0].jumpTo = 4;
+    sectioned.slides[3].jumpTo = 1;
+    const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
+    BuildDeck(sectioned, deck);
+    const QString plain = dir.filePath(QStringLiteral("in/Plain.pptx"));
+    BuildDeck(PlainDeck(3), plain);
+    const QString out = dir.filePath(QStringLiteral("out"));
+
+    const Outcome dry = RunProgram({QStringLiteral("--by-section"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
+                                    QStringLiteral("-o"), out, deck, plain});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    const auto dryLines = dry.JsonLines();
+    ASSERT_EQ(dryLines.size(), 2u);
+    EXPECT_EQ(dryLines[0][QStringLiteral("sections")].toArray(), QJsonArray({"Intro", "Results: Q1/Q2", "Intro"}));
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    const Outcome run = RunProgram({QStringLiteral("--by-section"), QStringLiteral("--json"), QStringLiteral("-o"), out, deck, plain});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto lines = run.JsonLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][QStringLiteral("pieces")], dryLines[0][QStringLiteral("pieces")]);
+    EXPECT_EQ(lines[1][QStringLiteral("pieces")].toArray(), QJsonArray({out + QStringLiteral("/Plain-0001.pptx")}));
+    EXPECT_TRUE(lines[1][QStringLiteral("note")].toString().contains(QStringLiteral("no sections")));
+
+    struct Expected {
+        const char* piece;
+        int slides;
+        const char* section;
+    };
+    const Expected expected[] = {
+        {"Deck-0001-Intro.pptx", 2, "Intro"},
+        {"Deck-0002-Results_ Q1_Q2.pptx", 3, "Results: Q1/Q2"},
+        {"Deck-0003-Intro.pptx", 1, "Intro"},
+        {"Plain-0001.pptx", 3, nullptr},
+    };
+    QStringList names;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.piece);
+        const QString piece = out + u'/' + QString::fromUtf8(e.piece);
+        names << QString::fromUtf8(e.piece);
+        const auto check = drennic::fixtures::CheckPackage(piece);
+        EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(u'\n').toStdString();
+        EXPECT_EQ(check.slideParts.size(), e.slides);
+        const auto sections = drennic::engine::ReadSections(piece);
+        if (!e.section) {
+            EXPECT_TRUE(sections.empty());
+            continue;
+        }
+        ASSERT_EQ(sections.size(), 1u);
+        EXPECT_EQ(sections[0].name, QString::fromUtf8(e.section));
+        EXPECT_EQ(int(sections[0].slides.size()), e.slides);
+    }
+    names.sort();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), names);
 }
 
 // Every package deck of the shared corpus that is not listed as bad is split without a failure into
