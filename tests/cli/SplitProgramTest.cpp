@@ -240,6 +240,30 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
 
 // Every package deck of the shared corpus that is not listed as bad is split without a failure into
 // the expected number of pieces; the bad ones fail clearly and leave nothing behind.
+// Jumps into other pieces become links to those pieces' files by default; --links none keeps them
+// links that do nothing.
+TEST_F(SplitProgram, LinksBetweenPiecesAreOnByDefaultAndOffWithLinksNone) {
+    const QString deck = dir.filePath(QStringLiteral("in/Jumps.pptx"));
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    drennic::fixtures::BuildDeck(drennic::fixtures::FeatureDeck(), deck);
+    const auto linksToPieces = [](const QString& folder) {
+        int links = 0;
+        for (const QString& piece : QDir(folder).entryList({QStringLiteral("*.pptx")}, QDir::Files))
+            for (const auto& entry : drennic::fixtures::PackageEntries(folder + u'/' + piece))
+                if (entry.name.endsWith(QStringLiteral(".rels")))
+                    links += int(drennic::fixtures::ReadPart(folder + u'/' + piece, entry.name).count("Jumps-0"));
+        return links;
+    };
+    for (const auto& [mode, expectLinks] : {std::pair{QStringLiteral("pieces"), true}, {QStringLiteral("none"), false}}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString out = dir.filePath(mode);
+        const Outcome run = RunProgram({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("--links"), mode,
+                                        QStringLiteral("-o"), out, deck});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(linksToPieces(out) > 0, expectLinks);
+    }
+}
+
 TEST_F(SplitProgram, SplitsTheCorpus) {
     const auto manifest = CorpusManifest();
     if (manifest.empty()) GTEST_SKIP() << "no shared corpus beside the repository";
