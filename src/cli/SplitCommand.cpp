@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "filelist/AddFiles.h"
 #include "filelist/FileRows.h"
+#include "office/ContentSniff.h"
 #include "split/CutFileByInterval.h"
 #include "util/Paths.h"
 
@@ -74,6 +75,12 @@ QStringList FolderTreeFiles(Host& host, const QString& folder, const QStringList
     return files;
 }
 
+// --format applies to the decks that are not packages already.
+QString PieceExtensionFor(const QString& file, const QString& format) {
+    if (format.isEmpty() || !office::NeedsOffice(office::SniffPresentationFile(file))) return QString();
+    return format;
+}
+
 // What the job did with one input file.
 struct FileOutcome {
     QString path;
@@ -101,11 +108,12 @@ int CountSlides(model::Automation& automation, const QString& file) {
 }
 
 // The piece names a split would give, as the split itself names them.
-QStringList PieceNames(const QString& file, const QString& outFolder, int slides, std::int32_t every) {
+QStringList PieceNames(const QString& file, const QString& outFolder, int slides, std::int32_t every,
+                       const CutOptions& cut) {
     QStringList names;
     const int pieces = slides == 0 ? 0 : (slides + every - 1) / every;
     for (int i = 1; i <= pieces; ++i)
-        names << QDir::cleanPath(CollapseBackslashes(outFolder + GetFileName(MakePieceName(file, i))));
+        names << QDir::cleanPath(CollapseBackslashes(outFolder + GetFileName(PieceName(file, i, cut))));
     return names;
 }
 
@@ -196,6 +204,12 @@ ParsedArguments ParseArguments(const QStringList& args) {
                 const auto extension = ExtensionOption(*ext);
                 if (!extension) return UsageError{QStringLiteral("--ext takes one extension such as pptx, not '%1'").arg(*ext)};
                 options.extension = *extension;
+            } else if (auto format = OptionValue(args, i, QString(), QStringLiteral("--format"), missing)) {
+                if (!missing.isEmpty()) return UsageError{QStringLiteral("--format needs a package kind")};
+                if (!PackageFormats().contains(format->toLower()))
+                    return UsageError{QStringLiteral("--format takes one of %1, not '%2'")
+                                          .arg(PackageFormats().join(QStringLiteral(", ")), *format)};
+                options.format = format->toLower();
             } else {
                 return UsageError{QStringLiteral("unknown option '%1'").arg(arg)};
             }
@@ -207,7 +221,8 @@ ParsedArguments ParseArguments(const QStringList& args) {
 
 QString UsageLine() {
     return QStringLiteral(
-        "drennic-split [-n N | --every N] [-o DIR | --out DIR] [--ext EXT] [--dry-run] [--json] [-q] PATH...");
+        "drennic-split [-n N | --every N] [-o DIR | --out DIR] [--ext EXT] [--format KIND] [--dry-run] [--json] [-q] "
+        "PATH...");
 }
 
 QString HelpText() {
@@ -224,11 +239,16 @@ Options:
   -n, --every N   slides per piece, a whole number of 1 or more (default 1)
   -o, --out DIR   folder the pieces are saved to, created if missing (default: the current folder)
       --ext EXT   search folders for files with this extension only (for example pptx)
+      --format KIND  write the pieces of legacy and OpenDocument decks (.ppt .pps .pot .odp) as
+                  packages of this kind (pptx, pptm, ppsx, ppsm, potx or potm) instead of their own format
       --dry-run   list each file with its slide count and the pieces it would give; write nothing
       --json      one JSON object per file on standard output: path, slides, pieces, failures
   -q, --quiet     no progress bar
   -h, --help      show this help and exit
       --version   show the version and exit
+
+Legacy (.ppt .pps .pot) and OpenDocument (.odp) decks are opened and saved through LibreOffice
+(Debian: libreoffice-impress and python3-uno), one private LibreOffice for the whole run.
 
 Exit status: 0 when every file was split without a failure, 1 when a file had a failure (the
 other files are still split), 2 for a usage error.
@@ -250,11 +270,17 @@ QString UsageErrorText(const UsageError& error) {
     return QStringLiteral("%1: %2 (usage: %3; see --help)").arg(QString::fromLatin1(kProgramName), error.problem, UsageLine());
 }
 
+const QStringList& PackageFormats() {
+    static const QStringList formats = {QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("ppsx"),
+                                        QStringLiteral("ppsm"), QStringLiteral("potx"), QStringLiteral("potm")};
+    return formats;
+}
+
 const QStringList& PresentationExtensions() {
     static const QStringList extensions = {
         QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("ppsx"), QStringLiteral("ppsm"),
         QStringLiteral("potx"), QStringLiteral("potm"), QStringLiteral("ppt"),  QStringLiteral("pps"),
-        QStringLiteral("pot"),  QStringLiteral("odp"),
+        QStringLiteral("pot"),  QStringLiteral("odp"),  QStringLiteral("otp"),  QStringLiteral("fodp"),
     };
     return extensions;
 }
@@ -340,17 +366,16 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
 
     QStringList absoluteInputs;
     for (const QString& file : inputs) absoluteInputs << QFileInfo(file).absoluteFilePath();
-    const CutOptions cut{absoluteInputs};
-
     for (int i = 0; i < absoluteInputs.size(); ++i) {
         const QString& file = absoluteInputs[i];
+        const CutOptions cut{absoluteInputs, CutOptions().inputWaitSeconds, PieceExtensionFor(file, options.format)};
         progress.Show(i, int(absoluteInputs.size()), GetFileName(file));
         host.subject = file;
         FileOutcome outcome{file, std::nullopt, {}, {}};
         if (options.dryRun) {
             try {
                 outcome.slides = CountSlides(automation, file);
-                outcome.pieces = PieceNames(file, outArgument, *outcome.slides, options.every);
+                outcome.pieces = PieceNames(file, outArgument, *outcome.slides, options.every, cut);
             } catch (const std::exception& e) {
                 host.MessageBox(DescribeException(e), MessageButtons::Ok, MessageIcon::None, QString());
             }
@@ -361,6 +386,7 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
         }
         finish(outcome);
     }
+    automation.EndJob();
     host.subject.clear();
     progress.Show(int(absoluteInputs.size()), int(absoluteInputs.size()), QString());
     progress.Clear();

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "engine/Deck.h"
 #include "engine/FillBridge.h"
+#include "engine/OfficeDecks.h"
 #include "engine/SlideBackground.h"
 
 #include <QFileInfo>
@@ -18,6 +19,7 @@ namespace {
 // What the applications of one job share.
 struct JobState {
     std::optional<ClipboardSlide> clipboard;
+    OfficeDecks decks;  // legacy and OpenDocument files, and LibreOffice while the job needs it
 };
 
 // An open presentation; `closed` makes later use fail clearly instead of touching a gone deck.
@@ -321,7 +323,7 @@ public:
         return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     }
 
-    void SaveAs(const QString& fileName) override { SaveDeck(deck_->get(), fileName); }
+    void SaveAs(const QString& fileName) override { job_->decks.Save(deck_->get(), fileName); }
 
     void Close() override {
         deck_->get();
@@ -364,7 +366,7 @@ public:
 
     std::shared_ptr<model::Presentation> Open(const QString& fileName) override {
         app_->requireRunning();
-        return app_->add(std::make_shared<Deck>(Package::Open(fileName)), app_);
+        return app_->add(app_->job->decks.Open(fileName), app_);
     }
 
     std::shared_ptr<model::Presentation> Add() override {
@@ -420,6 +422,8 @@ public:
     std::shared_ptr<model::Application> GetObject(const QString& className) override {
         throw Failure(QStringLiteral("No running application of the class \"%1\" was found.").arg(className));
     }
+
+    void EndJob() override { job_->decks.EndJob(); }
 
 private:
     std::shared_ptr<JobState> job_ = std::make_shared<JobState>();

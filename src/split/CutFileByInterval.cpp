@@ -85,12 +85,16 @@ private:
         proc_.Step(110, [&] { host_.SetMousePointer(kPointerHourglass); });
         proc_.Step(112, [&] { host_.SetMousePointer(kPointerHourglass); });
         proc_.Step(114, [&] { Use(source_).SetVisible(kTrue); });
-        proc_.Step(116, [&] { Use(Use(source_).Presentations()).Open(fileName_); });
+        proc_.Step(116, [&] {
+            Use(Use(source_).Presentations()).Open(fileName_);
+            opened_ = true;
+        });
         proc_.Step(118, [&] { host_.SetMousePointer(kPointerHourglass); });
         proc_.Step(120, [&] { i_ = 1; });
         proc_.Step(122, [&] { j_ = 1; });
         proc_.Step(124, [&] { pieceApp_ = CreateApplication(); });
         proc_.Step(126, [&] { k_ = 0; });
+        if (!opened_) return;  // the open's report says it all; nothing below has a presentation
         proc_.Step(128, [&] {
             c_ = Use(Use(Use(source_).ActivePresentation()).Slides()).Count();
             result_.slideCount = c_;
@@ -103,6 +107,7 @@ private:
 
     // Step 130 and the loop back at 226. Without a slide collection there is nothing to visit.
     void VisitSlides() {
+        if (!opened_) return;
         std::shared_ptr<Slides> slides;
         int count = 0;
         proc_.Step(130, [&] {
@@ -219,7 +224,7 @@ private:
     void SavePiece() {
         QString target;
         proc_.Step(214, [&] {
-            target = CollapseBackslashes(outFolder_ + GetFileName(MakePieceName(fileName_, i_)));
+            target = CollapseBackslashes(outFolder_ + GetFileName(PieceName(fileName_, i_, options_)));
         });
         proc_.Step(216, [&] {
             RefuseToOverwriteAnInput(target);
@@ -248,7 +253,7 @@ private:
 
     void Close() {
         proc_.Step(228, [&] { Use(pieceApp_).Quit(); });
-        proc_.Step(230, [&] { Use(Use(source_).ActivePresentation()).Close(); });
+        if (opened_) proc_.Step(230, [&] { Use(Use(source_).ActivePresentation()).Close(); });
         proc_.Step(232, [&] { Use(source_).Quit(); });
         proc_.Step(236, [&] { host_.BringMainWindowToFront(); });
     }
@@ -271,11 +276,18 @@ private:
     std::int32_t k_ = 0;
     std::int32_t c_ = 0;
     bool displayMasterShapes_ = false;
+    bool opened_ = false;
     std::optional<QTemporaryDir> imageFolder_;
     CutResult result_;
 };
 
 }  // namespace
+
+QString PieceName(const QString& fileName, std::int32_t i, const CutOptions& options) {
+    if (options.pieceExtension.isEmpty()) return MakePieceName(fileName, i);
+    const QString name = GetFileName(fileName);
+    return GetFolderPart(fileName) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + u'.' + options.pieceExtension;
+}
 
 CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
                             std::int32_t n, const QString& outFolder, const CutOptions& options) {

@@ -17,7 +17,12 @@ struct CutOptions {
     QStringList jobInputs;
     // How long to wait for a missing input before reporting it as not found.
     double inputWaitSeconds = 10;
+    // When not empty, the pieces take this extension instead of the input's.
+    QString pieceExtension = QString();
 };
+
+// The name of piece i of fileName: MakePieceName, with the options' piece extension when one is set.
+QString PieceName(const QString& fileName, std::int32_t i, const CutOptions& options);
 
 // What one call did, for callers that report on it (the command-line tool).
 struct CutResult {

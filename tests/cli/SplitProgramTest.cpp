@@ -89,7 +89,8 @@ TEST_F(SplitProgram, HelpAndVersion) {
     const Outcome help = RunProgram({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral(
-        "Usage: drennic-split [-n N | --every N] [-o DIR | --out DIR] [--ext EXT] [--dry-run] [--json] [-q] PATH...\n")));
+        "Usage: drennic-split [-n N | --every N] [-o DIR | --out DIR] [--ext EXT] [--format KIND] [--dry-run] [--json] "
+        "[-q] PATH...\n")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("\nExamples:\n")));
     const Outcome version = RunProgram({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);

@@ -195,11 +195,13 @@ TEST_F(CutFileByIntervalTest, FailingStepIsReportedOnceAndTheRunGoesOn) {
     }
 }
 
-TEST_F(CutFileByIntervalTest, UnopenableInputIsReportedWhereItIsNeededAndClosingStillRuns) {
+// The open's report is the only one: the steps that need the open presentation are not run to
+// repeat it, and the closing steps still quit both applications.
+TEST_F(CutFileByIntervalTest, UnopenableInputIsReportedOnceAndClosingStillRuns) {
     const QString deck = AddDeck(QStringLiteral("Deck.pptx"), PlainDeck(2));
     model.files.erase(deck);  // the file exists, the application cannot open it
     Cut(deck, 1);
-    EXPECT_EQ(ReportedLines(host), (std::vector<int>{116, 128, 130, 230}));
+    EXPECT_EQ(ReportedLines(host), (std::vector<int>{116}));
     EXPECT_EQ(model.CallsOf({"Quit"}), (std::vector<QString>{"Quit app2", "Quit app1"}));
     EXPECT_TRUE(model.saved.empty());
 }
