@@ -91,7 +91,16 @@ void OfficeConverter::Convert(const QString& source, const QString& target, cons
     try {
         refused = Bridge(task).Convert(source, target, filter, bound);
     } catch (const BridgeError& error) {
-        bridge_.reset();  // the next file gets a fresh LibreOffice
+        bridge_.reset();  // the next conversion gets a fresh LibreOffice
+        // A package just written by the engine is sound; LibreOffice 7.4 now and then stalls after
+        // many conversions, so a fresh one gets one more try at it.
+        const bool stalled = error.kind == BridgeError::TimedOut || error.kind == BridgeError::Lost;
+        if (stalled && task.retry) {
+            Task again = task;
+            again.retry = false;
+            Convert(source, target, filter, again);
+            return;
+        }
         switch (error.kind) {
         case BridgeError::MissingPython:
             throw Failure(QStringLiteral("LibreOffice's Python bridge is needed to %1 %2 files: install it (Debian: "
@@ -131,13 +140,18 @@ QString OfficeConverter::ToPackage(const QString& source, PresentationContent co
 void OfficeConverter::SaveVia(const std::function<void(const QString&)>& writePackage, const QString& target,
                               OfficeFormat format) {
     const QString kind = KindOfName(target, format);
+    // LibreOffice 7.4 crashes writing them, also from its own command line.
+    if (format == OfficeFormat::FlatOpenDocument)
+        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice cannot write flat "
+                                     "OpenDocument (.fodp) files; save the presentation as .odp or .pptx")
+                          .arg(FileName(target)));
     if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(kind, QStringLiteral("save")));
     QDir folder(NewFolder());
     const QString package = folder.filePath(QStringLiteral("package.pptx"));
     const QString converted = folder.filePath(QStringLiteral("converted") + kind);
     writePackage(package);
     Convert(package, converted, QString::fromLatin1(FilterName(format)),
-            Task{kind, QStringLiteral("save"), FileName(target)});
+            Task{kind, QStringLiteral("save"), FileName(target), true});
     PublishAtomically(converted, target);
     folder.removeRecursively();
 }

@@ -45,6 +45,7 @@ private:
         QString kind;   // ".ppt", ".odp", ...
         QString doing;  // "open" or "save"
         QString name;   // the user's file
+        bool retry = false;  // once more with a fresh LibreOffice after a stall or crash
     };
     void Convert(const QString& source, const QString& target, const QString& filter, const Task& task);
     OfficeBridge& Bridge(const Task& task);

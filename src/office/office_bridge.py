@@ -85,6 +85,15 @@ def finish(desktop, office):
         office.wait()
 
 
+def answers(desktop):
+    """Whether LibreOffice still answers: after a crash its launcher may live on, the program not."""
+    try:
+        desktop.getFrames()
+        return True
+    except Exception:
+        return False
+
+
 def describe(e):
     message = getattr(e, "Message", "") or str(e)
     return message.strip() or type(e).__name__
@@ -105,7 +114,7 @@ def serve(desktop, office):
             convert(desktop, request["source"], request["target"], request["filter"])
             reply({"ok": True})
         except Exception as e:
-            lost = office.poll() is not None or type(e).__name__ in ("DisposedException",)
+            lost = office.poll() is not None or not answers(desktop)
             reply({"ok": False, "error": describe(e), "lost": lost})
             if lost:
                 return
