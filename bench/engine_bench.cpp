@@ -8,6 +8,7 @@
 //                     [deck.pptx ...]
 // (the pass and size options make a short run to profile, e.g. under callgrind).
 
+#include "BenchDecks.h"
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
 #include "fixtures/DeckBuilder.h"
@@ -110,14 +111,7 @@ int main(int argc, char** argv) {
     const QString saveGenerated = TakeOption(args, QStringLiteral("--save-generated"));
     QTemporaryDir dir;
     const QString generated = dir.filePath(QStringLiteral("Generated300.pptx"));
-    drennic::fixtures::DeckSpec spec = drennic::fixtures::PlainDeck(300);
-    spec.pictureSide = 480;
-    for (std::size_t i = 0; i < spec.slides.size(); ++i) {
-        spec.slides[i].picture = true;
-        spec.slides[i].notes = i % 3 == 0;
-        if (i % 10 == 4) spec.slides[i].background = drennic::fixtures::Background::Picture;
-        if (i % 10 == 7) spec.slides[i].background = drennic::fixtures::Background::Gradient;
-    }
+    const drennic::fixtures::DeckSpec spec = drennic::bench::PictureDeck(300, 10);
     QStringList decks = args;
     if (!givenOnly) {
         QElapsedTimer build;

@@ -4,10 +4,6 @@
 
 namespace drennic::engine {
 
-namespace {
-constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
-}
-
 Deck::Deck(std::shared_ptr<Package> package) : package_(std::move(package)) {
     if (package_) {
         slides_ = package_->slides();
@@ -69,6 +65,15 @@ QString Deck::partOf(pugi::xml_node node) const {
     return QString();
 }
 
+const std::vector<int>& Deck::slideTargets(const QString& part) {
+    if (!isChanged(RelsPartName(part))) return package_->slideTargets(part);
+    std::vector<int>& targets = changedSlideTargets_[part];
+    targets.clear();
+    for (const Relationship& rel : relationships(part))
+        targets.push_back(rel.external ? -1 : package_->slideIndexOf(rel.part));
+    return targets;
+}
+
 const Relationships& Deck::relationships(const QString& part) {
     // A relationships part loaded but not changed says what the source's does, parsed once there.
     static const Relationships kNone;
@@ -81,29 +86,16 @@ const Relationships& Deck::relationships(const QString& part) {
 QString Deck::addRelationship(const QString& part, const QString& type, const QString& targetPart) {
     const QString relsPart = RelsPartName(part);
     if (!hasPart(relsPart) && !docs_.count(relsPart)) {
-        auto doc = std::make_shared<pugi::xml_document>();
-        auto decl = doc->append_child(pugi::node_declaration);
-        decl.append_attribute("version") = "1.0";
-        decl.append_attribute("encoding") = "UTF-8";
-        decl.append_attribute("standalone") = "yes";
-        doc->append_child("Relationships").append_attribute("xmlns") = kRelationshipsNamespace;
-        docs_.emplace(relsPart, doc);
-        added_.emplace(relsPart, AddedPart{QByteArray(), QStringLiteral(
-            "application/vnd.openxmlformats-package.relationships+xml")});
+        docs_.emplace(relsPart, NewRelationshipsDocument());
+        added_.emplace(relsPart, AddedPart{QByteArray(), QString::fromLatin1(kRelationshipsContentType)});
     }
-    pugi::xml_node root = RootElement(xml(relsPart));
-    const Relationships existing = relationships(part);
-    QString id;
-    for (int n = int(existing.size()) + 1;; ++n) {
-        id = QStringLiteral("rId%1").arg(n);
-        if (!FindById(existing, id)) break;
-    }
-    pugi::xml_node rel = root.append_child("Relationship");
-    rel.append_attribute("Id") = id.toUtf8().constData();
-    rel.append_attribute("Type") = type.toUtf8().constData();
-    rel.append_attribute("Target") = RelativeTarget(part, targetPart).toUtf8().constData();
+    Relationship rel;
+    rel.id = NewRelationshipId(relationships(part));
+    rel.type = type;
+    rel.target = RelativeTarget(part, targetPart);
+    AppendRelationship(RootElement(xml(relsPart)), rel);
     markChanged(relsPart);
-    return id;
+    return rel.id;
 }
 
 void Deck::retargetRelationship(const QString& part, const QString& id, const QString& targetPart) {
@@ -135,9 +127,9 @@ QString Deck::layoutOf(const QString& slidePart) {
     return rel->part;
 }
 
-QString Deck::masterOf(const QString& layoutOrSlidePart) {
-    QString layout = layoutOrSlidePart;
-    if (layout.contains(QLatin1String("/slides/"))) layout = layoutOf(layoutOrSlidePart);
+QString Deck::masterOf(const QString& slidePart) { return masterOfLayout(layoutOf(slidePart)); }
+
+QString Deck::masterOfLayout(const QString& layout) {
     const Relationships& rels = relationships(layout);
     const auto rel = FindByType(rels, "slideMaster");
     if (!rel || rel->external || !hasPart(rel->part))

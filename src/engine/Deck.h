@@ -59,9 +59,14 @@ public:
     QString addPart(const QString& folder, const QString& extension, const QByteArray& bytes,
                     const QString& contentType);
 
-    // Slide structure.
+    // For each relationship of the part (by position), the position of the source slide it
+    // targets, -1 for others; the reference holds until asked again.
+    const std::vector<int>& slideTargets(const QString& part);
+
+    // Slide structure, followed through relationship types.
     QString layoutOf(const QString& slidePart);
-    QString masterOf(const QString& layoutOrSlidePart);
+    QString masterOf(const QString& slidePart);
+    QString masterOfLayout(const QString& layoutPart);
     QString themeOf(const QString& masterPart);
     pugi::xml_node slideRoot(const QString& slidePart) { return RootElement(xml(slidePart)); }
 
@@ -78,6 +83,7 @@ private:
     std::set<QString> dirty_;
     std::map<QString, AddedPart> added_;
     std::map<QString, Relationships> changedRelationships_;  // parsed from changed relationships parts
+    std::map<QString, std::vector<int>> changedSlideTargets_;
 };
 
 // Writes the deck as a package at `target` (see PieceWriter.cpp).

@@ -2,9 +2,11 @@
 
 #include "core/Failure.h"
 #include "engine/Deck.h"
-#include "engine/FillBridge.h"
 #include "engine/OfficeDecks.h"
 #include "engine/SlideBackground.h"
+#include "engine/fill/BackgroundFill.h"
+#include "engine/fill/BackgroundRender.h"
+#include "engine/fill/ExportedBackgrounds.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -40,7 +42,7 @@ bool IsShape(pugi::xml_node node) {
     static const char* const kShapes[] = {"sp", "grpSp", "graphicFrame", "cxnSp", "pic", "contentPart",
                                           "AlternateContent"};
     for (const char* name : kShapes)
-        if (HasLocalName(node, name)) return true;
+        if (IsNamed(node, name)) return true;
     return false;
 }
 
@@ -54,7 +56,7 @@ std::vector<pugi::xml_node> TopLevelShapes(pugi::xml_node partRoot) {
 // The <p:cNvPr> elements that carry a top-level shape's hidden flag (both branches of alternate content).
 std::vector<pugi::xml_node> NonVisualProperties(pugi::xml_node shape) {
     std::vector<pugi::xml_node> out;
-    if (HasLocalName(shape, "AlternateContent")) {
+    if (IsNamed(shape, "AlternateContent")) {
         for (pugi::xml_node branch : shape.children())
             for (pugi::xml_node inner : branch.children())
                 if (IsShape(inner)) {
@@ -186,14 +188,14 @@ public:
 
     int FollowMasterBackground() override {
         SlideBackground source(deckPtr(), part_);
-        return SlideFollowsMasterBackground(source);
+        return engine::FollowMasterBackground(source);
     }
     void SetFollowMasterBackground(int truth) override {
         SlideBackground source(deckPtr(), part_);
-        SetSlideFollowsMasterBackground(source, truth);
+        engine::SetFollowMasterBackground(source, truth);
     }
     std::shared_ptr<model::Fill> BackgroundFill() override {
-        return SlideBackgroundFill(std::make_shared<SlideBackground>(deckPtr(), part_));
+        return MakeBackgroundFill(std::make_shared<SlideBackground>(deckPtr(), part_));
     }
 
     void Copy() override { job_->clipboard = deck().copySlide(slide()); }
@@ -226,7 +228,7 @@ public:
             throw Failure(QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
         requireOnlyBackgroundShown();
         SlideBackground source(deckPtr(), part_);
-        if (!ExportSlideBackground(source, fileName))
+        if (!ExportBackgroundPng(source, ExportSize(source), fileName))
             throw Failure(QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
     }
 

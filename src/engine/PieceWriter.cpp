@@ -3,15 +3,14 @@
 // Parts that do not change are copied as their compressed bytes.
 
 #include "engine/Deck.h"
+#include "engine/opc/PackageWriter.h"
+#include "engine/opc/PartName.h"
 
 #include "core/Failure.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <string_view>
 #include <unordered_set>
@@ -49,33 +48,10 @@ const TargetFormat& FormatOf(const QString& target, const QString& sourceMainTyp
                       .arg(QFileInfo(target).fileName()));
 }
 
-QString Extension(const QString& part) {
-    const int slash = part.lastIndexOf(QLatin1Char('/'));
-    const int dot = part.lastIndexOf(QLatin1Char('.'));
-    return dot > slash ? part.mid(dot + 1).toLower() : QString();
-}
-
-// Replaces a child element by a new one of `local` name with the parent's prefix.
-pugi::xml_node ReplaceWith(pugi::xml_node old, const char* local) {
-    const std::string name(old.name());
-    const std::size_t colon = name.find(':');
-    const std::string full = colon == std::string::npos ? local : name.substr(0, colon + 1) + local;
-    pugi::xml_node fresh = old.parent().insert_child_before(full.c_str(), old);
-    old.parent().remove_child(old);
-    return fresh;
-}
-
-template <class Pred>
-void RemoveChildren(pugi::xml_node parent, Pred pred) {
-    std::vector<pugi::xml_node> doomed;
-    for (pugi::xml_node child : parent.children())
-        if (child.type() == pugi::node_element && pred(child)) doomed.push_back(child);
-    for (pugi::xml_node node : doomed) parent.remove_child(node);
-}
-
-bool HasElementChildren(pugi::xml_node node) {
-    for (pugi::xml_node child : node.children())
-        if (child.type() == pugi::node_element) return true;
+// Parts that show slides or what slides are drawn on: the parts whose links can start a custom show.
+bool IsSlideStructure(const Relationship& rel) {
+    for (const char* type : {"slide", "slideLayout", "slideMaster", "notesSlide", "notesMaster", "handoutMaster"})
+        if (IsType(rel, type)) return true;
     return false;
 }
 
@@ -86,8 +62,6 @@ struct NameHash {
     }
 };
 using NameSet = std::unordered_set<QString, NameHash>;
-
-constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // What a piece changes in one part's relationships, by position in the part's list. Positions
 // rather than ids: a part such as presentation.xml lists every slide of the deck, and a piece
@@ -151,7 +125,6 @@ public:
         rewriteLinkedParts();
         rewritePresentationProperties();
         rewriteAppProperties();
-        writeContentTypes();
         writePackage();
     }
 
@@ -163,8 +136,8 @@ private:
 
     // A link to a slide that is not in the piece (a slide of another piece, or a slide part the deck
     // does not list).
-    bool isOutsideSlide(const Relationship& rel) const {
-        return !rel.external && !isKeptSlide(rel.slide) && IsType(rel, "slide");
+    bool isOutsideSlide(const Relationship& rel, int sourceSlide) const {
+        return !rel.external && !isKeptSlide(sourceSlide) && IsType(rel, "slide");
     }
 
     // `count` is the size of the part's relationship list (asking the deck again could re-read it).
@@ -228,13 +201,13 @@ private:
         int slide = -1;
         XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
             const pugi::xml_node list = node.parent();
-            const bool slideEntry = HasLocalName(node, "sldId");
+            const bool slideEntry = IsNamed(node, "sldId");
             if (list == slideList) return slideEntry && !isKeptSlide(++slide);
             const char* local = LocalName(node.name());
             const pugi::xml_node owner = list.parent();
-            if (slideEntry && HasLocalName(list, "sldIdLst") && HasLocalName(owner, "section"))
+            if (slideEntry && IsNamed(list, "sldIdLst") && IsNamed(owner, "section"))
                 return !keptSlideIds_.count(node.attribute("id").as_uint());
-            if (!std::strcmp(local, "sld") && HasLocalName(list, "sldLst") && HasLocalName(owner, "custShow"))
+            if (!std::strcmp(local, "sld") && IsNamed(list, "sldLst") && IsNamed(owner, "custShow"))
                 return !isKeptRelId(relIdOf(node));
             if (!std::strcmp(local, "sldMasterId") && owner == sourceRoot) {
                 const auto rel = FindById(rels, QString::fromUtf8(relIdOf(node)));
@@ -264,7 +237,7 @@ private:
         if (!list) return;
         std::vector<std::pair<int, pugi::xml_node>> entries;
         for (pugi::xml_node node : list.children())
-            if (HasLocalName(node, "sldId")) {
+            if (IsNamed(node, "sldId")) {
                 const int index = package_.slideIndexOfRelId(RelationshipAttribute(node, prefixes).value());
                 entries.emplace_back(index < 0 ? -1 : deckPosition_[std::size_t(index)], node);
             }
@@ -282,7 +255,7 @@ private:
         pugi::xml_node shows = Child(root, "custShowLst");
         if (!shows) return;
         RemoveChildren(shows, [&](pugi::xml_node show) {
-            const bool empty = HasLocalName(show, "custShow") && !HasElementChildren(Child(show, "sldLst"));
+            const bool empty = IsNamed(show, "custShow") && !HasElementChildren(Child(show, "sldLst"));
             if (empty) droppedShows_.insert(QString::fromUtf8(show.attribute("id").value()));
             return empty;
         });
@@ -296,7 +269,7 @@ private:
             pugi::xml_node sections = Child(ext, "sectionLst");
             if (!sections) continue;
             RemoveChildren(sections, [](pugi::xml_node section) {
-                return HasLocalName(section, "section") && !HasElementChildren(Child(section, "sldIdLst"));
+                return IsNamed(section, "section") && !HasElementChildren(Child(section, "sldIdLst"));
             });
             if (!HasElementChildren(sections)) emptyExts.push_back(ext);
         }
@@ -324,6 +297,7 @@ private:
         if (visited_.count(part)) return;
         visited_.insert(part);
         if (!part.isEmpty()) parts_.push_back(part);
+        const std::vector<int>& slideTargets = deck_.slideTargets(part);
         const Relationships& rels = deck_.relationships(part);
         auto planned = plans_.find(part);
         RelationshipPlan* plan = planned == plans_.end() ? nullptr : &planned->second;
@@ -331,7 +305,7 @@ private:
         for (std::size_t i = 0; i < rels.size(); ++i) {
             const Relationship& rel = rels[i];
             if (rel.external || (plan && plan->dropped[i])) continue;
-            if (isOutsideSlide(rel)) {
+            if (isOutsideSlide(rel, slideTargets[i])) {
                 changes().dropDeadLink(i);
                 continue;
             }
@@ -349,7 +323,8 @@ private:
                 continue;
             }
             const QString inPiece = outputName(target);
-            if (inPiece != rel.part) changes().retarget(i, inPiece);
+            if (inPiece != rel.part || rel.climbsAboveRoot) changes().retarget(i, inPiece);
+            if (IsSlideStructure(rel)) slideStructure_.insert(target);
             if (!visited_.count(target)) queue.push_back(target);
         }
         const QString relsPart = RelsPartName(part);
@@ -377,26 +352,14 @@ private:
     // The part's relationships as the piece has them, written from the parsed list: the kept ones in
     // their order, with their own ids, types and targets, and new targets where the plan moved them.
     void rewriteRelationships(const QString& part, const Relationships& rels, const RelationshipPlan& plan) {
-        pugi::xml_document doc;
-        auto decl = doc.append_child(pugi::node_declaration);
-        decl.append_attribute("version") = "1.0";
-        decl.append_attribute("encoding") = "UTF-8";
-        decl.append_attribute("standalone") = "yes";
-        doc.append_child(pugi::node_pcdata).set_value("\r\n");
-        pugi::xml_node root = doc.append_child("Relationships");
-        root.append_attribute("xmlns") = kRelationshipsNamespace;
+        Relationships kept;
         for (std::size_t i = 0; i < rels.size(); ++i) {
             if (plan.dropped[i]) continue;
-            const Relationship& rel = rels[i];
+            kept.push_back(rels[i]);
             auto moved = plan.targets.find(i);
-            const QString target = moved == plan.targets.end() ? rel.target : RelativeTarget(outputName(part), moved->second);
-            pugi::xml_node node = root.append_child("Relationship");
-            node.append_attribute("Id") = rel.id.toUtf8().constData();
-            node.append_attribute("Type") = rel.type.toUtf8().constData();
-            node.append_attribute("Target") = target.toUtf8().constData();
-            if (rel.external) node.append_attribute("TargetMode") = "External";
+            if (moved != plan.targets.end()) kept.back().target = RelativeTarget(outputName(part), moved->second);
         }
-        rewritten_[RelsPartName(part)] = FormatXml(doc);
+        rewritten_[RelsPartName(part)] = RelationshipsPartBytes(kept);
     }
 
     // Links to slides outside the deck become links that do nothing but look the same; entries of
@@ -415,7 +378,7 @@ private:
             };
             bool changed = false;
             XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
-                const bool leaveOut = HasLocalName(node, "sld") && isDead(RelationshipAttribute(node, prefixes));
+                const bool leaveOut = IsNamed(node, "sld") && isDead(RelationshipAttribute(node, prefixes));
                 changed |= leaveOut;
                 return leaveOut;
             });
@@ -433,7 +396,7 @@ private:
         }
         if (droppedShows_.empty()) return;
         for (const QString& part : parts_) {
-            if (!part.contains(QLatin1String("/slide")) || !part.endsWith(QLatin1String(".xml"))) continue;
+            if (!slideStructure_.count(part)) continue;
             XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
                                                 : CopyXml(*deck_.document(part));
             bool changed = false;
@@ -477,8 +440,8 @@ private:
         const ConstXmlDoc source = deck_.document(rel->part);
         int position = 0;
         for (pugi::xml_node child : Child(RootElement(*source), "showPr").children()) {
-            const bool range = HasLocalName(child, "sldRg");
-            const bool goneShow = HasLocalName(child, "custShow") &&
+            const bool range = IsNamed(child, "sldRg");
+            const bool goneShow = IsNamed(child, "custShow") &&
                                   droppedShows_.count(QString::fromUtf8(child.attribute("id").value()));
             if (range || goneShow) {
                 XmlDoc doc = CopyXml(*source);
@@ -567,109 +530,34 @@ private:
         return counts;
     }
 
-    void writeContentTypes() {
-        const ContentTypes& source = package_.contentTypes();
-        std::map<QString, QString> defaults;
-        std::vector<std::pair<QString, QString>> overrides;
-        for (const QString& ext : {QStringLiteral("rels"), QStringLiteral("xml")})
-            if (source.defaults.contains(ext)) defaults[ext] = source.defaults.value(ext);
-        auto place = [&](const QString& part) {
-            QString type = part == package_.mainPart() ? QString::fromLatin1(format_.mainType) : deck_.contentType(part);
-            if (type.isEmpty())
-                throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" has no content type.")
-                                  .arg(package_.displayName(), part));
-            const QString ext = Extension(part);
-            const bool byDefault = part != package_.mainPart() && !source.isOverride(part) &&
-                                   source.defaults.value(ext) == type;
-            if (byDefault)
-                defaults[ext] = type;
-            else
-                overrides.emplace_back(outputName(part), type);
-        };
-        for (const QString& part : parts_) place(part);
-        for (const QString& part : relsParts_) place(part);
-
-        pugi::xml_document doc;
-        auto decl = doc.append_child(pugi::node_declaration);
-        decl.append_attribute("version") = "1.0";
-        decl.append_attribute("encoding") = "UTF-8";
-        decl.append_attribute("standalone") = "yes";
-        pugi::xml_node types = doc.append_child("Types");
-        types.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
-        for (const auto& [ext, type] : defaults) {
-            pugi::xml_node node = types.append_child("Default");
-            node.append_attribute("Extension") = ext.toUtf8().constData();
-            node.append_attribute("ContentType") = type.toUtf8().constData();
-        }
-        for (const auto& [part, type] : overrides) {
-            pugi::xml_node node = types.append_child("Override");
-            node.append_attribute("PartName") = ("/" + part).toUtf8().constData();
-            node.append_attribute("ContentType") = type.toUtf8().constData();
-        }
-        contentTypes_ = FormatXml(doc);
-    }
-
-    QString temporaryPath() const {
-        const QFileInfo info(target_);
-        for (;;) {
-            const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                      QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                     QLatin1Char('0'));
-            if (!QFileInfo::exists(candidate)) return candidate;
-        }
-    }
-
+    // Every part of the piece, copied raw or with its new bytes, handed to the package writer.
     void writePackage() {
-        const QFileInfo info(target_);
-        if (!info.absoluteDir().exists())
-            throw Failure(QStringLiteral("The file \"%1\" cannot be saved: the folder \"%2\" does not exist.")
-                              .arg(info.fileName(), info.absolutePath()));
-        if (QFileInfo(package_.filePath()).canonicalFilePath() == info.canonicalFilePath() && info.exists())
-            throw Failure(QStringLiteral("The file \"%1\" cannot be saved over the presentation it was opened from.")
-                              .arg(info.fileName()));
-        std::vector<QString> order(parts_.begin(), parts_.end());
-        order.insert(order.end(), relsParts_.begin(), relsParts_.end());
-        order.erase(std::remove(order.begin(), order.end(), QStringLiteral("_rels/.rels")), order.end());
-        sortBySourcePosition(order);
-
-        const QString temp = temporaryPath();
-        try {
-            ZipWriter zip(temp);
-            zip.addBytes(QStringLiteral("[Content_Types].xml"), contentTypes_);
-            addPart(zip, QStringLiteral("_rels/.rels"));
-            for (const QString& part : order) addPart(zip, part);
-            zip.commit();
-        } catch (...) {
-            QFile::remove(temp);
-            throw;
-        }
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target_).constData()) != 0) {
-            QFile::remove(temp);
-            throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.").arg(info.fileName()));
-        }
+        PackageWriter writer(package_);
+        for (const QString& part : parts_) writer.add(partToWrite(part));
+        for (const QString& part : relsParts_) writer.add(partToWrite(part));
+        writer.save(target_, package_.filePath());
     }
 
-    // Unchanged parts keep the source's order (reading the source front to back); the rest go last.
-    void sortBySourcePosition(std::vector<QString>& parts) const {
-        std::vector<std::pair<std::uint64_t, QString>> ranked;
-        ranked.reserve(parts.size());
-        for (QString& part : parts) {
-            const ZipEntry* entry = package_.zip().find(part);
-            ranked.emplace_back(entry && !deck_.isChanged(part) ? entry->index : std::uint64_t(-1), std::move(part));
-        }
-        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = std::move(ranked[i].second);
-    }
-
-    void addPart(ZipWriter& zip, const QString& part) {
-        const QString name = outputName(part);
-        auto it = rewritten_.find(part);
-        if (it != rewritten_.end())
-            zip.addBytes(name, it->second);
+    PartToWrite partToWrite(const QString& part) {
+        PartToWrite out;
+        out.name = outputName(part);
+        const bool main = part == package_.mainPart();
+        out.contentType = main ? QString::fromLatin1(format_.mainType) : deck_.contentType(part);
+        if (out.contentType.isEmpty())
+            throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" has no content type.")
+                              .arg(package_.displayName(), part));
+        out.override = main || package_.contentTypes().isOverride(part);
+        // Unchanged parts keep the source's order (reading the source front to back); the rest go last.
+        const ZipEntry* entry = package_.entry(part);
+        if (entry && !deck_.isChanged(part)) out.order = entry->index;
+        auto rewritten = rewritten_.find(part);
+        if (rewritten != rewritten_.end())
+            out.bytes = rewritten->second;
         else if (deck_.isChanged(part))
-            zip.addBytes(name, deck_.changedBytes(part));
+            out.bytes = deck_.changedBytes(part);
         else
-            zip.addRawCopy(name, package_.zip(), *package_.zip().find(part));
+            out.copiedFrom = entry;
+        return out;
     }
 
     Deck& deck_;
@@ -689,7 +577,7 @@ private:
     std::vector<QString> parts_;
     std::set<QString> relsParts_;
     std::map<QString, QByteArray> rewritten_;
-    QByteArray contentTypes_;
+    std::set<QString> slideStructure_;  // slides, layouts, masters and notes reached
 };
 
 }  // namespace

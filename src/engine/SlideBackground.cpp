@@ -1,6 +1,7 @@
 #include "engine/SlideBackground.h"
 
 #include "core/Failure.h"
+#include "engine/opc/ContentTypes.h"
 
 namespace drennic::engine {
 
@@ -55,7 +56,8 @@ QByteArray SlideBackground::ImageBytes(pugi::xml_node element, const QString& re
 
 QString SlideBackground::AddSlideImage(const QByteArray& bytes, const QString& extension) {
     const QString ext = extension.toLower().remove(QLatin1Char('.'));
-    const QString type = ext == QLatin1String("jpg") ? QStringLiteral("image/jpeg") : QStringLiteral("image/") + ext;
+    const QString registered = ImageContentType(ext);
+    const QString type = registered.isEmpty() ? QStringLiteral("application/octet-stream") : registered;
     const QString part = deck_->addPart(QStringLiteral("ppt/media"), ext, bytes, type);
     return deck_->addRelationship(slide_, RelationshipTypeLike(slide_, QStringLiteral("image")), part);
 }

@@ -86,6 +86,7 @@ Form1::Form1(Host& host, QWidget* parent)
     CreateControls();
     ConnectHandlers();
     SetUpFileList();
+    SetUpPointers();
 }
 
 void Form1::CreateControls() {

@@ -2,6 +2,7 @@
 
 #include "core/Host.h"
 #include "shell/CaptionedProgressBar.h"
+#include "shell/SkinFramework.h"
 #include "split/ObjectModel.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 class QMimeData;
 
@@ -20,6 +22,9 @@ namespace drennic {
 
 class Procedure;
 struct CutOptions;
+
+// The maker's contact page, named in the help note.
+inline constexpr const char* kContactPageAddress = "https://www.corvellan.com/contact";
 
 // The main window. Its controls keep their numbered names (as objectName too); its handlers are
 // named after the control and the event.
@@ -53,6 +58,17 @@ public:
     void PushButton5_Click();  // Clear List
     void PushButton6_Click();  // output folder "..."
     void PushButton7_Click();  // Help
+
+    // Pointer shape: the hand over the seven buttons, the default over the window and its frames;
+    // the hourglass is never replaced (Form1Appearance.cpp).
+    void PushButton_MouseMove();  // any of PushButton1 to PushButton7
+    void Form_MouseMove();
+    void Frame1_MouseMove();
+    void Frame2_MouseMove();
+
+    // The skin file looked for at start-up, and the component that applies it.
+    QString SkinFile() const;
+    std::unique_ptr<SkinFramework> SkinFramework1 = std::make_unique<StyleSheetSkin>();
 
     bool IsSplitting = false;
 
@@ -88,14 +104,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     void ConnectHandlers();
     void SetAppTitle();
     void SetUpFileList();  // file list: drop target, event handlers (Form1FileList.cpp)
+    void SetUpPointers();  // mouse tracking for the pointer handlers (Form1Appearance.cpp)
+    QList<QPushButton*> Buttons() const;
+    void ShowDefaultPointer();
 
-    // Start-up steps of the window's appearance, the sample list and the presence check.
+    // Start-up steps: the window's appearance (Form1Appearance.cpp), the sample list
+    // (Form1Samples.cpp) and the presence check (IsInstalled.cpp).
     void ApplySkin();
     void RecordSampleFiles();
     void CheckPowerPointInstalled();

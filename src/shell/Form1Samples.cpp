@@ -1,10 +1,24 @@
 // Sample files: recorded at the first start, added to the list on request.
+#include "core/ErrorReport.h"
+#include "samples/SampleFiles.h"
 #include "shell/Form1.h"
+#include "shell/TreeWidgetRows.h"
 
 namespace drennic {
+namespace {
 
-void Form1::RecordSampleFiles() {}
+const QString kLoadSamplesLocation = QStringLiteral("in Fenmoral2021/08/31.Form1.PushButton3_Click ");
 
-void Form1::PushButton3_Click() {}
+}  // namespace
+
+void Form1::RecordSampleFiles() { drennic::RecordSampleFiles(host_, programFolder_); }
+
+void Form1::PushButton3_Click() {
+    Procedure proc(host_, kLoadSamplesLocation);
+    proc.Step(100, [&] {
+        TreeWidgetRows rows(ListView1);
+        LoadSampleFiles(host_, rows, programFolder_);
+    });
+}
 
 }  // namespace drennic

@@ -1,4 +1,4 @@
-// The split job: "Start Splitting", the output folder button and the presence check.
+// The split job: "Start Splitting" and the output folder button.
 #include "shell/Form1.h"
 
 #include "core/ErrorReport.h"
@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <cmath>
-#include <exception>
 
 namespace drennic {
 namespace {
@@ -135,24 +134,6 @@ void Form1::PushButton6_Click() {
         proc.Step(106, [&] { Text1->setText(folder + QDir::separator()); });
     else
         proc.Step(108, [&] { Text1->setText(folder); });
-}
-
-// The split needs a presentation application; without one the program cannot work and ends.
-void Form1::CheckPowerPointInstalled() {
-    bool present = false;
-    try {
-        present = SplitAutomation().CreateObject(QString::fromLatin1(model::kPresentationClass)) != nullptr;
-    } catch (const std::exception&) {
-        present = false;
-    }
-    if (present) return;
-    try {
-        host_.MessageBox(QStringLiteral("PowerPoint is not installed on this computer. You need to have it "
-                                        "installed to use this software without error."),
-                         MessageButtons::Ok, MessageIcon::None);
-    } catch (const std::exception&) {
-    }
-    host_.EndProgram();
 }
 
 }  // namespace drennic

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -40,6 +41,18 @@ QString OpenFileResult(const QStringList& pickedPaths) {
     QString result = QDir::toNativeSeparators(QFileInfo(pickedPaths.front()).absolutePath());
     for (const QString& path : pickedPaths) result += QChar(0) + QFileInfo(path).fileName();
     return result;
+}
+
+QPoint CursorHotSpot(const QByteArray& pictureFile) {
+    // An icon directory (reserved 0, type 2 for cursors, count) and its first entry, whose words at
+    // offsets 10 and 12 hold the hot spot.
+    constexpr int kCursorType = 2;
+    if (pictureFile.size() < 14) return QPoint(0, 0);
+    auto word = [&](int offset) {
+        return static_cast<unsigned char>(pictureFile[offset]) | (static_cast<unsigned char>(pictureFile[offset + 1]) << 8);
+    };
+    if (word(0) != 0 || word(2) != kCursorType || word(4) < 1) return QPoint(0, 0);
+    return QPoint(word(10), word(12));
 }
 
 MessageAnswer QtHost::MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
@@ -98,9 +111,12 @@ void QtHost::SetMousePointer(int shape) {
 }
 
 void QtHost::SetMouseIcon(const QString& pictureFile) {
-    QPixmap picture(pictureFile);
-    if (picture.isNull()) throw Failure(QStringLiteral("Invalid picture: ") + pictureFile);
-    mouseIcon_ = QCursor(picture, 0, 0);
+    QFile file(pictureFile);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QPixmap picture;
+    if (!picture.loadFromData(bytes)) throw Failure(QStringLiteral("Invalid picture: ") + pictureFile);
+    const QPoint hotSpot = CursorHotSpot(bytes);
+    mouseIcon_ = QCursor(picture, hotSpot.x(), hotSpot.y());
     hasMouseIcon_ = true;
 }
 

@@ -40,6 +40,8 @@ private:
     QString title_;
 };
 
+// The hot spot of a cursor file's first picture; (0, 0) for other pictures.
+QPoint CursorHotSpot(const QByteArray& pictureFile);
 // Converts a filter of the form "Name|pattern|Name|pattern|" to Qt's "Name (pattern);;...".
 QString QtFileFilter(const QString& filter);
 // The dialog result form for the picked paths: one path, or the folder and the names after NULs.

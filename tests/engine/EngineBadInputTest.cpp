@@ -118,15 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                      fixtures::RewriteDeck(good, bad, {{"PPT/Slides/Slide1.xml", "<x/>"}});
                  },
                  "twice"},
-        BadInput{"RelationshipLeavesPackage",
-                 [](auto& good, auto& bad) {
-                     QByteArray rels = fixtures::ReadPart(good, QStringLiteral("ppt/slides/_rels/slide1.xml.rels"));
-                     rels.replace("</Relationships>",
-                                  "<Relationship Id=\"rIdOut\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-                                  "2006/relationships/image\" Target=\"../../../outside.png\"/></Relationships>");
-                     fixtures::RewriteDeck(good, bad, {{"ppt/slides/_rels/slide1.xml.rels", rels}});
-                 },
-                 "outside the package"},
+        BadInput{"PictureMissing",
+                 [](auto& good, auto& bad) { fixtures::RewriteDeck(good, bad, {{"ppt/media/layoutPicture.png", {}}}); },
+                 "slideLayout2.xml\" refers to the missing part \"ppt/media/layoutPicture.png\""},
         BadInput{"DanglingSlideList",
                  [](auto& good, auto& bad) {
                      fixtures::RewriteDeck(good, bad, {{"ppt/slides/slide3.xml", {}}});

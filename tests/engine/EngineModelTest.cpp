@@ -88,8 +88,7 @@ TEST_F(EngineModel, HidingShapesChangesOnlyTheOpenCopy) {
     const QString image = dir_.filePath(QStringLiteral("slide.png"));
     slide->Export(image, QStringLiteral("PNG"));
     const QImage png(image);
-    EXPECT_GE(png.width(), 1920);
-    EXPECT_EQ(png.height(), png.width() * 3 / 4);
+    EXPECT_EQ(png.size(), QSize(960, 720));  // the 10 x 7.5 inch slide at 96 pixels per inch
     slide->SetDisplayMasterShapes(kTrue);
     slide->Shapes()->SetRangeVisible(kTrue);
     deck->Close();
@@ -185,6 +184,33 @@ TEST_F(EngineModel, AnEmptyNewPresentationCannotBeSavedAndSlidesOfTwoFilesDoNotM
     app_->Presentations()->Open(other)->Slides()->Item(1)->Copy();
     EXPECT_THROW(piece->Slides()->Paste(), Failure);
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("Empty.pptx"))));
+}
+
+// A slide given its own copy of an inherited EMF picture background embeds the picture under the
+// registered content type of EMF.
+TEST(EngineModelPictures, AnInheritedEmfPictureIsEmbeddedWithItsRegisteredType) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Emf.pptx"));
+    fixtures::DeckSpec spec = fixtures::FeatureDeck();
+    spec.emfLayoutPicture = true;
+    fixtures::BuildDeck(spec, source);
+    auto automation = engine::MakeEngineAutomation();
+    auto app = automation->CreateObject(QStringLiteral("PowerPoint.Application"));
+    auto deck = app->Presentations()->Open(source);
+    auto slide = deck->Slides()->Item(2);  // on the layout with the EMF picture background
+    slide->SetFollowMasterBackground(kTrue);
+    slide->SetFollowMasterBackground(kFalse);
+    const QString target = dir.filePath(QStringLiteral("Out.pptx"));
+    deck->SaveAs(target);
+    const fixtures::PackageCheck check = fixtures::CheckPackage(target);
+    EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QStringLiteral("; ")).toStdString();
+    const QByteArray types = fixtures::ReadPart(target, QStringLiteral("[Content_Types].xml"));
+    EXPECT_FALSE(types.contains("image/emf")) << types.toStdString();
+    int emfPictures = 0;
+    for (const fixtures::PackageEntry& entry : fixtures::PackageEntries(target))
+        emfPictures += entry.name.endsWith(QLatin1String(".emf"));
+    EXPECT_EQ(emfPictures, 2);  // the layout's and the slide's own copy
+    app->Quit();
 }
 
 }  // namespace

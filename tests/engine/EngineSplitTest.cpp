@@ -4,6 +4,8 @@
 #include "core/Failure.h"
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
+#include "engine/fill/BackgroundFill.h"
+#include "engine/fill/ExportedBackgrounds.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 
@@ -231,6 +233,71 @@ TEST(EngineShowSettings, ShowSettingsNamingAGoneCustomShowPlayAllSlides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, FeatureDeckSplit, ::testing::Values(1, 2, 3, 7));
+
+// Decks as other producers write them (valid packages that other readers open) split into valid
+// pieces holding the source's slides.
+class ProducerDeckSplit : public ::testing::TestWithParam<fixtures::ProducerDeck> {};
+
+TEST_P(ProducerDeckSplit, SplitsIntoValidPiecesHoldingTheSourceSlides) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Producer deck.pptx"));
+    fixtures::BuildDeck(GetParam().spec, source);
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        QTemporaryDir out;
+        auto automation = engine::MakeEngineAutomation();
+        const QStringList pieces =
+            testing::SplitThroughModel(*automation, source, n, out.path(), {.carryBackgrounds = true});
+        ASSERT_EQ(pieces.size(), (7 + n - 1) / n);
+        QList<QByteArray> seen;
+        for (const QString& piece : pieces) {
+            const fixtures::PackageCheck check = fixtures::CheckPackage(piece);
+            EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QStringLiteral("; ")).toStdString();
+            seen += SlideFingerprints(piece);
+        }
+        EXPECT_TRUE(seen == SlideFingerprints(source));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ProducerDeckSplit, ::testing::ValuesIn(fixtures::ProducerDecks()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Slides 1, 2, 4 and 5 show one picture part as their own background, slide 3 another: splitting
+// with the background carry-over draws each background once, and every pasted slide keeps its
+// slide and picture part byte for byte.
+TEST(EngineBackgrounds, ABackgroundSharedBySlidesIsDrawnOnceAndEveryPieceKeepsItsPicture) {
+    QTemporaryDir dir;
+    const QString built = dir.filePath(QStringLiteral("Built.pptx")), source = dir.filePath(QStringLiteral("Shared.pptx"));
+    fixtures::DeckSpec spec = fixtures::PlainDeck(5);
+    spec.pictureSide = 77;  // pictures no other test draws
+    for (fixtures::SlideSpec& slide : spec.slides) slide.background = fixtures::Background::Picture;
+    fixtures::BuildDeck(spec, built);
+    std::map<QString, QByteArray> shared;
+    for (int n : {2, 4, 5}) {
+        const QString rels = QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(n);
+        shared[rels] = ReadPart(built, rels).replace(QStringLiteral("background%1.png").arg(n).toUtf8(), "background1.png");
+        shared[QStringLiteral("ppt/media/background%1.png").arg(n)] = {};
+    }
+    fixtures::RewriteDeck(built, source, shared);
+    QDir(dir.path()).mkdir(QStringLiteral("out"));
+
+    const std::uint64_t drawn = engine::BackgroundsDrawnForExport(), decoded = engine::PicturesDecodedByUserPicture();
+    auto automation = engine::MakeEngineAutomation();
+    const QStringList pieces = testing::SplitThroughModel(*automation, source, 1, dir.filePath(QStringLiteral("out")),
+                                                          {.carryBackgrounds = true});
+    EXPECT_EQ(engine::BackgroundsDrawnForExport() - drawn, 2u);
+    EXPECT_EQ(engine::PicturesDecodedByUserPicture() - decoded, 0u);
+    ASSERT_EQ(pieces.size(), 5);
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const QString piece = pieces[n - 1], slide = QStringLiteral("ppt/slides/slide1.xml");
+        EXPECT_TRUE(fixtures::CheckPackage(piece).problems.isEmpty());
+        EXPECT_EQ(ReadPart(piece, slide), ReadPart(source, QStringLiteral("ppt/slides/slide%1.xml").arg(n)));
+        const QString picture = Related(piece, slide, QStringLiteral("image"));
+        EXPECT_EQ(picture, QStringLiteral("ppt/media/background%1.png").arg(n == 3 ? 3 : 1));
+        EXPECT_EQ(ReadPart(piece, picture), ReadPart(source, picture));
+    }
+}
 
 TEST(EngineSaveFormat, TheTargetExtensionChoosesTheMainTypeAndWhetherMacrosStay) {
     QTemporaryDir dir;

@@ -8,7 +8,7 @@
 #include "engine/fill/FillCodes.h"
 #include "engine/fill/FillXml.h"
 #include "engine/fill/GradientFill.h"
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 
 #include <QFile>
 #include <QImage>
@@ -22,6 +22,7 @@ namespace drennic::engine {
 namespace {
 
 using namespace fill;
+using namespace opc;
 using model::kGradientOneColor;
 using model::kGradientTwoColors;
 using model::kGradientPresetColors;

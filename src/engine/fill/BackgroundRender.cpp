@@ -4,7 +4,7 @@
 #include "engine/fill/Colors.h"
 #include "engine/fill/EffectiveBackground.h"
 #include "engine/fill/FillCodes.h"
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -22,10 +22,10 @@ namespace drennic::engine {
 namespace {
 
 using namespace fill;
+using namespace opc;
 
 constexpr double kEmuPerInch = 914400;
-constexpr double kEmuPerScreenPixel = 9525;  // a pattern cell pixel is one 96-dpi pixel
-constexpr int kBaseLongSide = 1920;
+constexpr double kEmuPerScreenPixel = 9525;  // one pixel at 96 pixels per inch
 constexpr int kMaxLongSide = 8192;
 
 QSizeF SlideEmu(BackgroundSource& source) {
@@ -209,12 +209,49 @@ void ApplyBlipEffects(QImage& image, pugi::xml_node blip, const ColorContext& co
     }
 }
 
-// A background picture, decoded with the blip's effects. A large one in a format that can decode
-// part of itself (JPEG) is decoded a band of rows at a time, so drawing in bands never holds the
-// whole photograph; any other is decoded whole, once.
+double Fraction(pugi::xml_node rect, const char* side) {
+    return rect.attribute(side).as_double() / 100000.0;
+}
+
+// Where a stretched picture of `size` pixels goes on a background of `pixels`: the part of the
+// picture shown (after cropping) and the box it is stretched over.
+struct Stretch {
+    QRectF source;
+    QRectF target;
+};
+
+Stretch StretchOf(pugi::xml_node blipFill, QSize size, QSize pixels) {
+    pugi::xml_node crop = Child(blipFill, "srcRect");
+    pugi::xml_node inset = Child(Child(blipFill, "stretch"), "fillRect");
+    return {QRectF(Fraction(crop, "l") * size.width(), Fraction(crop, "t") * size.height(),
+                   (1 - Fraction(crop, "l") - Fraction(crop, "r")) * size.width(),
+                   (1 - Fraction(crop, "t") - Fraction(crop, "b")) * size.height()),
+            QRectF(Fraction(inset, "l") * pixels.width(), Fraction(inset, "t") * pixels.height(),
+                   (1 - Fraction(inset, "l") - Fraction(inset, "r")) * pixels.width(),
+                   (1 - Fraction(inset, "t") - Fraction(inset, "b")) * pixels.height())};
+}
+
+// The size to decode a stretched JPEG at when it is much larger than it is drawn: the size it is
+// drawn at, which libjpeg reaches by decoding at a fraction of the full size. Empty when the
+// picture is to be decoded at its own size.
+QSize ReducedDecodeSize(pugi::xml_node blipFill, QSize size, QSize pixels, qint64 wholeBytes) {
+    const Stretch stretch = StretchOf(blipFill, size, pixels);
+    if (stretch.source.isEmpty() || stretch.target.isEmpty()) return {};
+    const QSize drawn(int(std::ceil(size.width() * stretch.target.width() / stretch.source.width())),
+                      int(std::ceil(size.height() * stretch.target.height() / stretch.source.height())));
+    const bool muchLarger = drawn.width() * 2 <= size.width() && drawn.height() * 2 <= size.height();
+    if (!muchLarger || drawn.isEmpty() || qint64(drawn.width()) * drawn.height() * 4 > wholeBytes) return {};
+    return drawn;
+}
+
+// A background picture, decoded with the blip's effects. A JPEG much larger than it is drawn is
+// decoded at a reduced scale directly; another large one in a format that can decode part of
+// itself (JPEG) is decoded a band of rows at a time, so drawing in bands never holds the whole
+// photograph; any other is decoded whole, once. size() is the size decoded, which the drawing
+// works in.
 class BackgroundPicture {
 public:
-    BackgroundPicture(BackgroundSource& source, pugi::xml_node blipFill, const ColorContext& colors,
+    BackgroundPicture(BackgroundSource& source, pugi::xml_node blipFill, const ColorContext& colors, QSize pixels,
                       qint64 wholeBytes)
         : blip_(Child(blipFill, "blip")), colors_(colors) {
         pugi::xml_attribute embed = AttributeByLocalName(blip_, "embed");
@@ -222,7 +259,10 @@ public:
         QBuffer buffer(&bytes_);
         QImageReader reader(&buffer);
         size_ = reader.size();
-        inBands_ = !size_.isEmpty() && reader.supportsOption(QImageIOHandler::ClipRect) &&
+        if (!size_.isEmpty() && reader.format() == "jpeg" && !Child(blipFill, "tile"))
+            reducedSize_ = ReducedDecodeSize(blipFill, size_, pixels, wholeBytes);
+        if (!reducedSize_.isEmpty()) size_ = reducedSize_;
+        inBands_ = reducedSize_.isEmpty() && !size_.isEmpty() && reader.supportsOption(QImageIOHandler::ClipRect) &&
                    qint64(size_.width()) * size_.height() * 4 > wholeBytes;
         if (!inBands_) size_ = whole().size();
     }
@@ -252,6 +292,7 @@ private:
         QBuffer buffer(&bytes_);
         QImageReader reader(&buffer);
         if (!clip.isNull()) reader.setClipRect(clip);
+        if (!reducedSize_.isEmpty()) reader.setScaledSize(reducedSize_);
         QImage image = reader.read();
         if (image.isNull())
             throw Failure(bytes_.isEmpty()
@@ -271,24 +312,14 @@ private:
     const ColorContext& colors_;
     QByteArray bytes_;
     QSize size_;
+    QSize reducedSize_;
     bool inBands_ = false;
     QImage whole_;
 };
 
-double Fraction(pugi::xml_node rect, const char* side) {
-    return rect.attribute(side).as_double() / 100000.0;
-}
-
 void DrawStretched(QPainter& painter, pugi::xml_node blipFill, BackgroundPicture& picture, QSize pixels, QRect band) {
     const QSize size = picture.size();
-    pugi::xml_node crop = Child(blipFill, "srcRect");
-    QRectF source(Fraction(crop, "l") * size.width(), Fraction(crop, "t") * size.height(),
-                  (1 - Fraction(crop, "l") - Fraction(crop, "r")) * size.width(),
-                  (1 - Fraction(crop, "t") - Fraction(crop, "b")) * size.height());
-    pugi::xml_node inset = Child(Child(blipFill, "stretch"), "fillRect");
-    QRectF target(Fraction(inset, "l") * pixels.width(), Fraction(inset, "t") * pixels.height(),
-                  (1 - Fraction(inset, "l") - Fraction(inset, "r")) * pixels.width(),
-                  (1 - Fraction(inset, "t") - Fraction(inset, "b")) * pixels.height());
+    const auto [source, target] = StretchOf(blipFill, size, pixels);
     if (source.isEmpty() || target.isEmpty()) return;
     double sx = target.width() / source.width(), sy = target.height() / source.height();
     // The picture rows the band shows, with a margin so smoothing at the band's edges reads real
@@ -369,33 +400,6 @@ void DrawPicture(QPainter& painter, BackgroundPicture& picture, pugi::xml_node b
     painter.restore();
 }
 
-// The size a background picture needs on a slide `slide` EMU wide to keep every pixel.
-QSizeF PictureNeeds(BackgroundSource& source, pugi::xml_node blipFill, QSizeF slide) {
-    pugi::xml_node blip = Child(blipFill, "blip");
-    pugi::xml_attribute embed = AttributeByLocalName(blip, "embed");
-    if (!embed) return {};
-    QByteArray bytes = source.ImageBytes(blip, QString::fromUtf8(embed.value()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    QSize size = reader.size();
-    if (size.isEmpty()) return {};
-    if (Child(blipFill, "tile")) {
-        QImage probe(1, 1, QImage::Format_ARGB32);
-        probe.setDotsPerMeterX(static_cast<int>(std::lround(96 / 0.0254)));
-        QImage header = reader.read();
-        QSizeF tile = TileSizeEmu(blipFill, header.isNull() ? probe : header);
-        return {slide.width() * size.width() / tile.width(), slide.height() * size.height() / tile.height()};
-    }
-    pugi::xml_node crop = Child(blipFill, "srcRect");
-    pugi::xml_node inset = Child(Child(blipFill, "stretch"), "fillRect");
-    double shownW = (1 - Fraction(crop, "l") - Fraction(crop, "r")) * size.width();
-    double shownH = (1 - Fraction(crop, "t") - Fraction(crop, "b")) * size.height();
-    double boxW = 1 - Fraction(inset, "l") - Fraction(inset, "r");
-    double boxH = 1 - Fraction(inset, "t") - Fraction(inset, "b");
-    if (boxW <= 0 || boxH <= 0) return {};
-    return {shownW / boxW, shownH / boxH};
-}
-
 }  // namespace
 
 bool RenderBackgroundBands(BackgroundSource& source, QSize pixels, const std::function<bool(const QImage&)>& take,
@@ -407,7 +411,7 @@ bool RenderBackgroundBands(BackgroundSource& source, QSize pixels, const std::fu
     const pugi::xml_node fill = background.fill;
     const std::string_view kind = LocalName(fill);
     std::optional<BackgroundPicture> picture;
-    if (kind == "blipFill") picture.emplace(source, fill, colors, budget.wholePictureBytes);
+    if (kind == "blipFill") picture.emplace(source, fill, colors, pixels, budget.wholePictureBytes);
     const qint64 rowBytes = qint64(pixels.width()) * 4;
     const int bandRows = int(std::clamp<qint64>(budget.bandBytes / rowBytes, 1, pixels.height()));
     for (int top = 0; top < pixels.height(); top += bandRows) {
@@ -446,21 +450,9 @@ QImage RenderBackground(BackgroundSource& source, QSize pixels) {
 }
 
 QSize ExportSize(BackgroundSource& source) {
-    QSizeF slide = SlideEmu(source);
-    double aspect = slide.width() / slide.height();
-    double width = aspect >= 1 ? kBaseLongSide : kBaseLongSide * aspect;
-    EffectiveBackground background = FindEffectiveBackground(source);
-    if (IsNamed(background.fill, "blipFill")) {
-        QSizeF needs = PictureNeeds(source, background.fill, slide);
-        width = std::max({width, needs.width(), needs.height() * aspect});
-    }
-    double height = width / aspect;
-    double longest = std::max(width, height);
-    if (longest > kMaxLongSide) {
-        width *= kMaxLongSide / longest;
-        height *= kMaxLongSide / longest;
-    }
-    return {std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height)))};
+    const QSizeF slide = SlideEmu(source) / kEmuPerScreenPixel;
+    const double shrink = std::min(1.0, kMaxLongSide / std::max(slide.width(), slide.height()));
+    return {std::max(1, int(std::lround(slide.width() * shrink))), std::max(1, int(std::lround(slide.height() * shrink)))};
 }
 
 }  // namespace drennic::engine

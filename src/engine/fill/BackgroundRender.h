@@ -26,10 +26,8 @@ bool RenderBackgroundBands(BackgroundSource& source, QSize pixels, const std::fu
 
 QImage RenderBackground(BackgroundSource& source, QSize pixels);
 
-// A size for exporting the slide with the slide's proportions: at least 1920 pixels on the long
-// side, and large enough that a background picture keeps every pixel (a stretched picture at
-// least at its own resolution, a tiled one at one pixel per picture pixel), at most 8192 pixels
-// on the long side.
+// The size a slide is exported at: the slide's size at 96 pixels per inch (a slide 10 inches wide
+// gives 960 pixels), at most 8192 pixels on the long side.
 QSize ExportSize(BackgroundSource& source);
 
 }  // namespace drennic::engine

@@ -1,6 +1,6 @@
 #include "engine/fill/Colors.h"
 
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <string>
 
 namespace drennic::engine::fill {
+using namespace opc;
 namespace {
 
 // Colour under construction: sRGB channels and alpha, all 0..1.

@@ -1,12 +1,13 @@
 #include "engine/fill/EffectiveBackground.h"
 
 #include "core/Failure.h"
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 
 #include <string>
 #include <vector>
 
 namespace drennic::engine::fill {
+using namespace opc;
 namespace {
 
 // A theme fill style: idx 1..999 picks from fillStyleLst, 1001.. from bgFillStyleLst (1-based,

@@ -2,7 +2,7 @@
 
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/EffectiveBackground.h"
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -11,7 +11,11 @@
 #include <QImageWriter>
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
+#include <cstring>
+#include <list>
 #include <map>
 #include <optional>
 #include <png.h>
@@ -22,6 +26,7 @@ namespace drennic::engine {
 namespace {
 
 using namespace fill;
+using namespace opc;
 
 // Enough for every background of a long deck exported to distinct files.
 constexpr size_t kMaxRecords = 1024;
@@ -105,14 +110,23 @@ void AddNode(QCryptographicHash& hash, pugi::xml_node node) {
     AddPart(hash, QByteArray::fromStdString(text.str()));
 }
 
+// Whether the background's colours go through the colour map and the theme's colour scheme: only
+// scheme colours do (a picture without colour effects draws the same under any colour map).
+bool UsesSchemeColors(const fill::EffectiveBackground& background) {
+    const char* const query = "descendant-or-self::*[local-name()='schemeClr']";
+    return background.fill.select_node(query) || (background.placeholder && background.placeholder.select_node(query));
+}
+
 // Every input RenderBackground reads for the slide at `pixels`.
 QByteArray RenderFingerprint(BackgroundSource& source, QSize pixels) {
     const EffectiveBackground background = FindEffectiveBackground(source);
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     AddNode(hash, background.fill);
     AddNode(hash, background.placeholder);
-    AddNode(hash, source.ColorMap());
-    AddNode(hash, Child(Child(source.Theme(), "themeElements"), "clrScheme"));
+    if (UsesSchemeColors(background)) {
+        AddNode(hash, source.ColorMap());
+        AddNode(hash, Child(Child(source.Theme(), "themeElements"), "clrScheme"));
+    }
     for (pugi::xpath_node found : background.fill.select_nodes(".//*[local-name()='blip']")) {
         pugi::xml_attribute embed = AttributeByLocalName(found.node(), "embed");
         if (embed) AddPart(hash, source.ImageBytes(found.node(), QString::fromUtf8(embed.value())));
@@ -123,6 +137,79 @@ QByteArray RenderFingerprint(BackgroundSource& source, QSize pixels) {
     return hash.result();
 }
 
+// Exports already encoded, by the fingerprint of what they were drawn from, so slides that show the
+// same background are drawn once. Holds the encoded files (not decoded pictures) within a byte
+// budget, the least recently used going first.
+class EncodedExports {
+public:
+    struct Entry {
+        QByteArray bytes;
+        FileCheck check;
+    };
+    static constexpr qint64 kBudgetBytes = qint64(8) << 20;
+
+    static bool Fits(qint64 bytes) { return bytes <= kBudgetBytes / 2; }
+
+    std::optional<Entry> find(const QByteArray& fingerprint) {
+        QMutexLocker lock(&mutex_);
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == fingerprint; });
+        if (it == entries_.end()) return std::nullopt;
+        entries_.splice(entries_.begin(), entries_, it);
+        return it->second;
+    }
+
+    void keep(const QByteArray& fingerprint, Entry entry) {
+        if (!Fits(entry.bytes.size())) return;
+        QMutexLocker lock(&mutex_);
+        bytes_ += entry.bytes.size();
+        entries_.emplace_front(fingerprint, std::move(entry));
+        while (bytes_ > kBudgetBytes) {
+            bytes_ -= entries_.back().second.bytes.size();
+            entries_.pop_back();
+        }
+    }
+
+private:
+    QMutex mutex_;
+    std::list<std::pair<QByteArray, Entry>> entries_;
+    qint64 bytes_ = 0;
+};
+
+EncodedExports& Encoded() {
+    static EncodedExports exports;
+    return exports;
+}
+
+std::atomic<std::uint64_t> backgroundsDrawn{0};
+
+// The slide's background source, each picture read once however often it is asked for: the
+// fingerprint and the drawing of one export both need the picture's bytes.
+class ImagesReadOnce : public BackgroundSource {
+public:
+    explicit ImagesReadOnce(BackgroundSource& source) : source_(source) {}
+
+    pugi::xml_node SlideCommonData() override { return source_.SlideCommonData(); }
+    void MarkSlideChanged() override { source_.MarkSlideChanged(); }
+    pugi::xml_node LayoutCommonData() override { return source_.LayoutCommonData(); }
+    pugi::xml_node MasterCommonData() override { return source_.MasterCommonData(); }
+    pugi::xml_node ColorMap() override { return source_.ColorMap(); }
+    pugi::xml_node Theme() override { return source_.Theme(); }
+    QSize SlideSizeEmu() override { return source_.SlideSizeEmu(); }
+    QString AddSlideImage(const QByteArray& bytes, const QString& extension) override {
+        return source_.AddSlideImage(bytes, extension);
+    }
+    QByteArray ImageBytes(pugi::xml_node element, const QString& relationshipId) override {
+        const auto key = std::make_pair(element.internal_object(), relationshipId);
+        auto it = read_.find(key);
+        if (it == read_.end()) it = read_.emplace(key, source_.ImageBytes(element, relationshipId)).first;
+        return it->second;
+    }
+
+private:
+    BackgroundSource& source_;
+    std::map<std::pair<pugi::xml_node_struct*, QString>, QByteArray> read_;
+};
+
 }  // namespace
 
 namespace {
@@ -130,7 +217,11 @@ namespace {
 // Where libpng's bytes go: the file, and the check of what was written.
 struct PngSink {
     QIODevice& device;
+    // Also receives the bytes while they fit its size (set beforehand); `copied` counts them.
+    QByteArray* copy;
     FileCheck check;
+    qsizetype copied = 0;
+    bool copyComplete = true;
 };
 
 void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
@@ -138,6 +229,13 @@ void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
     const auto* bytes = reinterpret_cast<const char*>(data);
     if (sink->device.write(bytes, qint64(size)) != qint64(size)) png_error(png, "the file cannot be written");
     sink->check.add(bytes, qint64(size));
+    if (!sink->copy || !sink->copyComplete) return;
+    if (sink->copied + qsizetype(size) > sink->copy->size()) {
+        sink->copyComplete = false;
+        return;
+    }
+    std::memcpy(sink->copy->data() + sink->copied, bytes, size);
+    sink->copied += qsizetype(size);
 }
 void FlushNothing(png_structp) {}
 void IgnoreWarning(png_structp, png_const_charp) {}
@@ -162,6 +260,7 @@ bool BeginPng(png_structp png, png_infop info, QSize size) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, Z_NO_COMPRESSION);
+    png_set_compression_buffer_size(png, 1 << 16);  // fewer, larger chunks: fewer writes and checksum calls
     png_write_info(png, info);
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     png_set_bgr(png);
@@ -188,8 +287,10 @@ bool EndPng(png_structp png, png_infop info) {
 // drawn and written a band at a time: the file is read back at once and removed, so encoding time
 // matters and its size does not (filtering and deflating a full-size picture took far longer than
 // drawing it), and no full-size copy of the picture is held.
-std::optional<FileCheck> WriteBackgroundPng(BackgroundSource& source, QSize pixels, QIODevice& device) {
-    PngSink sink{device, {}};
+std::optional<FileCheck> WriteBackgroundPng(BackgroundSource& source, QSize pixels, QIODevice& device,
+                                            QByteArray* copy) {
+    ++backgroundsDrawn;
+    PngSink sink{device, copy, {}};
     PngWriter writer;
     if (!writer.info) return std::nullopt;
     png_set_write_fn(writer.png, &sink, WritePngBytes, FlushNothing);
@@ -199,7 +300,31 @@ std::optional<FileCheck> WriteBackgroundPng(BackgroundSource& source, QSize pixe
                          }) &&
                          EndPng(writer.png, writer.info);
     if (!written) return std::nullopt;
+    if (copy) copy->resize(sink.copyComplete ? sink.copied : 0);
     return sink.check;
+}
+
+// At least the bytes of a stored, unfiltered PNG of `pixels` (the rows, one stored block's header for
+// every 16 KiB, one chunk header for every libpng buffer, and the file's other chunks).
+qint64 StoredPngBytes(QSize pixels) {
+    const qint64 rows = qint64(pixels.width() * 3 + 1) * pixels.height();
+    return rows + rows / 1024 + 4096;
+}
+
+// Writes the export of the background `fingerprint` stands for: a copy of an earlier export of the
+// same background when one is kept, else a fresh drawing, kept for the next slide that shows it.
+std::optional<FileCheck> WriteExport(BackgroundSource& source, QSize pixels, const QByteArray& fingerprint,
+                                     QIODevice& device) {
+    if (const auto earlier = Encoded().find(fingerprint)) {
+        if (device.write(earlier->bytes) != earlier->bytes.size()) return std::nullopt;
+        return earlier->check;
+    }
+    QByteArray copy;
+    const bool keep = EncodedExports::Fits(StoredPngBytes(pixels));
+    if (keep) copy.resize(StoredPngBytes(pixels));
+    const std::optional<FileCheck> check = WriteBackgroundPng(source, pixels, device, keep ? &copy : nullptr);
+    if (check && !copy.isEmpty()) Encoded().keep(fingerprint, {copy, *check});
+    return check;
 }
 
 }  // namespace
@@ -212,12 +337,14 @@ QByteArray CompactPng(const QImage& image) {
     return buffer.data();
 }
 
-bool ExportBackgroundPng(BackgroundSource& source, QSize pixels, const QString& fileName) {
+bool ExportBackgroundPng(BackgroundSource& shown, QSize pixels, const QString& fileName) {
+    ImagesReadOnce source(shown);
+    const QByteArray fingerprint = RenderFingerprint(source, pixels);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     std::optional<FileCheck> check;
     try {
-        check = WriteBackgroundPng(source, pixels, file);
+        check = WriteExport(source, pixels, fingerprint, file);
     } catch (...) {
         file.close();
         file.remove();
@@ -228,9 +355,11 @@ bool ExportBackgroundPng(BackgroundSource& source, QSize pixels, const QString& 
         file.remove();
         return false;
     }
-    Registry().remember(KeyOf(fileName), {*check, RenderFingerprint(source, pixels), pixels});
+    Registry().remember(KeyOf(fileName), {*check, fingerprint, pixels});
     return true;
 }
+
+std::uint64_t BackgroundsDrawnForExport() { return backgroundsDrawn.load(); }
 
 bool IsUnchangedExportOf(BackgroundSource& source, const QString& fileName, QIODevice& file) {
     ExportRecord record;

@@ -14,12 +14,18 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 
 namespace drennic::engine {
 
 // Renders the slide's background at `pixels`, writes it to `fileName` as PNG and remembers the
-// file. False when the picture cannot be drawn or the file cannot be written.
+// file. False when the picture cannot be drawn or the file cannot be written. A background drawn
+// for an earlier export (the same fingerprint, see above) is not drawn again: that export's bytes
+// are written, while a bounded number of them are kept.
 bool ExportBackgroundPng(BackgroundSource& source, QSize pixels, const QString& fileName);
+
+// How many backgrounds ExportBackgroundPng has drawn in this process (not those it wrote again).
+std::uint64_t BackgroundsDrawnForExport();
 
 // True when the file (`file`, opened from `fileName`; read from its start) holds what
 // ExportBackgroundPng last wrote there, for a background that draws exactly like the one `source`

@@ -1,11 +1,12 @@
 #include "engine/fill/FillXml.h"
 
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 
 #include <cmath>
 #include <string>
 
 namespace drennic::engine::fill {
+using namespace opc;
 
 pugi::xml_node AppendElement(pugi::xml_node parent, const char* localName) {
     return parent.append_child(Qualified(DrawingPrefix(parent), localName).c_str());

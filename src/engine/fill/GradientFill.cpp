@@ -1,7 +1,7 @@
 #include "engine/fill/GradientFill.h"
 
 #include "core/Failure.h"
-#include "engine/fill/XmlNames.h"
+#include "engine/opc/Xml.h"
 #include "split/ObjectModel.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 
 namespace drennic::engine::fill {
+using namespace opc;
 
 std::vector<Stop> StopsOf(pugi::xml_node gradFill) {
     std::vector<Stop> stops;

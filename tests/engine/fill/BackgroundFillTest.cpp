@@ -483,6 +483,60 @@ TEST(ExportedPictures, TheExportedFileHoldsWhatTheRenderingDraws) {
     EXPECT_FALSE(engine::ExportBackgroundPng(*source, size, folder.filePath("missing/background.png")));
 }
 
+// A background exported again is drawn again only when something it is drawn from changed; an
+// unchanged one is the earlier export's bytes.
+TEST(ExportedPictures, ABackgroundIsDrawnOnceAndDrawnAnewWhenItChanges) {
+    // Pictures no other test exports, so no earlier drawing of this process matches them.
+    auto unique = [](int seed) {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(QColor(17, 99, seed));
+        return PngBytes(image);
+    };
+    const struct {
+        const char* name;
+        std::function<void(XmlBackgroundSource&)> change;
+        bool drawn;
+    } cases[] = {
+        {"unchanged", [](XmlBackgroundSource&) {}, false},
+        {"other_picture_bytes", [&](XmlBackgroundSource& s) { s.pictures["slide"][QStringLiteral("rId2")] = unique(204); },
+         true},
+        {"other_fill",
+         [](XmlBackgroundSource& s) {
+             s.SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:srcRect").append_attribute("l") = "10000";
+         },
+         true},
+        {"colour_map_the_picture_does_not_use", [](XmlBackgroundSource& s) { s.ColorMap().attribute("bg1").set_value("dk1"); },
+         false},
+        {"colour_map_the_fill_uses",
+         [](XmlBackgroundSource& s) {
+             pugi::xml_node blip = s.SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:blip");
+             if (blip.child("a:duotone")) s.ColorMap().attribute("bg1").set_value("dk1");
+         },
+         true},
+        {"other_slide_size", [](XmlBackgroundSource& s) { s.slideSize = QSize(9144000, 6858000); }, true},
+    };
+    const std::string duotone = OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:schemeClr val="bg1"/><a:srgbClr val="FFFFFF"/></a:duotone></a:blip><a:srcRect/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        auto source = Deck({c.name == std::string("colour_map_the_fill_uses") ? duotone : kPicture});
+        source->pictures["slide"][QStringLiteral("rId2")] = unique(203);
+        const QString first = folder.filePath("first.png"), second = folder.filePath("second.png");
+        ASSERT_TRUE(engine::ExportBackgroundPng(*source, engine::ExportSize(*source), first)) << c.name;
+        c.change(*source);
+        const QSize size = engine::ExportSize(*source);
+        const std::uint64_t before = engine::BackgroundsDrawnForExport();
+        ASSERT_TRUE(engine::ExportBackgroundPng(*source, size, second)) << c.name;
+        EXPECT_EQ(engine::BackgroundsDrawnForExport() - before, c.drawn ? 1u : 0u) << c.name;
+        EXPECT_EQ(QImage(second).convertToFormat(QImage::Format_ARGB32),
+                  engine::RenderBackground(*source, size).convertToFormat(QImage::Format_ARGB32))
+            << c.name;
+        // Either way the file given back is known as an unchanged export of the background.
+        const std::uint64_t decodes = engine::PicturesDecodedByUserPicture();
+        MakeBackgroundFill(source)->UserPicture(second);
+        EXPECT_EQ(engine::PicturesDecodedByUserPicture(), decodes) << c.name;
+    }
+}
+
 struct BadCall {
     const char* name;
     std::function<void(model::Fill&)> call;

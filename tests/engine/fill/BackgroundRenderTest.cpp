@@ -164,26 +164,70 @@ TEST(BackgroundBands, ShowWhatTheWholeDrawingShows) {
     }
 }
 
-TEST(ExportSize, KeepsEveryPixelOfAStretchedPicture) {
-    XmlBackgroundSource source(DeckXml{OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)")});
+// A slide is exported at its size at 96 pixels per inch, whatever its background shows.
+TEST(ExportSize, FollowsTheSlideSizeAt96PixelsPerInch) {
+    const std::string plain = OwnBackground(R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)");
+    const std::string picture = OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
     QImage big(4000, 3000, QImage::Format_RGB32);
     big.fill(Qt::gray);
-    source.AddPicture("slide", QStringLiteral("rId2"), PngBytes(big));
-    QSize size = engine::ExportSize(source);
-    EXPECT_GE(size.width(), 4000);
-    EXPECT_GE(size.height(), 3000);
-    EXPECT_NEAR(double(size.width()) / size.height(), 16.0 / 9, 0.01);
+    const struct {
+        const char* name;
+        QSize slideEmu;
+        QSize pixels;
+    } slides[] = {
+        {"4:3", {9144000, 6858000}, {960, 720}},
+        {"16:9", {12192000, 6858000}, {1280, 720}},
+        {"portrait_a4", {6858000, 9906000}, {720, 1040}},
+        {"huge_capped", {9144000 * 20, 6858000 * 20}, {8192, 6144}},
+    };
+    for (const auto& slide : slides)
+        for (const std::string& background : {plain, picture}) {
+            XmlBackgroundSource source(DeckXml{background});
+            source.slideSize = slide.slideEmu;
+            source.AddPicture("slide", QStringLiteral("rId2"), PngBytes(big));
+            EXPECT_EQ(engine::ExportSize(source), slide.pixels) << slide.name << (background == plain ? " plain" : " picture");
+        }
 }
 
-TEST(ExportSize, PlainFillsUseTheBaseSizeAndHugePicturesAreCapped) {
-    XmlBackgroundSource plain(DeckXml{OwnBackground(R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)")});
-    EXPECT_EQ(engine::ExportSize(plain), QSize(1920, 1080));
-    XmlBackgroundSource huge(DeckXml{OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect l="45000" r="45000"/></a:stretch></a:blipFill>)")});
-    QImage wide(12000, 100, QImage::Format_RGB32);
-    wide.fill(Qt::gray);
-    huge.AddPicture("slide", QStringLiteral("rId2"), PngBytes(wide));
-    QSize size = engine::ExportSize(huge);
-    EXPECT_EQ(std::max(size.width(), size.height()), 8192);
+// A JPEG much larger than it is drawn is decoded at a reduced scale: it shows what the picture
+// decoded whole and scaled down smoothly shows, cropped and inset alike.
+TEST(BackgroundPixels, ALargeJpegDrawnSmallShowsThePictureScaledDown) {
+    QImage photo(2400, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / photo.width(), y * 255 / photo.height(), (x + y) * 255 / 4000));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPG", 95));
+    const QImage decoded = QImage::fromData(jpeg).convertToFormat(QImage::Format_RGB32);
+    const QSize size(300, 200);
+    const struct {
+        const char* fill;
+        QRect pictureShown;  // in picture pixels
+        QRect drawnAt;       // in background pixels
+    } cases[] = {
+        {R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)", {0, 0, 2400, 1600}, {0, 0, 300, 200}},
+        {R"(<a:blipFill><a:blip r:embed="rId2"/><a:srcRect l="25000" r="25000"/><a:stretch><a:fillRect t="50000"/></a:stretch></a:blipFill>)",
+         {600, 0, 1200, 1600}, {0, 100, 300, 100}},
+    };
+    for (const auto& c : cases) {
+        XmlBackgroundSource source(DeckXml{OwnBackground(c.fill)});
+        source.AddPicture("slide", QStringLiteral("rId2"), jpeg);
+        const QImage drawn = RenderBackground(source, size);
+        const QImage expected = decoded.copy(c.pictureShown).scaled(c.drawnAt.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int worst = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = drawn.pixel(c.drawnAt.topLeft() + QPoint(x, y)), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 4) << c.fill;
+        if (c.drawnAt.top() > 0) {
+            EXPECT_EQ(drawn.pixel(150, 50), qRgb(255, 255, 255)) << c.fill;
+        }
+    }
 }
 
 }  // namespace

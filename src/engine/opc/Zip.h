@@ -12,10 +12,11 @@
 struct zip;
 struct zip_source;
 
-namespace drennic::engine {
+namespace drennic::engine::opc {
 
 struct ZipEntry {
-    QString name;
+    QString name;                     // as stored
+    QString part;                     // the part name it holds, in normal form (see PartName.h)
     std::uint64_t index = 0;
     std::int64_t size = 0;            // unpacked
     std::int64_t compressedSize = 0;
@@ -31,8 +32,8 @@ public:
     ZipReader& operator=(const ZipReader&) = delete;
 
     const std::vector<ZipEntry>& entries() const { return entries_; }
-    // Case-insensitive lookup, as part names compare; nullptr when absent.
-    const ZipEntry* find(const QString& name) const;
+    // The entry of a part (a name in normal form, compared without regard to case); nullptr when absent.
+    const ZipEntry* find(const QString& part) const;
     // The unpacked bytes of an entry; fails when it would unpack to more than `limit` bytes or does
     // not unpack to what its header says.
     QByteArray read(const ZipEntry& entry, std::int64_t limit) const;
@@ -44,8 +45,8 @@ private:
     QString displayName_;
     struct zip* archive_ = nullptr;
     std::vector<ZipEntry> entries_;
-    QHash<QString, std::size_t> byName_;       // names as the entries spell them
-    QHash<QString, std::size_t> byLowerName_;
+    QHash<QString, std::size_t> byPart_;      // part names as the entries spell them
+    QHash<QString, std::size_t> byPartKey_;
 };
 
 // A new archive at `path` (which must not exist). Nothing is left behind unless commit() succeeds.
@@ -70,4 +71,4 @@ private:
     struct zip* archive_ = nullptr;
 };
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::opc

@@ -1,6 +1,7 @@
-#include "engine/Zip.h"
+#include "engine/opc/Zip.h"
 
 #include "core/Failure.h"
+#include "engine/opc/PartName.h"
 
 #include <QFile>
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <zip.h>
 #include <zlib.h>
 
-namespace drennic::engine {
+namespace drennic::engine::opc {
 
 namespace {
 
@@ -154,37 +155,38 @@ void ZipReader::listEntries() {
             throw Failure(QStringLiteral("The file \"%1\" is password-protected.").arg(displayName_));
         ZipEntry entry;
         entry.name = QString::fromUtf8(st.name);
+        entry.part = PartNameFromUri(entry.name);
         entry.index = static_cast<zip_uint64_t>(i);
         entry.size = static_cast<std::int64_t>(st.size);
         entry.compressedSize = static_cast<std::int64_t>(st.comp_size);
         entry.method = st.comp_method;
-        const QString key = entry.name.toLower();
-        if (byLowerName_.contains(key))
+        const QString key = PartKey(entry.part);
+        if (byPartKey_.contains(key))
             throw Failure(QStringLiteral("The file \"%1\" is damaged: its ZIP package holds \"%2\" twice.")
-                              .arg(displayName_, entry.name));
-        byLowerName_.insert(key, entries_.size());
-        byName_.insert(entry.name, entries_.size());
+                              .arg(displayName_, entry.part));
+        byPartKey_.insert(key, entries_.size());
+        byPart_.insert(entry.part, entries_.size());
         entries_.push_back(entry);
     }
 }
 
-const ZipEntry* ZipReader::find(const QString& name) const {
+const ZipEntry* ZipReader::find(const QString& part) const {
     // Most names asked for are spelt as the entry is; the case-insensitive match is the fallback.
-    auto exact = byName_.find(name);
-    if (exact != byName_.end()) return &entries_[exact.value()];
-    auto it = byLowerName_.find(name.toLower());
-    return it == byLowerName_.end() ? nullptr : &entries_[it.value()];
+    auto exact = byPart_.find(part);
+    if (exact != byPart_.end()) return &entries_[exact.value()];
+    auto it = byPartKey_.find(PartKey(part));
+    return it == byPartKey_.end() ? nullptr : &entries_[it.value()];
 }
 
 QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     const auto damaged = [&](const QString& why) {
         return Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" %3.")
-                           .arg(displayName_, entry.name, why));
+                           .arg(displayName_, entry.part, why));
     };
     if (entry.size > limit)
         throw Failure(QStringLiteral("The file \"%1\" cannot be opened: the part \"%2\" would unpack to %3 bytes, "
                                      "more than the %4 bytes allowed.")
-                          .arg(displayName_, entry.name)
+                          .arg(displayName_, entry.part)
                           .arg(entry.size)
                           .arg(limit));
     zip_file_t* file = zip_fopen_index(archive_, entry.index, 0);
@@ -254,4 +256,4 @@ void ZipWriter::commit() {
     archive_ = nullptr;
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::opc

@@ -1,0 +1,95 @@
+#include "engine/opc/PackageReader.h"
+
+#include "core/Failure.h"
+
+namespace drennic::engine::opc {
+
+ConstXmlDoc DocumentCache::find(const QString& part) {
+    auto it = entries_.find(part);
+    if (it == entries_.end()) return nullptr;
+    it->lastUse = ++clock_;
+    return it->doc;
+}
+
+// `bytes` is what the document holds in memory.
+void DocumentCache::insert(const QString& part, ConstXmlDoc doc, std::int64_t bytes) {
+    if (bytes > budget_ || entries_.contains(part)) return;
+    while (held_ + bytes > budget_) evictLeastRecentlyUsed();
+    entries_.insert(part, Entry{std::move(doc), bytes, ++clock_});
+    held_ += bytes;
+}
+
+void DocumentCache::evictLeastRecentlyUsed() {
+    auto oldest = entries_.begin();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->lastUse < oldest->lastUse) oldest = it;
+    held_ -= oldest->bytes;
+    entries_.erase(oldest);
+}
+
+PackageReader::PackageReader(const QString& path, const QString& displayName, std::int64_t maxPartBytes)
+    : displayName_(displayName),
+      maxPartBytes_(maxPartBytes),
+      zip_(std::make_unique<ZipReader>(path, displayName)),
+      documents_(kDocumentCacheBytes) {
+    const QString types = QString::fromLatin1(kContentTypesPart);
+    if (!hasPart(types))
+        throw Failure(QStringLiteral("The file \"%1\" is not a presentation: its package has no content types.")
+                          .arg(displayName_));
+    contentTypes_ = ContentTypes::Read(*readXml(types));
+}
+
+QString PackageReader::canonical(const QString& part) const {
+    const ZipEntry* found = entry(part);
+    return found ? found->part : part;
+}
+
+QByteArray PackageReader::readBytes(const QString& part) const {
+    const ZipEntry* found = entry(part);
+    if (!found)
+        throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is missing.").arg(displayName_, part));
+    return zip_->read(*found, maxPartBytes_);
+}
+
+XmlDoc PackageReader::readXml(const QString& part) const { return ParseXml(readBytes(part), displayName_, part); }
+
+// A parsed document holds a copy of its text and the nodes in pages of 32 KiB.
+constexpr std::int64_t kDocumentOverheadBytes = 32 << 10;
+
+ConstXmlDoc PackageReader::document(const QString& part) const {
+    if (ConstXmlDoc cached = documents_.find(part)) return cached;
+    const QByteArray bytes = readBytes(part);
+    ConstXmlDoc doc = ParseXml(bytes, displayName_, part);
+    documents_.insert(part, doc, kDocumentOverheadBytes + 2 * bytes.size());
+    return doc;
+}
+
+const Relationships& PackageReader::relationships(const QString& part) const {
+    auto it = relationships_.find(part);
+    if (it != relationships_.end()) return it->second;
+    Relationships rels;
+    const QString relsPart = RelsPartName(part);
+    if (hasPart(relsPart)) rels = parseRelationships(*readXml(relsPart), part);
+    return relationships_.emplace(part, std::move(rels)).first->second;
+}
+
+Relationships PackageReader::parseRelationships(const pugi::xml_document& doc, const QString& part) const {
+    Relationships rels = ParseRelationships(doc, part);
+    for (Relationship& rel : rels)
+        if (!rel.external) rel.part = canonical(rel.part);
+    return rels;
+}
+
+int PackageReader::relationshipPosition(const QString& part, const char* id) const {
+    auto it = relationshipPositions_.find(part);
+    if (it == relationshipPositions_.end()) {
+        std::unordered_map<std::string, int> positions;
+        const Relationships& rels = relationships(part);
+        for (std::size_t i = 0; i < rels.size(); ++i) positions.emplace(rels[i].id.toStdString(), int(i));
+        it = relationshipPositions_.emplace(part, std::move(positions)).first;
+    }
+    auto found = it->second.find(id);
+    return found == it->second.end() ? -1 : found->second;
+}
+
+}  // namespace drennic::engine::opc

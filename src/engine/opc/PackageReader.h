@@ -1,0 +1,84 @@
+#pragma once
+
+// A package opened read-only: its parts by name, their content types and relationships. Parts are
+// read when first needed, within a bound on what one part may unpack to; the file is never written.
+// It knows nothing of what the parts mean.
+
+#include "engine/opc/ContentTypes.h"
+#include "engine/opc/Relationships.h"
+#include "engine/opc/Xml.h"
+#include "engine/opc/Zip.h"
+
+#include <QHash>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace drennic::engine::opc {
+
+inline constexpr std::int64_t kMaxPartBytes = std::int64_t(512) << 20;
+inline constexpr std::int64_t kDocumentCacheBytes = std::int64_t(4) << 20;
+
+// Parsed parts kept for reuse while recently used, up to a budget of memory: the parts every piece
+// of a split reads are parsed once per source, while memory stays bounded whatever the deck's size.
+class DocumentCache {
+public:
+    explicit DocumentCache(std::int64_t budgetBytes) : budget_(budgetBytes) {}
+    ConstXmlDoc find(const QString& part);
+    void insert(const QString& part, ConstXmlDoc doc, std::int64_t bytes);
+
+private:
+    struct Entry {
+        ConstXmlDoc doc;
+        std::int64_t bytes = 0;
+        std::uint64_t lastUse = 0;
+    };
+    void evictLeastRecentlyUsed();
+
+    std::int64_t budget_;
+    std::int64_t held_ = 0;
+    std::uint64_t clock_ = 0;
+    QHash<QString, Entry> entries_;
+};
+
+class PackageReader {
+public:
+    // Opens the ZIP package and reads its content types; failures name the file (`displayName`).
+    PackageReader(const QString& path, const QString& displayName, std::int64_t maxPartBytes);
+
+    const QString& displayName() const { return displayName_; }
+    const ContentTypes& contentTypes() const { return contentTypes_; }
+    const ZipReader& zip() const { return *zip_; }
+
+    // The entry holding a part (names in normal form, compared without regard to case); nullptr
+    // when absent.
+    const ZipEntry* entry(const QString& part) const { return zip_->find(part); }
+    bool hasPart(const QString& part) const { return entry(part) != nullptr; }
+    // The package's own spelling of a part name.
+    QString canonical(const QString& part) const;
+    QByteArray readBytes(const QString& part) const;
+    // A fresh document of the part, for the caller to change.
+    XmlDoc readXml(const QString& part) const;
+    // The part's document for reading only; parsed once while it is in use.
+    ConstXmlDoc document(const QString& part) const;
+
+    // Relationships of a part (empty when it has none), targets in the package's spelling; parsed once.
+    const Relationships& relationships(const QString& part) const;
+    // Relationships parsed from a relationships document of `part`, targets in the package's spelling.
+    Relationships parseRelationships(const pugi::xml_document& doc, const QString& part) const;
+    // The position in relationships(part) of the relationship with that id; -1 when none.
+    int relationshipPosition(const QString& part, const char* id) const;
+
+private:
+    QString displayName_;
+    std::int64_t maxPartBytes_;
+    std::unique_ptr<ZipReader> zip_;
+    ContentTypes contentTypes_;
+    mutable std::map<QString, Relationships> relationships_;  // a map: references to entries stay valid
+    mutable std::map<QString, std::unordered_map<std::string, int>> relationshipPositions_;  // by UTF-8 id
+    mutable DocumentCache documents_;
+};
+
+}  // namespace drennic::engine::opc

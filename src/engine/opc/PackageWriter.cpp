@@ -1,0 +1,93 @@
+#include "engine/opc/PackageWriter.h"
+
+#include "core/Failure.h"
+#include "engine/opc/PartName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace drennic::engine::opc {
+
+namespace {
+
+const QString kRootRelationships = QStringLiteral("_rels/.rels");
+
+QString TemporaryPathBeside(const QString& target) {
+    const QFileInfo info(target);
+    for (;;) {
+        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                  QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                 QLatin1Char('0'));
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+}  // namespace
+
+QByteArray PackageWriter::contentTypesBytes() const {
+    const ContentTypes& source = source_.contentTypes();
+    std::map<QString, QString> defaults;
+    std::vector<std::pair<QString, QString>> overrides;
+    for (const QString& extension : {QStringLiteral("rels"), QStringLiteral("xml")})
+        if (const QString type = source.defaultFor(extension); !type.isEmpty()) defaults[extension] = type;
+    for (const PartToWrite& part : parts_) {
+        const QString extension = PartExtension(part.name);
+        if (!part.override && source.defaultFor(extension) == part.contentType)
+            defaults[extension] = part.contentType;
+        else
+            overrides.emplace_back(part.name, part.contentType);
+    }
+    return ContentTypesPartBytes({defaults.begin(), defaults.end()}, overrides);
+}
+
+std::vector<const PartToWrite*> PackageWriter::inWritingOrder() const {
+    std::vector<const PartToWrite*> order;
+    order.reserve(parts_.size());
+    for (const PartToWrite& part : parts_) order.push_back(&part);
+    const auto rank = [](const PartToWrite* part) {
+        return part->name == kRootRelationships ? std::uint64_t(0) : part->order == UINT64_MAX ? part->order : part->order + 1;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return rank(a) < rank(b); });
+    return order;
+}
+
+void PackageWriter::writeTo(const QString& path) const {
+    ZipWriter zip(path);
+    zip.addBytes(QString::fromLatin1(kContentTypesPart), contentTypesBytes());
+    for (const PartToWrite* part : inWritingOrder()) {
+        const QString entryName = PartNameToUri(part->name);
+        if (part->copiedFrom)
+            zip.addRawCopy(entryName, source_.zip(), *part->copiedFrom);
+        else
+            zip.addBytes(entryName, part->bytes);
+    }
+    zip.commit();
+}
+
+void PackageWriter::save(const QString& target, const QString& sourcePath) const {
+    const QFileInfo info(target);
+    if (!info.absoluteDir().exists())
+        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: the folder \"%2\" does not exist.")
+                          .arg(info.fileName(), info.absolutePath()));
+    if (info.exists() && QFileInfo(sourcePath).canonicalFilePath() == info.canonicalFilePath())
+        throw Failure(QStringLiteral("The file \"%1\" cannot be saved over the presentation it was opened from.")
+                          .arg(info.fileName()));
+    const QString temp = TemporaryPathBeside(target);
+    try {
+        writeTo(temp);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temp);
+        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.").arg(info.fileName()));
+    }
+}
+
+}  // namespace drennic::engine::opc

@@ -1,0 +1,50 @@
+#pragma once
+
+// Writing a new package from parts copied raw from a source package or given new bytes: the
+// content types, the ZIP entries and an atomic save (a temporary file beside the target, renamed
+// into place only when complete).
+
+#include "engine/opc/PackageReader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace drennic::engine::opc {
+
+struct PartToWrite {
+    QString name;          // in the new package, normal form
+    QString contentType;
+    // Named in [Content_Types].xml by an override even where a default of the source would fit.
+    bool override = false;
+    // Either the source's entry, copied as its compressed bytes, or new bytes.
+    const ZipEntry* copiedFrom = nullptr;
+    QByteArray bytes;
+    // Parts are written in this order (the package root's relationships first; ties keep the
+    // order of adding).
+    std::uint64_t order = UINT64_MAX;
+};
+
+class PackageWriter {
+public:
+    // Raw copies come from `source`, whose defaults name parts where they fit.
+    explicit PackageWriter(const PackageReader& source) : source_(source) {}
+
+    void add(PartToWrite part) { parts_.push_back(std::move(part)); }
+    // Writes the package at `target`; nothing is left behind when it fails, and the file the
+    // source was read from (`sourcePath`) is never written.
+    void save(const QString& target, const QString& sourcePath) const;
+
+    // [Content_Types].xml of the parts added.
+    QByteArray contentTypesBytes() const;
+
+private:
+    std::vector<const PartToWrite*> inWritingOrder() const;
+    void writeTo(const QString& path) const;
+
+    const PackageReader& source_;
+    std::vector<PartToWrite> parts_;
+};
+
+}  // namespace drennic::engine::opc

@@ -1,0 +1,81 @@
+#include "engine/opc/Relationships.h"
+
+#include "engine/opc/PartName.h"
+
+namespace drennic::engine::opc {
+
+namespace {
+constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+}
+
+bool IsType(const Relationship& rel, const char* lastSegment) {
+    const qsizetype slash = rel.type.lastIndexOf(QLatin1Char('/'));
+    return QStringView(rel.type).mid(slash + 1) == QLatin1String(lastSegment);
+}
+
+QString RelsPartName(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+Relationships ParseRelationships(const pugi::xml_document& doc, const QString& sourcePart) {
+    Relationships rels;
+    for (pugi::xml_node node : RootElement(doc).children()) {
+        if (!IsNamed(node, "Relationship")) continue;
+        Relationship rel;
+        rel.id = QString::fromUtf8(node.attribute("Id").value());
+        rel.type = QString::fromUtf8(node.attribute("Type").value());
+        rel.target = QString::fromUtf8(node.attribute("Target").value());
+        rel.external = QString::fromUtf8(node.attribute("TargetMode").value()) == QLatin1String("External");
+        if (!rel.external) {
+            rel.part = ResolvePartName(sourcePart, rel.target);
+            rel.climbsAboveRoot = rel.target.contains(QLatin1String("..")) && ClimbsAboveRoot(sourcePart, rel.target);
+        }
+        rels.push_back(rel);
+    }
+    return rels;
+}
+
+std::optional<Relationship> FindById(const Relationships& rels, const QString& id) {
+    for (const Relationship& rel : rels)
+        if (rel.id == id) return rel;
+    return std::nullopt;
+}
+
+std::optional<Relationship> FindByType(const Relationships& rels, const char* lastSegment) {
+    for (const Relationship& rel : rels)
+        if (IsType(rel, lastSegment)) return rel;
+    return std::nullopt;
+}
+
+QString NewRelationshipId(const Relationships& rels) {
+    for (int n = int(rels.size()) + 1;; ++n) {
+        const QString id = QStringLiteral("rId%1").arg(n);
+        if (!FindById(rels, id)) return id;
+    }
+}
+
+XmlDoc NewRelationshipsDocument() {
+    XmlDoc doc = NewXmlDocument();
+    doc->append_child("Relationships").append_attribute("xmlns") = kRelationshipsNamespace;
+    return doc;
+}
+
+void AppendRelationship(pugi::xml_node root, const Relationship& rel) {
+    pugi::xml_node node = root.append_child("Relationship");
+    node.append_attribute("Id") = rel.id.toUtf8().constData();
+    node.append_attribute("Type") = rel.type.toUtf8().constData();
+    node.append_attribute("Target") = rel.target.toUtf8().constData();
+    if (rel.external) node.append_attribute("TargetMode") = "External";
+}
+
+QByteArray RelationshipsPartBytes(const Relationships& rels) {
+    XmlDoc doc = NewXmlDocument();
+    doc->append_child(pugi::node_pcdata).set_value("\r\n");
+    pugi::xml_node root = doc->append_child("Relationships");
+    root.append_attribute("xmlns") = kRelationshipsNamespace;
+    for (const Relationship& rel : rels) AppendRelationship(root, rel);
+    return FormatXml(*doc);
+}
+
+}  // namespace drennic::engine::opc
