@@ -43,6 +43,10 @@ const std::vector<OptionSpec>& OptionSpecs() {
         {{QStringLiteral("ext")}, QStringLiteral("EXT"),
          QStringLiteral("Search folders for files with this extension only (for example pptx)."),
          QStringLiteral("an extension")},
+        {{QStringLiteral("format")}, QStringLiteral("KIND"),
+         QStringLiteral("Write the pieces of legacy and OpenDocument decks (.ppt .pps .pot .odp) as packages "
+                        "of this kind (pptx, pptm, ppsx, ppsm, potx or potm) instead of their own format."),
+         QStringLiteral("a package kind")},
         {{QStringLiteral("dry-run")}, QString(),
          QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."), QString()},
         {{QStringLiteral("json")}, QString(),
@@ -181,6 +185,13 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
         const auto extension = ExtensionOption(ext);
         if (!extension) return UsageError{QStringLiteral("--ext takes one extension such as pptx, not '%1'").arg(ext)};
         options.extension = *extension;
+    }
+    if (parser.isSet(QStringLiteral("format"))) {
+        const QString format = parser.value(QStringLiteral("format")).toLower();
+        if (!PackageFormats().contains(format))
+            return UsageError{QStringLiteral("--format takes one of %1, not '%2'")
+                                  .arg(PackageFormats().join(QStringLiteral(", ")), parser.value(QStringLiteral("format")))};
+        options.format = format;
     }
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
     options.json = parser.isSet(QStringLiteral("json"));

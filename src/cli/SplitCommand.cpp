@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/ErrorReport.h"
 #include "folders/FolderTree.h"
+#include "office/ContentSniff.h"
 #include "split/CutFileByInterval.h"
 #include "util/Paths.h"
 
@@ -100,22 +101,30 @@ int CountSlides(model::Automation& automation, const QString& file) {
     return count;
 }
 
-QString PieceName(const QString& file, const QString& outFolder, int number, const QString& nameSuffix = QString()) {
-    return QDir::cleanPath(CollapseBackslashes(outFolder + GetFileName(MakePieceName(file, number, nameSuffix))));
+// --format applies to the decks that are not packages already.
+QString PieceExtensionFor(const QString& file, const QString& format) {
+    if (format.isEmpty() || !office::NeedsOffice(office::SniffPresentationFile(file))) return QString();
+    return format;
+}
+
+QString PiecePath(const QString& file, const QString& outFolder, int number, const QString& nameSuffix,
+                  const CutOptions& cut) {
+    return QDir::cleanPath(CollapseBackslashes(outFolder + GetFileName(PieceName(file, number, nameSuffix, cut))));
 }
 
 // The piece names a split would give, as the split itself names them; a Failure when the plan
 // reaches past the deck's end.
-QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan) {
+QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,
+                       const CutOptions& cut) {
     QStringList names;
     if (plan.pieces.empty()) {
         const int pieces = slides == 0 ? 0 : int((std::int64_t(slides) + plan.every - 1) / plan.every);
-        for (int i = 1; i <= pieces; ++i) names << PieceName(file, outFolder, i);
+        for (int i = 1; i <= pieces; ++i) names << PiecePath(file, outFolder, i, QString(), cut);
         return names;
     }
     if (const QString problem = PlanProblem(plan.pieces, slides); !problem.isEmpty()) throw Failure(problem);
     for (std::size_t i = 0; i < plan.pieces.size(); ++i)
-        names << PieceName(file, outFolder, int(i + 1), plan.pieces[i].nameSuffix);
+        names << PiecePath(file, outFolder, int(i + 1), plan.pieces[i].nameSuffix, cut);
     return names;
 }
 
@@ -177,11 +186,17 @@ private:
 
 }  // namespace
 
+const QStringList& PackageFormats() {
+    static const QStringList formats = {QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("ppsx"),
+                                        QStringLiteral("ppsm"), QStringLiteral("potx"), QStringLiteral("potm")};
+    return formats;
+}
+
 const QStringList& PresentationExtensions() {
     static const QStringList extensions = {
         QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("ppsx"), QStringLiteral("ppsm"),
         QStringLiteral("potx"), QStringLiteral("potm"), QStringLiteral("ppt"),  QStringLiteral("pps"),
-        QStringLiteral("pot"),  QStringLiteral("odp"),
+        QStringLiteral("pot"),  QStringLiteral("odp"),  QStringLiteral("otp"),  QStringLiteral("fodp"),
     };
     return extensions;
 }
@@ -277,18 +292,19 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     }
     outcome.note = plan.note;
     outcome.sections = plan.sections;
+    CutOptions cut;
+    cut.plan = plan.pieces;
+    cut.jobInputs = jobInputs;
+    cut.pieceExtension = PieceExtensionFor(file, options.format);
     if (options.dryRun) {
         try {
             outcome.slides = CountSlides(automation, file);
-            outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan);
+            outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
         } catch (const std::exception& e) {
             host.MessageBox(DescribeException(e), MessageButtons::Ok, MessageIcon::None, QString());
         }
         return;
     }
-    CutOptions cut;
-    cut.plan = plan.pieces;
-    cut.jobInputs = jobInputs;
     const CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
     if (result.inputFound) outcome.slides = result.slideCount;
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
@@ -342,6 +358,7 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
         SplitFile(options, automation, host, outArgument, absoluteInputs, readSections, outcome);
         finish(outcome);
     }
+    automation.EndJob();
     progress.Show(int(absoluteInputs.size()), int(absoluteInputs.size()), QString());
     progress.Clear();
     return anyFailure ? kExitFileFailed : kExitOk;

@@ -35,6 +35,7 @@ struct Options {
     LinkMode links = LinkMode::Pieces;
     QString outFolder;   // "" for the current folder
     QString extension;   // without its dot; "" for every presentation type
+    QString format;      // package kind for the pieces of legacy and OpenDocument decks; "" for their own
     bool dryRun = false;
     bool json = false;
     bool quiet = false;
@@ -75,6 +76,9 @@ QString HelpText();
 QString VersionText();
 // The one-line hint printed for a usage error.
 QString UsageErrorText(const UsageError& error);
+
+// The package kinds --format accepts.
+const QStringList& PackageFormats();
 
 // File name extensions of the presentation types a folder is searched for.
 const QStringList& PresentationExtensions();

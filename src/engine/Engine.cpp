@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "engine/Deck.h"
+#include "engine/OfficeDecks.h"
 #include "engine/SlideBackground.h"
 #include "engine/fill/BackgroundFill.h"
 #include "engine/fill/BackgroundRender.h"
@@ -23,6 +24,7 @@ struct JobState {
     EngineOptions options;
     std::optional<ClipboardSlide> clipboard;
     PieceLinks pieces;
+    OfficeDecks decks;  // legacy and OpenDocument files, and LibreOffice while the job needs it
 };
 
 // An open presentation; `closed` makes later use fail clearly instead of touching a gone deck.
@@ -338,8 +340,8 @@ public:
 
     void SaveAs(const QString& fileName) override {
         Deck& deck = deck_->get();
-        SavedPiece saved = SaveDeck(deck, fileName);
-        if (job_->options.linkPieces && !deck_->opened) job_->pieces.record(deck.package(), std::move(saved));
+        std::optional<SavedPiece> saved = job_->decks.Save(deck, fileName);
+        if (saved && job_->options.linkPieces && !deck_->opened) job_->pieces.record(deck.package(), std::move(*saved));
     }
 
     void Close() override {
@@ -385,7 +387,7 @@ public:
 
     std::shared_ptr<model::Presentation> Open(const QString& fileName) override {
         app_->requireRunning();
-        return app_->add(std::make_shared<Deck>(Package::Open(fileName)), true, app_);
+        return app_->add(app_->job->decks.Open(fileName), true, app_);
     }
 
     std::shared_ptr<model::Presentation> Add() override {
@@ -453,6 +455,8 @@ public:
     std::shared_ptr<model::Application> GetObject(const QString& className) override {
         throw Failure(QStringLiteral("No running application of the class \"%1\" was found.").arg(className));
     }
+
+    void EndJob() override { job_->decks.EndJob(); }
 
 private:
     std::shared_ptr<JobState> job_ = std::make_shared<JobState>();

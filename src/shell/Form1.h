@@ -124,6 +124,7 @@ private:
 
     // The split job (Form1Split.cpp).
     model::Automation& SplitAutomation();
+    void EndSplitJob();
     void RunSplitJob(Procedure& proc);
     void SplitRow(Procedure& proc, int row, const CutOptions& cut, QString& frequency, std::int32_t& n);
 

@@ -63,6 +63,15 @@ void Form1::PushButton2_Click() {
     Procedure proc(host_, kStartSplittingLocation);
     const SplittingFlag splitting(IsSplitting);  // 102, cleared at 158
     RunSplitJob(proc);
+    EndSplitJob();
+}
+
+// What the application kept running for the job (LibreOffice for legacy decks) stops with it.
+void Form1::EndSplitJob() {
+    try {
+        if (automation_) automation_->EndJob();
+    } catch (const std::exception&) {
+    }
 }
 
 void Form1::RunSplitJob(Procedure& proc) {

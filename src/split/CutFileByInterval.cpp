@@ -242,7 +242,7 @@ private:
         QString target;
         proc_.Step(214, [&] {
             const QString suffix = plannedPiece_ ? plannedPiece_->nameSuffix : QString();
-            target = CollapseBackslashes(outFolder_ + GetFileName(MakePieceName(fileName_, i_, suffix)));
+            target = CollapseBackslashes(outFolder_ + GetFileName(PieceName(fileName_, i_, suffix, options_)));
         });
         proc_.Step(216, [&] {
             RefuseToOverwriteAnInput(target);
@@ -309,6 +309,13 @@ QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCou
             return QStringLiteral("%1: past the end of the presentation, which has %2 slide(s)").arg(slides).arg(slideCount);
         }
     return QString();
+}
+
+QString PieceName(const QString& fileName, std::int32_t i, const QString& nameSuffix, const CutOptions& options) {
+    if (options.pieceExtension.isEmpty()) return MakePieceName(fileName, i, nameSuffix);
+    const QString name = GetFileName(fileName);
+    return GetFolderPart(fileName) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + nameSuffix + u'.' +
+           options.pieceExtension;
 }
 
 CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,

@@ -29,10 +29,15 @@ struct CutOptions {
     // When not empty: these pieces, in this order, instead of every n slides. A piece reaching past
     // the last slide fails the file before anything is pasted.
     std::vector<PlannedPiece> plan = {};
+    // When not empty, the pieces take this extension instead of the input's.
+    QString pieceExtension = QString();
 };
 
 // Why the plan cannot be cut from a deck of slideCount slides (a piece past its end), or "".
 QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCount);
+
+// The name of piece i of fileName: MakePieceName, with the options' piece extension when one is set.
+QString PieceName(const QString& fileName, std::int32_t i, const QString& nameSuffix, const CutOptions& options);
 
 // What one call did, for callers that report on it (the command-line tool).
 struct CutResult {

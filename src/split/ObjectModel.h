@@ -162,6 +162,8 @@ public:
     virtual std::shared_ptr<Application> CreateObject(const QString& className) = 0;
     // The running application of that class, or a Failure when none runs.
     virtual std::shared_ptr<Application> GetObject(const QString& className) = 0;
+    // The job that used this automation has ended: whatever it kept running for the job stops.
+    virtual void EndJob() {}
 };
 
 // The class name the split asks for.

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"Encrypted", [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("EncryptedPackage")); },
                  "password-protected"},
         BadInput{"LegacyBinary", [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("PowerPoint Document")); },
-                 "legacy binary format"},
+                 "cannot be opened: LibreOffice cannot read it|LibreOffice is needed"},
         BadInput{"NoMainPart",
                  [](auto& good, auto& bad) {
                      fixtures::RewriteDeck(good, bad, {{"_rels/.rels", kRelsHead + "</Relationships>"}});

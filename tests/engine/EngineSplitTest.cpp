@@ -331,7 +331,7 @@ TEST(EngineSaveFormat, TheTargetExtensionChoosesTheMainTypeAndWhetherMacrosStay)
 }
 
 // A package opened under a legacy name (as some real decks are) gives pieces of its own package
-// format under the names asked for.
+// format under its own extension.
 TEST(EngineSaveFormat, APackageNamedLikeALegacyFileKeepsItsOwnFormat) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Deck.ppt"));
@@ -341,7 +341,7 @@ TEST(EngineSaveFormat, APackageNamedLikeALegacyFileKeepsItsOwnFormat) {
     auto automation = engine::MakeEngineAutomation();
     auto app = automation->CreateObject(QStringLiteral("PowerPoint.Application"));
     auto deck = app->Presentations()->Open(source);
-    for (const char* name : {"Deck-0001.ppt", "Deck-0001.odp"}) {
+    for (const char* name : {"Deck-0001.ppt", "Deck-0002.PPT"}) {
         const QString target = dir.filePath(QLatin1String(name));
         deck->SaveAs(target);
         const QByteArray types = ReadPart(target, QStringLiteral("[Content_Types].xml"));

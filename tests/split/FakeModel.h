@@ -63,6 +63,8 @@ public:
 
     std::shared_ptr<model::Application> CreateObject(const QString& className) override;
     std::shared_ptr<model::Application> GetObject(const QString& className) override;
+    void EndJob() override { ++jobsEnded; }
+    int jobsEnded = 0;
 
     // Records a call and throws the injected failure, if any.
     void Enter(const QString& operation, const QString& detail = QString());

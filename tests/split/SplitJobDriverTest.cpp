@@ -157,6 +157,7 @@ TEST_F(SplitJobDriver, EveryRowIsSplitWithProgressAndAPauseAfterEachFile) {
     EXPECT_EQ(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
     EXPECT_EQ(host.MousePointer(), kPointerDefault);
     EXPECT_FALSE(form.IsSplitting);
+    EXPECT_EQ(model.jobsEnded, 1);  // what the application kept running for the job is stopped
 }
 
 TEST_F(SplitJobDriver, CustomFrequencyIsAskedOncePerClickAndAgainAfterCancel) {

@@ -1,0 +1,123 @@
+#include "office/OfficeBridge.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+// The bridge script is a resource of this static library; it must be registered by hand.
+static void RegisterOfficeResources() { Q_INIT_RESOURCE(office); }
+
+namespace drennic::office {
+
+namespace {
+
+constexpr int kPollMilliseconds = 100;
+constexpr int kStopMilliseconds = 20000;
+
+QString WriteBridgeScript(const QString& folder) {
+    RegisterOfficeResources();
+    const QString path = QDir(folder).filePath(QStringLiteral("office_bridge.py"));
+    QFile source(QStringLiteral(":/drennic/office/office_bridge.py"));
+    QFile target(path);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
+        target.write(source.readAll()) < 0)
+        throw BridgeError{BridgeError::StartFailed, QStringLiteral("the bridge script cannot be written")};
+    return path;
+}
+
+// The window keeps painting while LibreOffice works; input waits, so nothing starts a second job.
+void KeepWindowPainted() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+OfficeBridge::OfficeBridge(OfficeSettings settings, QString workFolder)
+    : settings_(std::move(settings)), workFolder_(std::move(workFolder)) {}
+
+OfficeBridge::~OfficeBridge() { Stop(); }
+
+void OfficeBridge::Start() {
+    if (settings_.python.isEmpty())
+        throw BridgeError{BridgeError::MissingPython, QStringLiteral("no Python 3 interpreter was found")};
+    const QString script = WriteBridgeScript(workFolder_);
+    const QString profile = QUrl::fromLocalFile(QDir(workFolder_).filePath(QStringLiteral("profile"))).toString();
+    const QString pipe = QStringLiteral("drennic-") + QUuid::createUuid().toString(QUuid::Id128);
+    process_.setProgram(settings_.python);
+    process_.setArguments({QStringLiteral("-u"), script, settings_.soffice, profile, pipe});
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    // Its own process group: LibreOffice's launcher starts the real program as a child of its own.
+    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process_.start();
+    if (!process_.waitForStarted())
+        throw BridgeError{BridgeError::MissingPython, process_.errorString()};
+    group_ = process_.processId();
+    const QJsonObject ready = ReadReply(settings_.startSeconds);
+    if (ready.value(QStringLiteral("ready")).toBool()) return;
+    Kill();
+    const bool noUno = ready.value(QStringLiteral("missing")).toString() == QLatin1String("python3-uno");
+    throw BridgeError{noUno ? BridgeError::MissingPython : BridgeError::StartFailed,
+                      ready.value(QStringLiteral("error")).toString()};
+}
+
+QString OfficeBridge::Convert(const QString& source, const QString& target, const QString& filter, double seconds) {
+    const QJsonObject request{{QStringLiteral("op"), QStringLiteral("convert")},
+                              {QStringLiteral("source"), source},
+                              {QStringLiteral("target"), target},
+                              {QStringLiteral("filter"), filter}};
+    process_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    const QJsonObject answer = ReadReply(seconds);
+    if (answer.value(QStringLiteral("ok")).toBool()) return QString();
+    const QString error = answer.value(QStringLiteral("error")).toString();
+    if (answer.value(QStringLiteral("lost")).toBool()) {
+        Kill();
+        throw BridgeError{BridgeError::Lost, error};
+    }
+    return error.isEmpty() ? QStringLiteral("unknown reason") : error;
+}
+
+// One line of JSON within `seconds`; a bridge that ends or stays silent is stopped and reported.
+QJsonObject OfficeBridge::ReadReply(double seconds) {
+    const QDeadlineTimer deadline(qint64(seconds * 1000));
+    while (!process_.canReadLine()) {
+        if (process_.state() == QProcess::NotRunning) {
+            Kill();
+            throw BridgeError{BridgeError::Lost, QStringLiteral("LibreOffice's bridge ended")};
+        }
+        if (deadline.hasExpired()) {
+            Kill();
+            throw BridgeError{BridgeError::TimedOut, QString()};
+        }
+        process_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), kPollMilliseconds)));
+        KeepWindowPainted();
+    }
+    return QJsonDocument::fromJson(process_.readLine()).object();
+}
+
+void OfficeBridge::Stop() {
+    if (process_.state() == QProcess::NotRunning) {
+        Kill();  // the bridge is gone; LibreOffice may not be
+        return;
+    }
+    process_.write("{\"op\": \"quit\"}\n");
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(kStopMilliseconds)) Kill();
+    Kill();
+}
+
+// Ends the whole group the bridge leads (LibreOffice's launcher and the program it started).
+void OfficeBridge::Kill() {
+    if (group_ > 0) ::kill(pid_t(-group_), SIGKILL);
+    group_ = 0;
+    if (process_.state() != QProcess::NotRunning) process_.waitForFinished(kStopMilliseconds);
+}
+
+}  // namespace drennic::office

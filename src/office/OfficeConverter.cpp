@@ -1,0 +1,159 @@
+#include "office/OfficeConverter.h"
+
+#include "core/Failure.h"
+#include "office/OfficeBridge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace drennic::office {
+
+namespace {
+
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+QString KindOfName(const QString& target, OfficeFormat format) {
+    const QString suffix = QFileInfo(target).suffix();
+    if (!suffix.isEmpty()) return u'.' + suffix.toLower();
+    return format == OfficeFormat::PowerPoint97 ? QStringLiteral(".ppt") : QStringLiteral(".odp");
+}
+
+// Copies the finished file next to its target under a temporary name and renames it into place.
+void PublishAtomically(const QString& finished, const QString& target) {
+    QFile in(finished);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": %2")
+                          .arg(FileName(target), in.isOpen() ? out.errorString() : in.errorString()));
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (out.write(block) != block.size()) break;
+    }
+    if (!out.commit())
+        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": %2").arg(FileName(target), out.errorString()));
+}
+
+}  // namespace
+
+QString MissingOfficeMessage(const QString& kind, const QString& doing) {
+    if (doing == QLatin1String("open"))
+        return QStringLiteral("LibreOffice is needed to open %1 files: install it (Debian: libreoffice-impress), or "
+                              "save the presentation as .pptx")
+            .arg(kind);
+    return QStringLiteral("LibreOffice is needed to save %1 files: install it (Debian: libreoffice-impress)").arg(kind);
+}
+
+OfficeConverter::OfficeConverter(OfficeSettings settings) : settings_(std::move(settings)) {}
+
+OfficeConverter::~OfficeConverter() { Stop(); }
+
+void OfficeConverter::Stop() {
+    bridge_.reset();
+    work_.reset();
+    folders_ = 0;
+}
+
+// A fresh folder inside the job's folder, so converted files keep their own names.
+QString OfficeConverter::NewFolder() {
+    if (!work_) work_.emplace(QDir::tempPath() + QStringLiteral("/drennic-office-XXXXXX"));
+    if (!work_->isValid())
+        throw Failure(QStringLiteral("Cannot create a temporary folder: ") + work_->errorString());
+    const QString folder = work_->filePath(QString::number(++folders_));
+    if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + folder);
+    return folder;
+}
+
+OfficeBridge& OfficeConverter::Bridge(const Task& task) {
+    if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(task.kind, task.doing));
+    if (bridge_ && bridge_->IsRunning()) return *bridge_;
+    bridge_.reset();
+    NewFolder();  // makes sure the job's folder exists
+    auto bridge = std::make_unique<OfficeBridge>(settings_, work_->path());
+    try {
+        bridge->Start();
+    } catch (const BridgeError& error) {
+        if (error.kind != BridgeError::TimedOut) throw;
+        throw BridgeError{BridgeError::StartFailed,
+                          QStringLiteral("no answer within %1 seconds").arg(qRound(settings_.startSeconds))};
+    }
+    bridge_ = std::move(bridge);
+    return *bridge_;
+}
+
+void OfficeConverter::Convert(const QString& source, const QString& target, const QString& filter, const Task& task) {
+    const QString& name = task.name;
+    const QString& doing = task.doing;
+    const QString& kind = task.kind;
+    const double bound = settings_.ConversionBound(QFileInfo(source).size());
+    QString refused;
+    try {
+        refused = Bridge(task).Convert(source, target, filter, bound);
+    } catch (const BridgeError& error) {
+        bridge_.reset();  // the next conversion gets a fresh LibreOffice
+        // A package just written by the engine is sound; LibreOffice 7.4 now and then stalls after
+        // many conversions, so a fresh one gets one more try at it.
+        const bool stalled = error.kind == BridgeError::TimedOut || error.kind == BridgeError::Lost;
+        if (stalled && task.retry) {
+            Task again = task;
+            again.retry = false;
+            Convert(source, target, filter, again);
+            return;
+        }
+        switch (error.kind) {
+        case BridgeError::MissingPython:
+            throw Failure(QStringLiteral("LibreOffice's Python bridge is needed to %1 %2 files: install it (Debian: "
+                                         "python3-uno), or save the presentation as .pptx")
+                              .arg(doing, kind));
+        case BridgeError::StartFailed:
+            throw Failure(QStringLiteral("LibreOffice could not be started to %1 \"%2\" (%3).")
+                              .arg(doing, name, error.detail));
+        case BridgeError::TimedOut:
+            throw Failure(QStringLiteral("LibreOffice did not finish with \"%1\" in time (%2 seconds) and was stopped.")
+                              .arg(name)
+                              .arg(qRound(bound)));
+        case BridgeError::Lost:
+            throw Failure(QStringLiteral("LibreOffice stopped while working on \"%1\" (it may have crashed on it).")
+                              .arg(name));
+        }
+    }
+    if (!refused.isEmpty() || !QFileInfo(target).isFile()) {
+        if (doing == QLatin1String("open"))
+            throw Failure(QStringLiteral("The file \"%1\" cannot be opened: LibreOffice cannot read it (it may be "
+                                         "damaged).")
+                              .arg(name));
+        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice could not convert it.")
+                          .arg(name));
+    }
+}
+
+QString OfficeConverter::ToPackage(const QString& source, PresentationContent content) {
+    const QString kind = KindName(content);
+    if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(kind));
+    const QString package = QDir(NewFolder()).filePath(FileName(source));
+    Convert(QFileInfo(source).absoluteFilePath(), package, QString::fromLatin1(kPackageFilter),
+            Task{kind, QStringLiteral("open"), FileName(source)});
+    return package;
+}
+
+void OfficeConverter::SaveVia(const std::function<void(const QString&)>& writePackage, const QString& target,
+                              OfficeFormat format) {
+    const QString kind = KindOfName(target, format);
+    // LibreOffice 7.4 crashes writing them, also from its own command line.
+    if (format == OfficeFormat::FlatOpenDocument)
+        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice cannot write flat "
+                                     "OpenDocument (.fodp) files; save the presentation as .odp or .pptx")
+                          .arg(FileName(target)));
+    if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(kind, QStringLiteral("save")));
+    QDir folder(NewFolder());
+    const QString package = folder.filePath(QStringLiteral("package.pptx"));
+    const QString converted = folder.filePath(QStringLiteral("converted") + kind);
+    writePackage(package);
+    Convert(package, converted, QString::fromLatin1(FilterName(format)),
+            Task{kind, QStringLiteral("save"), FileName(target), true});
+    PublishAtomically(converted, target);
+    folder.removeRecursively();
+}
+
+}  // namespace drennic::office
