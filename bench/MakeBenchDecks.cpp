@@ -3,8 +3,11 @@
 //   PictureBackgrounds30.pptx  the same 30 slides, each with a picture background of its own
 //   PictureBackgrounds300.pptx 300 such slides (about 50 MB)
 // The pictures weigh what photographs do (about 70 KB each).
+// With --slides N it writes only PicturesN.pptx: N slides with a picture each, every tenth with a
+// picture background and every tenth a gradient, notes on every third (about 180 KB a slide), the
+// deck the memory figures are taken on.
 //
-// Usage: make_bench_decks FOLDER
+// Usage: make_bench_decks FOLDER [--slides N]
 
 #include "BenchDecks.h"
 
@@ -17,15 +20,26 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    int slides = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--slides")); at >= 0 && at + 1 < args.size()) {
+        slides = args.at(at + 1).toInt();
+        args.remove(at, 2);
+    }
     if (args.size() != 1) {
-        std::fprintf(stderr, "Usage: make_bench_decks FOLDER\n");
+        std::fprintf(stderr, "Usage: make_bench_decks FOLDER [--slides N]\n");
         return 2;
     }
     const QDir folder(args.front());
     if (!folder.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(args.front()));
         return 1;
+    }
+    if (slides > 0) {
+        const QString path = folder.filePath(QStringLiteral("Pictures%1.pptx").arg(slides));
+        drennic::bench::BuildPhotoDeck(drennic::bench::PictureDeck(slides, 10), true, path);
+        std::printf("%s %.1f MiB\n", qPrintable(path), QFileInfo(path).size() / 1048576.0);
+        return 0;
     }
     const struct {
         const char* name;

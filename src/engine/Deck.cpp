@@ -174,4 +174,25 @@ void Deck::pasteSlide(const ClipboardSlide& clip) {
     for (const auto& [part, added] : clip.addedParts) added_.emplace(part, added);
 }
 
+void Deck::releaseSlide(const QString& slidePart) {
+    if (!package_) return;
+    for (const QString& part : {slidePart, RelsPartName(slidePart)}) {
+        auto doc = docs_.find(part);
+        if (doc == docs_.end() || added_.count(part)) continue;
+        if (dirty_.count(part) && !holdsSourceText(part, *doc->second)) continue;
+        dirty_.erase(part);
+        docs_.erase(doc);
+    }
+    if (!isChanged(RelsPartName(slidePart))) {
+        changedRelationships_.erase(slidePart);
+        changedSlideTargets_.erase(slidePart);
+    }
+    package_->releaseSlide(slidePart);
+}
+
+// A part changed and changed back (a shape hidden and shown again) is the source's part again.
+bool Deck::holdsSourceText(const QString& part, const pugi::xml_document& doc) const {
+    return FormatXml(doc) == FormatXml(*package_->readXml(part));
+}
+
 }  // namespace drennic::engine

@@ -74,8 +74,15 @@ public:
     ClipboardSlide copySlide(const SourceSlide& slide) const;
     void pasteSlide(const ClipboardSlide& clip);
 
+    // Lets go of what was read for one of the deck's slides (its parsed part and relationships) once
+    // nothing more is done with it, so a long deck is worked through in the memory of its pieces.
+    // Changes are kept: a changed part goes only when it is back to what the source holds.
+    // No node or relationship list of the slide may be in use.
+    void releaseSlide(const QString& slidePart);
+
 private:
     void requirePackage() const;
+    bool holdsSourceText(const QString& part, const pugi::xml_document& doc) const;
 
     std::shared_ptr<Package> package_;
     QString filePath_;

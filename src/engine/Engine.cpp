@@ -25,6 +25,18 @@ struct JobState {
     std::optional<ClipboardSlide> clipboard;
     PieceLinks pieces;
     OfficeDecks decks;  // legacy and OpenDocument files, and LibreOffice while the job needs it
+    std::vector<std::weak_ptr<Deck>> openDecks;  // every deck opened or added in the job
+
+    // A closed piece's slides are done with in the decks they were copied from: what was read for
+    // them there goes, so splitting a long deck takes the memory of its pieces, not of the deck.
+    void releaseSlidesOf(const Deck& closed) {
+        std::erase_if(openDecks, [](const std::weak_ptr<Deck>& deck) { return deck.expired(); });
+        for (const std::weak_ptr<Deck>& weak : openDecks) {
+            const std::shared_ptr<Deck> deck = weak.lock();
+            if (!deck || deck.get() == &closed || deck->package() != closed.package()) continue;
+            for (const SourceSlide& slide : closed.slides()) deck->releaseSlide(slide.part);
+        }
+    }
 };
 
 // An open presentation; `closed` makes later use fail clearly instead of touching a gone deck.
@@ -345,7 +357,7 @@ public:
     }
 
     void Close() override {
-        deck_->get();
+        job_->releaseSlidesOf(deck_->get());
         const std::shared_ptr<Package> source = CloseHandle(*deck_);
         onClose_(deck_);
         if (source) job_->pieces.linkPiecesOf(source);
@@ -369,6 +381,7 @@ struct AppState {
     std::shared_ptr<model::Presentation> add(std::shared_ptr<Deck> deck, bool opened,
                                              const std::shared_ptr<AppState>& self) {
         auto handle = std::make_shared<DeckHandle>();
+        job->openDecks.push_back(deck);
         handle->deck = std::move(deck);
         handle->opened = opened;
         std::weak_ptr<AppState> weak = self;

@@ -123,4 +123,14 @@ const std::vector<int>& Package::slideTargets(const QString& part) const {
     return slideTargets_.emplace(part, std::move(targets)).first->second;
 }
 
+void Package::releaseSlide(const QString& slidePart) const {
+    QStringList parts{slidePart};
+    for (const Relationship& rel : relationships(slidePart))
+        if (!rel.external && !IsType(rel, "slideLayout") && !isSlide(rel.part)) parts << rel.part;
+    for (const QString& part : parts) {
+        slideTargets_.erase(part);
+        forgetRelationships(part);
+    }
+}
+
 }  // namespace drennic::engine

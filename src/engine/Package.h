@@ -51,6 +51,10 @@ public:
     // targets, -1 for others; worked out once per part.
     const std::vector<int>& slideTargets(const QString& part) const;
 
+    // Forgets what was worked out for one slide: its relationships and those of the parts it links
+    // to but layouts (notes, pictures), read again when asked for. None of them may be in use.
+    void releaseSlide(const QString& slidePart) const;
+
 private:
     Package(const QString& path, std::int64_t maxPartBytes);
     void findMainPart();

@@ -92,4 +92,9 @@ int PackageReader::relationshipPosition(const QString& part, const char* id) con
     return found == it->second.end() ? -1 : found->second;
 }
 
+void PackageReader::forgetRelationships(const QString& part) const {
+    relationships_.erase(part);
+    relationshipPositions_.erase(part);
+}
+
 }  // namespace drennic::engine::opc

@@ -70,6 +70,9 @@ public:
     Relationships parseRelationships(const pugi::xml_document& doc, const QString& part) const;
     // The position in relationships(part) of the relationship with that id; -1 when none.
     int relationshipPosition(const QString& part, const char* id) const;
+    // Forgets the part's parsed relationships (parsed again when asked for); no reference to them
+    // may be in use.
+    void forgetRelationships(const QString& part) const;
 
 private:
     QString displayName_;
