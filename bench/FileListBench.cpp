@@ -22,7 +22,8 @@ void MakeTree(const QString& root) {
         for (int b = 0; b < 10; ++b) {
             const QString folder = QStringLiteral("%1/Group %2/Talks %3").arg(root).arg(a).arg(b);
             QDir().mkpath(folder);
-            for (int f = 0; f < 100; ++f) QFile(QStringLiteral("%1/Deck %2.pptx").arg(folder).arg(f)).open(QIODevice::WriteOnly);
+            for (int f = 0; f < 100; ++f)
+                QFile(QStringLiteral("%1/Deck %2.pptx").arg(folder).arg(f)).open(QIODevice::WriteOnly);
         }
 }
 
@@ -46,8 +47,8 @@ void Time(const char* label, FileRows& rows, const QString& root) {
     AddFolderTreeFiles(host, rows, root, QStringLiteral("*.pptx"));
     const double total = timer.nsecsElapsed() / 1e6;
     host.longest = std::max(host.longest, host.sinceYield.nsecsElapsed() / 1e6);
-    std::printf("%-32s %8.1f ms  (%d rows, %d yields, longest stretch without a yield %.1f ms)\n", label,
-                total, rows.Count(), host.yields, host.longest);
+    std::printf("%-32s %8.1f ms  (%d rows, %d yields, longest stretch without a yield %.1f ms)\n", label, total,
+                rows.Count(), host.yields, host.longest);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ void TimeScan(const char* label, const QString& root, int runs, bool processEven
         found = folders.size();
         yields = host.yields;
     }
-    std::printf("%-40s %8.1f ms  (%lld folders, %d yields, best of %d)\n", label, best,
-                static_cast<long long>(found), yields, runs);
+    std::printf("%-40s %8.1f ms  (%lld folders, %d yields, best of %d)\n", label, best, static_cast<long long>(found),
+                yields, runs);
 }
 
 }  // namespace

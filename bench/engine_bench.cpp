@@ -80,11 +80,12 @@ void Run(const QString& deck, int n, bool backgrounds) {
     const QList<qint64> sizes = FileSizes(pieces);
     const qint64 bytes = std::accumulate(sizes.begin(), sizes.end(), qint64(0));
     const double floor = PlainCopySeconds(deck, sizes);
-    std::printf("%-28s %-11s n=%-3d pieces=%-4lld time=%7.3fs  pieces/s=%8.1f  written=%9.2f MiB  copy floor=%6.3fs  "
-                "ratio=%5.2f  peak RSS=%6.1f MiB\n",
-                qPrintable(QFileInfo(deck).fileName().left(28)), backgrounds ? "+background" : "copy/paste", n, qlonglong(pieces.size()), seconds,
-                pieces.size() / seconds, bytes / 1048576.0, floor, seconds / std::max(floor, 1e-9),
-                peakKiB / 1024.0);
+    std::printf(
+        "%-28s %-11s n=%-3d pieces=%-4lld time=%7.3fs  pieces/s=%8.1f  written=%9.2f MiB  copy floor=%6.3fs  "
+        "ratio=%5.2f  peak RSS=%6.1f MiB\n",
+        qPrintable(QFileInfo(deck).fileName().left(28)), backgrounds ? "+background" : "copy/paste", n,
+        qlonglong(pieces.size()), seconds, pieces.size() / seconds, bytes / 1048576.0, floor,
+        seconds / std::max(floor, 1e-9), peakKiB / 1024.0);
 }
 
 // Removes "--name value" from the arguments and returns the value ("" when absent).

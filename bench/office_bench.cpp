@@ -31,10 +31,10 @@ QStringList DefaultDecks() {
     if (source.isEmpty()) source = QStringLiteral(DRENNIC_BENCH_SOURCE_DIR);
     const QString files = source + QStringLiteral("/../shared/corpus/files/");
     QStringList decks;
-    for (const char* name : {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt",
-                             "apache_poi__test-data_slideshow_slide_master.ppt",
-                             "apache_poi__test-data_slideshow_53446.ppt",
-                             "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"})
+    for (const char* name :
+         {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt",
+          "apache_poi__test-data_slideshow_slide_master.ppt", "apache_poi__test-data_slideshow_53446.ppt",
+          "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"})
         if (QFile::exists(files + QLatin1String(name))) decks << files + QLatin1String(name);
     return decks;
 }
@@ -67,10 +67,10 @@ double RunOffice(const QStringList& arguments, const QString& profile) {
     QProcess process;
     QElapsedTimer timer;
     timer.start();
-    process.start(settings.soffice, QStringList{QStringLiteral("-env:UserInstallation=") + profile,
-                                                QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                                QStringLiteral("--nolockcheck")} +
-                                        arguments);
+    process.start(settings.soffice,
+                  QStringList{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                              QStringLiteral("--norestore"), QStringLiteral("--nolockcheck")} +
+                      arguments);
     process.waitForFinished(-1);
     return timer.elapsed() / 1000.0;
 }
@@ -79,16 +79,20 @@ double RunOffice(const QStringList& arguments, const QString& profile) {
 void CommandLineAlternative(const QString& deck, const QString& work) {
     const QString profile = QUrl::fromLocalFile(work + QStringLiteral("/profile")).toString();
     const QString in = work + QStringLiteral("/in");
-    const double toPackage = RunOffice({QStringLiteral("--convert-to"), QStringLiteral("pptx"), QStringLiteral("--outdir"), in, deck}, profile);
+    const double toPackage = RunOffice(
+        {QStringLiteral("--convert-to"), QStringLiteral("pptx"), QStringLiteral("--outdir"), in, deck}, profile);
     const QString package = in + u'/' + QFileInfo(deck).completeBaseName() + QStringLiteral(".pptx");
     auto automation = drennic::engine::MakeEngineAutomation();
     QDir().mkpath(work + QStringLiteral("/pieces"));
     QElapsedTimer split;
     split.start();
-    const QStringList pieces = drennic::testing::SplitThroughModel(*automation, package, 1, work + QStringLiteral("/pieces"));
+    const QStringList pieces =
+        drennic::testing::SplitThroughModel(*automation, package, 1, work + QStringLiteral("/pieces"));
     const double splitSeconds = split.elapsed() / 1000.0;
-    const double back = RunOffice(QStringList{QStringLiteral("--convert-to"), QStringLiteral("ppt"), QStringLiteral("--outdir"),
-                                              work + QStringLiteral("/out")} + pieces, profile);
+    const double back = RunOffice(QStringList{QStringLiteral("--convert-to"), QStringLiteral("ppt"),
+                                              QStringLiteral("--outdir"), work + QStringLiteral("/out")} +
+                                      pieces,
+                                  profile);
     std::printf("  batched --convert-to: input %.2f s + split %.2f s + %lld pieces back in one run %.2f s = %.2f s\n",
                 toPackage, splitSeconds, static_cast<long long>(pieces.size()), back, toPackage + splitSeconds + back);
 }
@@ -125,11 +129,11 @@ int main(int argc, char** argv) {
             std::printf("%s: %s\n", qPrintable(name), e.what());
             continue;
         }
-        std::printf("%s: %d slides at 1 per piece: through LibreOffice %.2f s (%.3f s/piece), as a package %.3f s "
-                    "(%.4f s/piece)\n",
-                    qPrintable(name.section(u'_', -2)), legacy.pieces, legacy.seconds,
-                    legacy.seconds / std::max(1, legacy.pieces), native.seconds,
-                    native.seconds / std::max(1, native.pieces));
+        std::printf(
+            "%s: %d slides at 1 per piece: through LibreOffice %.2f s (%.3f s/piece), as a package %.3f s "
+            "(%.4f s/piece)\n",
+            qPrintable(name.section(u'_', -2)), legacy.pieces, legacy.seconds,
+            legacy.seconds / std::max(1, legacy.pieces), native.seconds, native.seconds / std::max(1, native.pieces));
         if (!deck.endsWith(QStringLiteral(".odp")) && QFileInfo(deck).size() > largestSize) {
             largestSize = QFileInfo(deck).size();
             largest = deck;

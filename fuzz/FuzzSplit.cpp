@@ -38,8 +38,7 @@ void SplitAtOneAndThree(const QString& input) {
     QuietHost host;
     for (const int n : {1, 3}) {
         auto automation = engine::MakeEngineAutomation();
-        CutFileByInterval(host, *automation, input, n, OutputFolder(),
-                          {.jobInputs = {input}, .inputWaitSeconds = 0});
+        CutFileByInterval(host, *automation, input, n, OutputFolder(), {.jobInputs = {input}, .inputWaitSeconds = 0});
     }
 }
 

@@ -34,18 +34,18 @@ QImage HandPicture() {
     QImage image = BlankPicture();
     QPainter painter(&image);
     QPainterPath hand;
-    hand.setFillRule(Qt::WindingFill);  // overlapping parts join instead of cutting holes
-    hand.addRoundedRect(QRectF(8.5, 1.5, 5, 17), 2.5, 2.5);   // index finger
-    hand.addRoundedRect(QRectF(13.5, 10.5, 4.5, 9), 2.2, 2.2); // middle finger, bent
-    hand.addRoundedRect(QRectF(18, 11.5, 4.5, 8), 2.2, 2.2);   // ring finger, bent
-    hand.addRoundedRect(QRectF(22.5, 12.5, 4, 7), 2, 2);       // little finger, bent
+    hand.setFillRule(Qt::WindingFill);                          // overlapping parts join instead of cutting holes
+    hand.addRoundedRect(QRectF(8.5, 1.5, 5, 17), 2.5, 2.5);     // index finger
+    hand.addRoundedRect(QRectF(13.5, 10.5, 4.5, 9), 2.2, 2.2);  // middle finger, bent
+    hand.addRoundedRect(QRectF(18, 11.5, 4.5, 8), 2.2, 2.2);    // ring finger, bent
+    hand.addRoundedRect(QRectF(22.5, 12.5, 4, 7), 2, 2);        // little finger, bent
     QPainterPath thumb;
     thumb.moveTo(9, 17);
     thumb.lineTo(4.5, 13.5);
     thumb.quadTo(2, 12.5, 2.5, 15.5);
     thumb.lineTo(8, 24);
     hand.addPath(thumb);
-    hand.addRoundedRect(QRectF(7.5, 16, 19, 13.5), 4, 4);      // palm
+    hand.addRoundedRect(QRectF(7.5, 16, 19, 13.5), 4, 4);  // palm
     Outline(painter, hand.simplified());
     // The folds between the bent fingers.
     painter.setPen(QPen(Qt::black, 1));
@@ -87,11 +87,11 @@ QByteArray CursorFile(const QImage& picture, int hotX, int hotY) {
     QByteArray file;
     QDataStream out(&file, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
-    out << quint16(0) << quint16(2) << quint16(1);                            // directory: cursor, 1 entry
-    out << quint8(kSide) << quint8(kSide) << quint8(0) << quint8(0)           // size, no palette
-        << quint16(hotX) << quint16(hotY) << imageBytes << quint32(6 + 16);   // hot spot, where the picture is
-    out << quint32(40) << qint32(kSide) << qint32(kSide * 2) << quint16(1) << quint16(32)
-        << quint32(0) << quint32(pixelBytes + maskBytes) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    out << quint16(0) << quint16(2) << quint16(1);                           // directory: cursor, 1 entry
+    out << quint8(kSide) << quint8(kSide) << quint8(0) << quint8(0)          // size, no palette
+        << quint16(hotX) << quint16(hotY) << imageBytes << quint32(6 + 16);  // hot spot, where the picture is
+    out << quint32(40) << qint32(kSide) << qint32(kSide * 2) << quint16(1) << quint16(32) << quint32(0)
+        << quint32(pixelBytes + maskBytes) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
     for (int y = kSide - 1; y >= 0; --y)
         for (int x = 0; x < kSide; ++x) {
             const QRgb p = picture.pixel(x, y);

@@ -23,39 +23,52 @@ struct OptionSpec {
 // here and one more line in ApplyOptions.
 const std::vector<OptionSpec>& OptionSpecs() {
     static const std::vector<OptionSpec> specs = {
-        {{QStringLiteral("n"), QStringLiteral("every")}, QStringLiteral("N"),
-         QStringLiteral("Slides per piece, a whole number of 1 or more (default 1)."), QStringLiteral("a number")},
-        {{QStringLiteral("by-section")}, QString(),
+        {{QStringLiteral("n"), QStringLiteral("every")},
+         QStringLiteral("N"),
+         QStringLiteral("Slides per piece, a whole number of 1 or more (default 1)."),
+         QStringLiteral("a number")},
+        {{QStringLiteral("by-section")},
+         QString(),
          QStringLiteral("One piece per section of the deck, named after it (Deck-0002-Results.pptx); "
                         "empty sections give none, a deck without sections gives one piece."),
          QString()},
-        {{QStringLiteral("ranges")}, QStringLiteral("LIST"),
+        {{QStringLiteral("ranges")},
+         QStringLiteral("LIST"),
          QStringLiteral("One piece per range of slides, in the order given, for example 1-5,8,10-12. "
                         "Ranges may not overlap."),
          QStringLiteral("a list of slide ranges such as 1-5,8")},
-        {{QStringLiteral("links")}, QStringLiteral("pieces|none"),
+        {{QStringLiteral("links")},
+         QStringLiteral("pieces|none"),
          QStringLiteral("A jump to a slide in another piece becomes a link to that piece at that slide "
                         "(pieces, the default) or a link that does nothing (none)."),
          QStringLiteral("pieces or none")},
-        {{QStringLiteral("o"), QStringLiteral("out")}, QStringLiteral("DIR"),
+        {{QStringLiteral("o"), QStringLiteral("out")},
+         QStringLiteral("DIR"),
          QStringLiteral("Folder the pieces are saved to, created if missing (default: the current folder)."),
          QStringLiteral("a folder")},
-        {{QStringLiteral("ext")}, QStringLiteral("EXT"),
+        {{QStringLiteral("ext")},
+         QStringLiteral("EXT"),
          QStringLiteral("Search folders for files with this extension only (for example pptx)."),
          QStringLiteral("an extension")},
-        {{QStringLiteral("format")}, QStringLiteral("KIND"),
+        {{QStringLiteral("format")},
+         QStringLiteral("KIND"),
          QStringLiteral("Write the pieces of legacy and OpenDocument decks (.ppt .pps .pot .odp) as packages "
                         "of this kind (pptx, pptm, ppsx, ppsm, potx or potm) instead of their own format."),
          QStringLiteral("a package kind")},
-        {{QStringLiteral("dry-run")}, QString(),
-         QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."), QString()},
-        {{QStringLiteral("json")}, QString(),
+        {{QStringLiteral("dry-run")},
+         QString(),
+         QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."),
+         QString()},
+        {{QStringLiteral("json")},
+         QString(),
          QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures "
                         "(and sections with --by-section)."),
          QString()},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, QString(), QStringLiteral("No progress bar."), QString()},
-        {{QStringLiteral("verbose")}, QString(),
-         QStringLiteral("Every report of a failing file, with the routine and line it came from."), QString()},
+        {{QStringLiteral("verbose")},
+         QString(),
+         QStringLiteral("Every report of a failing file, with the routine and line it came from."),
+         QString()},
     };
     return specs;
 }
@@ -82,7 +95,9 @@ void DefineOptions(QCommandLineParser& parser) {
         QStringLiteral("PATH..."));
 }
 
-QString DashedName(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+QString DashedName(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
 
 // The option spec an argument such as "-n", "--every" or "--every=" names, if any.
 const OptionSpec* SpecNamedBy(const QString& argument) {
@@ -149,8 +164,8 @@ std::optional<UsageError> FirstOverlap(const std::vector<PlannedPiece>& pieces) 
     for (std::size_t i = 0; i < pieces.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (pieces[i].first <= pieces[j].last && pieces[j].first <= pieces[i].last)
-                return UsageError{QStringLiteral("--ranges: '%1' overlaps '%2'")
-                                      .arg(RangeText(pieces[i]), RangeText(pieces[j]))};
+                return UsageError{
+                    QStringLiteral("--ranges: '%1' overlaps '%2'").arg(RangeText(pieces[i]), RangeText(pieces[j]))};
     return std::nullopt;
 }
 
@@ -168,7 +183,8 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
         if (auto* error = std::get_if<UsageError>(&ranges)) return *error;
         options.ranges = std::get<std::vector<PlannedPiece>>(std::move(ranges));
     }
-    const int modes = int(parser.isSet(QStringLiteral("every"))) + int(options.bySection) + int(!options.ranges.empty());
+    const int modes =
+        int(parser.isSet(QStringLiteral("every"))) + int(options.bySection) + int(!options.ranges.empty());
     if (modes > 1) return UsageError{QStringLiteral("choose one of -n, --by-section and --ranges")};
     if (parser.isSet(QStringLiteral("links"))) {
         const QString links = parser.value(QStringLiteral("links"));
@@ -189,8 +205,9 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
     if (parser.isSet(QStringLiteral("format"))) {
         const QString format = parser.value(QStringLiteral("format")).toLower();
         if (!PackageFormats().contains(format))
-            return UsageError{QStringLiteral("--format takes one of %1, not '%2'")
-                                  .arg(PackageFormats().join(QStringLiteral(", ")), parser.value(QStringLiteral("format")))};
+            return UsageError{
+                QStringLiteral("--format takes one of %1, not '%2'")
+                    .arg(PackageFormats().join(QStringLiteral(", ")), parser.value(QStringLiteral("format")))};
         options.format = format;
     }
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
@@ -252,12 +269,11 @@ Examples:
 )");
 }
 
-QString VersionText() {
-    return QString::fromLatin1(kProgramName) + u' ' + QString::fromLatin1(DRENNIC_VERSION);
-}
+QString VersionText() { return QString::fromLatin1(kProgramName) + u' ' + QString::fromLatin1(DRENNIC_VERSION); }
 
 QString UsageErrorText(const UsageError& error) {
-    return QStringLiteral("%1: %2 (usage: %3; see --help)").arg(QString::fromLatin1(kProgramName), error.problem, UsageLine());
+    return QStringLiteral("%1: %2 (usage: %3; see --help)")
+        .arg(QString::fromLatin1(kProgramName), error.problem, UsageLine());
 }
 
 QString SafeSectionName(const QString& name) {

@@ -152,7 +152,8 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun) {
     if (!dryRun) return out.flush();
     for (qsizetype i = 0; i < outcome.pieces.size(); ++i) {
         out << "  " << outcome.pieces[i];
-        if (outcome.sections && i < outcome.sections->size()) out << "  (section \"" << outcome.sections->at(i) << "\")";
+        if (outcome.sections && i < outcome.sections->size())
+            out << "  (section \"" << outcome.sections->at(i) << "\")";
         out << "\n";
     }
     out.flush();
@@ -166,8 +167,8 @@ public:
         if (!shown_) return;
         constexpr int kWidth = 24;
         const int filled = total ? done * kWidth / total : kWidth;
-        err_ << "\r\033[K[" << QString(filled, u'#') << QString(kWidth - filled, u'-') << "] " << done << "/"
-             << total << " " << name;
+        err_ << "\r\033[K[" << QString(filled, u'#') << QString(kWidth - filled, u'-') << "] " << done << "/" << total
+             << " " << name;
         err_.flush();
         visible_ = true;
     }
@@ -244,8 +245,7 @@ void ConsoleHost::PrintLine(const QString& text) {
 }
 
 // The first report of a file says what went wrong; the ones after it mostly follow from it.
-MessageAnswer ConsoleHost::MessageBox(const QString& text, MessageButtons buttons, MessageIcon,
-                                      const QString&) {
+MessageAnswer ConsoleHost::MessageBox(const QString& text, MessageButtons buttons, MessageIcon, const QString&) {
     reports_ << OneLineReport(text);
     if (!verbose_ && !subject_.isEmpty() && shownForSubject_ > 0) {
         ++hiddenForSubject_;
@@ -262,8 +262,7 @@ void ConsoleHost::Yield() {
 
 double ConsoleHost::TimeOfDay() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
-QStringList CollectInputFiles(Host& host, const QStringList& paths, const QString& extension,
-                              QStringList& missing) {
+QStringList CollectInputFiles(Host& host, const QStringList& paths, const QString& extension, QStringList& missing) {
     const QStringList extensions = extension.isEmpty() ? PresentationExtensions() : QStringList{extension};
     QStringList files;
     for (const QString& path : paths) {
@@ -313,8 +312,8 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
 
 }  // namespace
 
-int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host,
-                    Console& console, const SectionReader& readSections) {
+int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
+                    const SectionReader& readSections) {
     ProgressBar progress(console.err, console.errIsTerminal && !options.quiet);
     host.beforeWrite = [&] { progress.Clear(); };
     bool anyFailure = false;
@@ -340,7 +339,8 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
         finish(outcome);
     }
 
-    const QString outFolder = QDir(options.outFolder.isEmpty() ? QDir::currentPath() : options.outFolder).absolutePath();
+    const QString outFolder =
+        QDir(options.outFolder.isEmpty() ? QDir::currentPath() : options.outFolder).absolutePath();
     if (!options.dryRun && !QDir().mkpath(outFolder)) {
         console.err << kProgramName << ": cannot create the output folder " << outFolder << "\n";
         return kExitFileFailed;

@@ -33,9 +33,9 @@ struct Options {
     bool bySection = false;            // one piece per section
     std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
     LinkMode links = LinkMode::Pieces;
-    QString outFolder;   // "" for the current folder
-    QString extension;   // without its dot; "" for every presentation type
-    QString format;      // package kind for the pieces of legacy and OpenDocument decks; "" for their own
+    QString outFolder;  // "" for the current folder
+    QString extension;  // without its dot; "" for every presentation type
+    QString format;     // package kind for the pieces of legacy and OpenDocument decks; "" for their own
     bool dryRun = false;
     bool json = false;
     bool quiet = false;
@@ -137,8 +137,7 @@ QString ReportDescription(const QString& reportText);
 // The input files for the paths: files as given, folders walked level by level with the rules of a
 // folder dropped on the list, keeping the presentation types (or only `extension`). Paths that do
 // not exist are returned in `missing`.
-QStringList CollectInputFiles(Host& host, const QStringList& paths, const QString& extension,
-                              QStringList& missing);
+QStringList CollectInputFiles(Host& host, const QStringList& paths, const QString& extension, QStringList& missing);
 
 // Where the output goes: the job's streams and whether standard error is a terminal.
 struct Console {
@@ -148,8 +147,8 @@ struct Console {
 };
 
 // Runs the job and returns the exit status. readSections is needed for --by-section.
-int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host,
-                    Console& console, const SectionReader& readSections = {});
+int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
+                    const SectionReader& readSections = {});
 
 // What the job works with: the application (made for the options, which choose how links between
 // pieces are written) and the section reader.

@@ -14,8 +14,7 @@ std::optional<double> ParseNumber(const QString& text) {
     if (trimmed.isEmpty()) return std::nullopt;
     // Plain decimal forms only: no hexadecimal, no "inf" or "nan".
     for (QChar c : trimmed) {
-        if (!(c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E'))
-            return std::nullopt;
+        if (!(c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E')) return std::nullopt;
     }
     bool ok = false;
     const double value = trimmed.toDouble(&ok);

@@ -24,22 +24,18 @@ QString GetSetting(const QString& application, const QString& section, const QSt
     return store.value(key).toString();
 }
 
-QString GetSetting(const QString& application, const QString& section, const QString& key,
-                   bool defaultValue) {
-    return GetSetting(application, section, key,
-                      defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
+QString GetSetting(const QString& application, const QString& section, const QString& key, bool defaultValue) {
+    return GetSetting(application, section, key, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-void SaveSetting(const QString& application, const QString& section, const QString& key,
-                 const QString& value) {
+void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value) {
     QSettings store(StoreFormat(), QSettings::UserScope, application, section);
     store.setValue(key, value);
     store.sync();
 }
 
 QString GetSetting(const QString& key, const QString& defaultValue) {
-    return GetSetting(QString::fromLatin1(kMakerName), QString::fromLatin1(kProductName), key,
-                      defaultValue);
+    return GetSetting(QString::fromLatin1(kMakerName), QString::fromLatin1(kProductName), key, defaultValue);
 }
 
 void SaveSetting(const QString& key, const QString& value) {

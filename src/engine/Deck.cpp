@@ -20,9 +20,7 @@ void Deck::requirePackage() const {
     if (!package_) throw Failure(QStringLiteral("The presentation has no slides yet."));
 }
 
-bool Deck::hasPart(const QString& part) const {
-    return added_.count(part) || (package_ && package_->hasPart(part));
-}
+bool Deck::hasPart(const QString& part) const { return added_.count(part) || (package_ && package_->hasPart(part)); }
 
 QString Deck::contentType(const QString& part) const {
     auto it = added_.find(part);
@@ -78,8 +76,7 @@ const Relationships& Deck::relationships(const QString& part) {
     // A relationships part loaded but not changed says what the source's does, parsed once there.
     static const Relationships kNone;
     const QString relsPart = RelsPartName(part);
-    if (isChanged(relsPart))
-        return changedRelationships_[part] = package_->parseRelationships(xml(relsPart), part);
+    if (isChanged(relsPart)) return changedRelationships_[part] = package_->parseRelationships(xml(relsPart), part);
     return package_ ? package_->relationships(part) : kNone;
 }
 
@@ -133,8 +130,8 @@ QString Deck::masterOfLayout(const QString& layout) {
     const Relationships& rels = relationships(layout);
     const auto rel = FindByType(rels, "slideMaster");
     if (!rel || rel->external || !hasPart(rel->part))
-        throw Failure(QStringLiteral("The file \"%1\" is damaged: the layout \"%2\" has no master.")
-                          .arg(displayName(), layout));
+        throw Failure(
+            QStringLiteral("The file \"%1\" is damaged: the layout \"%2\" has no master.").arg(displayName(), layout));
     return rel->part;
 }
 

@@ -64,8 +64,8 @@ std::shared_ptr<Package> CloseHandle(DeckHandle& handle) {
 
 // Shapes of a slide tree that draw something (not the group's own properties).
 bool IsShape(pugi::xml_node node) {
-    static const char* const kShapes[] = {"sp", "grpSp", "graphicFrame", "cxnSp", "pic", "contentPart",
-                                          "AlternateContent"};
+    static const char* const kShapes[] = {"sp",  "grpSp",       "graphicFrame",    "cxnSp",
+                                          "pic", "contentPart", "AlternateContent"};
     for (const char* name : kShapes)
         if (IsNamed(node, name)) return true;
     return false;
@@ -111,9 +111,7 @@ bool IsPlaceholder(pugi::xml_node shape) {
     return false;
 }
 
-bool ShowsMasterShapes(pugi::xml_node partRoot) {
-    return partRoot.attribute("showMasterSp").as_bool(true);
-}
+bool ShowsMasterShapes(pugi::xml_node partRoot) { return partRoot.attribute("showMasterSp").as_bool(true); }
 
 // Shapes a layout or master draws on its slides: everything but placeholders and hidden shapes.
 bool DrawsShapes(pugi::xml_node partRoot) {
@@ -250,7 +248,8 @@ public:
 
     void Export(const QString& fileName, const QString& filterName) override {
         if (filterName.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
-            throw Failure(QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
+            throw Failure(
+                QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
         requireOnlyBackgroundShown();
         SlideBackground source(deckPtr(), part_);
         if (!ExportBackgroundPng(source, ExportSize(source), fileName))
@@ -298,7 +297,8 @@ private:
         const pugi::xml_node root = d.slideRoot(part_);
         for (pugi::xml_node shape : TopLevelShapes(root))
             if (!IsHidden(shape))
-                throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
+                throw Failure(
+                    QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
         if (!ShowsMasterShapes(root)) return;
         const pugi::xml_node layout = RootElement(d.xml(d.layoutOf(part_)));
         const pugi::xml_node master = RootElement(d.xml(d.masterOf(part_)));

@@ -18,18 +18,18 @@ void RejectCompoundFile(const QString& path, const QString& name) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
     if (file.peek(8) != QByteArray(kOleSignature, 8)) return;
-    static const QByteArray encryptedName = QByteArray::fromRawData(
-        "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    static const QByteArray encryptedName =
+        QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
     // Directory sectors can sit anywhere; compound files of this kind are small, so read it whole
     // when it is of a size an encrypted presentation could have (and the first 64 MiB otherwise).
-    static const QByteArray encryptedSummary = QByteArray::fromRawData(
-        "E\0n\0c\0r\0y\0p\0t\0e\0d\0S\0u\0m\0m\0a\0r\0y\0", 32);
+    static const QByteArray encryptedSummary =
+        QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0S\0u\0m\0m\0a\0r\0y\0", 32);
     const QByteArray bytes = file.read(std::int64_t(64) << 20);
     if (bytes.contains(encryptedName) || bytes.contains(encryptedSummary))
-        throw Failure(QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.")
-                          .arg(name));
-    throw Failure(QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.")
-                      .arg(name));
+        throw Failure(
+            QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name));
+    throw Failure(
+        QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name));
 }
 
 void RejectUnreadable(const QString& path, const QString& name) {
@@ -68,8 +68,8 @@ Package::Package(const QString& path, std::int64_t maxPartBytes)
 void Package::findMainPart() {
     const auto main = FindByType(relationships(QString()), "officeDocument");
     if (!main || main->external || !hasPart(main->part))
-        throw Failure(QStringLiteral("The file \"%1\" is not a presentation: its package has no main part.")
-                          .arg(displayName()));
+        throw Failure(
+            QStringLiteral("The file \"%1\" is not a presentation: its package has no main part.").arg(displayName()));
     const QString type = contentTypes().typeOf(main->part);
     if (!IsPresentationMainType(type))
         throw Failure(QStringLiteral("The file \"%1\" is not a presentation: it holds a document of type \"%2\".")
@@ -102,8 +102,9 @@ void Package::readSlideList() {
         // (thousands of times, in damaged files) is refused here, before any piece is written.
         const QString key = PartKey(slide.part);
         if (slideIndexByKey_.contains(key))
-            throw Failure(QStringLiteral("The file \"%1\" is damaged: its slide list names the slide \"%2\" more than once.")
-                              .arg(displayName(), slide.part));
+            throw Failure(
+                QStringLiteral("The file \"%1\" is damaged: its slide list names the slide \"%2\" more than once.")
+                    .arg(displayName(), slide.part));
         slideIndexByKey_.insert(key, slide.index);
         slides_.push_back(slide);
         slideIndexByRelId_.emplace(slide.relId.toStdString(), slide.index);

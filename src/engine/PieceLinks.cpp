@@ -29,8 +29,7 @@ struct SlideHome {
 std::map<int, SlideHome> SlideHomes(const std::vector<SavedPiece>& pieces) {
     std::map<int, SlideHome> homes;
     for (const SavedPiece& piece : pieces)
-        for (std::size_t i = 0; i < piece.sourceSlides.size(); ++i)
-            homes[piece.sourceSlides[i]] = {&piece, int(i) + 1};
+        for (std::size_t i = 0; i < piece.sourceSlides.size(); ++i) homes[piece.sourceSlides[i]] = {&piece, int(i) + 1};
     return homes;
 }
 

@@ -60,7 +60,8 @@ bool IsSlideStructure(const Relationship& rel) {
 // Hashes a name with the standard library's string hash (cheaper here than Qt's seeded one).
 struct NameHash {
     std::size_t operator()(const QString& name) const noexcept {
-        return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size())));
+        return std::hash<std::u16string_view>()(
+            std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size())));
     }
 };
 using NameSet = std::unordered_set<QString, NameHash>;
@@ -70,9 +71,9 @@ using NameSet = std::unordered_set<QString, NameHash>;
 // decides about each of them.
 struct RelationshipPlan {
     explicit RelationshipPlan(std::size_t count) : dropped(count), deadLinks(count), deadLinkSlides(count, -1) {}
-    std::vector<char> dropped;              // left out of the piece
-    std::vector<char> deadLinks;            // slide links that went away; their users become inert
-    std::vector<int> deadLinkSlides;        // the source slide a dead link aimed at (-1: a part not listed)
+    std::vector<char> dropped;               // left out of the piece
+    std::vector<char> deadLinks;             // slide links that went away; their users become inert
+    std::vector<int> deadLinkSlides;         // the source slide a dead link aimed at (-1: a part not listed)
     std::map<std::size_t, QString> targets;  // the part it points to in the piece, when another
     bool changed = false;
     bool hasDeadLinks = false;
@@ -83,7 +84,10 @@ struct RelationshipPlan {
         deadLinks[i] = hasDeadLinks = true;
         deadLinkSlides[i] = sourceSlide;
     }
-    void retarget(std::size_t i, const QString& part) { targets[i] = part; changed = true; }
+    void retarget(std::size_t i, const QString& part) {
+        targets[i] = part;
+        changed = true;
+    }
 };
 
 // Finds relationships of a part by id: through the source package's index while the part's
@@ -138,7 +142,8 @@ public:
 
 private:
     bool isKeptSlide(int sourceIndex) const {
-        return sourceIndex >= 0 && sourceIndex < int(deckPosition_.size()) && deckPosition_[std::size_t(sourceIndex)] >= 0;
+        return sourceIndex >= 0 && sourceIndex < int(deckPosition_.size()) &&
+               deckPosition_[std::size_t(sourceIndex)] >= 0;
     }
     bool isKeptRelId(const char* relId) const { return isKeptSlide(package_.slideIndexOfRelId(relId)); }
 
@@ -352,8 +357,9 @@ private:
             });
         }
         if (used)
-            throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" refers to the missing part \"%3\".")
-                              .arg(package_.displayName(), part, rel.part));
+            throw Failure(
+                QStringLiteral("The file \"%1\" is damaged: the part \"%2\" refers to the missing part \"%3\".")
+                    .arg(package_.displayName(), part, rel.part));
         plan.drop(i);
     }
 
@@ -454,8 +460,8 @@ private:
         int position = 0;
         for (pugi::xml_node child : Child(RootElement(*source), "showPr").children()) {
             const bool range = IsNamed(child, "sldRg");
-            const bool goneShow = IsNamed(child, "custShow") &&
-                                  droppedShows_.count(QString::fromUtf8(child.attribute("id").value()));
+            const bool goneShow =
+                IsNamed(child, "custShow") && droppedShows_.count(QString::fromUtf8(child.attribute("id").value()));
             if (range || goneShow) {
                 XmlDoc doc = CopyXml(*source);
                 pugi::xml_node show = Child(RootElement(*doc), "showPr");
@@ -518,9 +524,8 @@ private:
             total += n;
         }
         if (group < 0 || total != titleCount)
-            return CopyXmlWithout(source, [&](pugi::xml_node node) {
-                return node == pairs.parent() || node == titles.parent();
-            });
+            return CopyXmlWithout(
+                source, [&](pugi::xml_node node) { return node == pairs.parent() || node == titles.parent(); });
         int title = -1;
         XmlDoc doc = CopyXmlWithout(source, [&](pugi::xml_node node) {
             if (node.parent() != titles) return false;
@@ -530,7 +535,9 @@ private:
         const int kept = int(deck_.slides().size());
         const pugi::xml_node root = RootElement(*doc);
         GroupCounts(ChildPath(root, QStringLiteral("HeadingPairs/vector")))[std::size_t(group)].text().set(kept);
-        ChildPath(root, QStringLiteral("TitlesOfParts/vector")).attribute("size").set_value(total - sourceSlides + kept);
+        ChildPath(root, QStringLiteral("TitlesOfParts/vector"))
+            .attribute("size")
+            .set_value(total - sourceSlides + kept);
         return doc;
     }
 

@@ -14,8 +14,9 @@ pugi::xml_node OverridingMap(pugi::xml_node partRoot) {
 // A relationship type in the vocabulary the slide already uses (transitional or strict).
 QString SlideBackground::RelationshipTypeLike(const QString& part, const QString& lastSegment) {
     const auto layout = FindByType(deck_->relationships(part), "slideLayout");
-    const QString base = layout ? layout->type.left(layout->type.lastIndexOf(QLatin1Char('/')) + 1)
-                                : QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+    const QString base = layout
+                             ? layout->type.left(layout->type.lastIndexOf(QLatin1Char('/')) + 1)
+                             : QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
     return base + lastSegment;
 }
 
@@ -40,9 +41,7 @@ pugi::xml_node SlideBackground::ColorMap() {
     return Child(RootElement(deck_->xml(deck_->masterOf(slide_))), "clrMap");
 }
 
-pugi::xml_node SlideBackground::Theme() {
-    return RootElement(deck_->xml(deck_->themeOf(deck_->masterOf(slide_))));
-}
+pugi::xml_node SlideBackground::Theme() { return RootElement(deck_->xml(deck_->themeOf(deck_->masterOf(slide_)))); }
 
 QByteArray SlideBackground::ImageBytes(pugi::xml_node element, const QString& relationshipId) {
     const QString part = deck_->partOf(element);

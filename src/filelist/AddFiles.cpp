@@ -9,8 +9,7 @@
 namespace drennic {
 namespace {
 
-const QString kTooManyFiles = QStringLiteral("You've selected too many files to add.") +
-                              QStringLiteral("\r\r") +
+const QString kTooManyFiles = QStringLiteral("You've selected too many files to add.") + QStringLiteral("\r\r") +
                               QStringLiteral("Please try adding via the \"Add All\" button.");
 
 const QString kExtensionPrompt =
@@ -19,8 +18,10 @@ const QString kExtensionPrompt =
 
 template <typename Body>
 void RunStep(Procedure* proc, int line, Body&& body) {
-    if (proc) proc->Step(line, std::forward<Body>(body));
-    else body();
+    if (proc)
+        proc->Step(line, std::forward<Body>(body));
+    else
+        body();
 }
 
 }  // namespace
@@ -60,23 +61,22 @@ void AddFilesByDialog(Host& host, FileRows& rows) {
     for (const QString& path : std::as_const(paths)) proc.Step(120, [&] { rows.Add(path); });
 }
 
-bool IsDroppedFolder(const QString& path) {
-    return FolderExists(path) && (FileAttributes(path) & kAttrDirectory) != 0;
-}
+bool IsDroppedFolder(const QString& path) { return FolderExists(path) && (FileAttributes(path) & kAttrDirectory) != 0; }
 
 void AddDroppedPaths(Host& host, FileRows& rows, const QStringList& paths) {
     for (const QString& path : paths) {
         try {
-            if (IsDroppedFolder(path)) AddFolderTreeFiles(host, rows, path, QStringLiteral("*.*"));
-            else rows.Add(path);
+            if (IsDroppedFolder(path))
+                AddFolderTreeFiles(host, rows, path, QStringLiteral("*.*"));
+            else
+                rows.Add(path);
         } catch (const std::exception&) {
             // The drop has no report of its own: the entry is given up, the rest still added.
         }
     }
 }
 
-void AddFolderTreeFiles(Host& host, FileRows& rows, const QString& folder, const QString& pattern,
-                        Procedure* proc) {
+void AddFolderTreeFiles(Host& host, FileRows& rows, const QString& folder, const QString& pattern, Procedure* proc) {
     const QStringList files = FolderTreeFiles(host, folder, pattern, proc);
     for (const QString& file : files) RunStep(proc, 124, [&] { rows.Add(file); });
 }
@@ -93,9 +93,7 @@ void AddAllFilesInFolder(Host& host, FileRows& rows) {
     QString lastFolder;
     proc.Step(108, [&] { lastFolder = GetSetting(QStringLiteral("LastFolder"), QString()); });
     QString chosen;
-    proc.Step(110, [&] {
-        chosen = PickFolder(host, QStringLiteral("Please select folder:"), lastFolder);
-    });
+    proc.Step(110, [&] { chosen = PickFolder(host, QStringLiteral("Please select folder:"), lastFolder); });
     if (proc.Test(112, [&] { return chosen.isEmpty(); })) return;
     proc.Step(114, [&] { lastFolder = chosen; });
     proc.Step(116, [&] { SaveSetting(QStringLiteral("LastFolder"), lastFolder); });

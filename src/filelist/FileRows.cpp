@@ -11,8 +11,10 @@ QStringList RowTexts(const FileRows& rows) {
 
 void RowList::Remove(int index) {
     texts_.removeAt(index - 1);
-    if (selected_ == index) selected_ = 0;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+        selected_ = 0;
+    else if (selected_ > index)
+        --selected_;
 }
 
 void RowList::Clear() {

@@ -4,10 +4,14 @@ namespace drennic {
 
 QString ErrorDescription(int number) {
     switch (number) {
-    case kErrorFileNotFound: return QStringLiteral("File not found");
-    case kErrorPermissionDenied: return QStringLiteral("Permission denied");
-    case kErrorPathNotFound: return QStringLiteral("Path not found");
-    default: return QStringLiteral("Path/File access error");
+    case kErrorFileNotFound:
+        return QStringLiteral("File not found");
+    case kErrorPermissionDenied:
+        return QStringLiteral("Permission denied");
+    case kErrorPathNotFound:
+        return QStringLiteral("Path not found");
+    default:
+        return QStringLiteral("Path/File access error");
     }
 }
 

@@ -26,17 +26,16 @@ public:
         : host_(host), system_(system), folders_(folders), recurse_(recurse), proc_(host, kScanLocation) {}
 
     void Run() {
-        WalkFolderList();                                                    // 106
+        WalkFolderList();  // 106
         if (recurse_ && !found_.isEmpty())
             proc_.Step(150, [&] { GetSubDirectories2016(host_, system_, found_, true); });
-        AppendFound();                                                       // 152
+        AppendFound();  // 152
     }
 
 private:
     bool PassesAttributeRule(const QString& folder) {
         const int attributes = system_.Attributes(folder);
-        return (attributes != kHiddenSystemFolder && attributes != kHiddenSystemAlias) ||
-               system_.IsRootFolder(folder);
+        return (attributes != kHiddenSystemFolder && attributes != kHiddenSystemAlias) || system_.IsRootFolder(folder);
     }
 
     template <typename Condition>
@@ -75,21 +74,20 @@ private:
     void ListSubfolders(const QString& folder) {
         const QStringList names = system_.SubFolderNames(folder);
         for (const QString& name : names) {
-            host_.Yield();                                                   // 120
+            host_.Yield();                                                             // 120
             if (IsAcceptedName(name)) found_.append(folder + name + PathSeparator());  // 132-134
         }
     }
 
     static bool IsAcceptedName(const QString& name) {
-        return name.size() < kFolderPathLimit && !HasInvalidCharacters(name) &&       // 124, 126
+        return name.size() < kFolderPathLimit && !HasInvalidCharacters(name) &&  // 124, 126
                !name.contains(u'?') && name != QStringLiteral(".") && name != QStringLiteral("..");
     }
 
     void ApplyListingRule(const QString& folder, const std::exception& e, qsizetype& current) {
         const auto* failure = dynamic_cast<const FileSystemFailure*>(&e);
         if (!failure) return;
-        if (failure->number() != kErrorPermissionDenied && failure->number() != kErrorPathNotFound)
-            return;
+        if (failure->number() != kErrorPermissionDenied && failure->number() != kErrorPathNotFound) return;
         const qsizetype index = folders_.indexOf(folder);
         if (index < 0) return;
         folders_.removeAt(index);
@@ -111,7 +109,7 @@ private:
     QStringList& folders_;
     const bool recurse_;
     Procedure proc_;
-    QStringList found_;                                                      // 100-104
+    QStringList found_;  // 100-104
     bool listingRule_ = false;
 };
 
@@ -120,8 +118,7 @@ private:
 bool FolderSystem::Exists(const QString& folder) { return FolderExists(folder); }
 
 void FolderSystem::Open(const QString& folder) {
-    if (!FolderExists(folder))
-        throw FileSystemFailure(kErrorPathNotFound, ErrorDescription(kErrorPathNotFound));
+    if (!FolderExists(folder)) throw FileSystemFailure(kErrorPathNotFound, ErrorDescription(kErrorPathNotFound));
 }
 
 int FolderSystem::Attributes(const QString& folder) {

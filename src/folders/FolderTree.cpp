@@ -14,8 +14,10 @@ constexpr int kHiddenArchive = kAttrHidden | kAttrArchive;
 
 template <typename Body>
 void RunStep(Procedure* proc, int line, Body&& body) {
-    if (proc) proc->Step(line, std::forward<Body>(body));
-    else body();
+    if (proc)
+        proc->Step(line, std::forward<Body>(body));
+    else
+        body();
 }
 
 }  // namespace

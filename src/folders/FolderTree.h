@@ -19,7 +19,6 @@ bool IsTreeFile(const QString& folder, const QString& name);
 // rules of IsTreeFile. With a procedure, the scan (line 120), each folder's listing (line 122) and
 // each file (line 124) run as steps of it, so a failure is reported and the walk goes on; without
 // one, a failure ends the walk and reaches the caller.
-QStringList FolderTreeFiles(Host& host, const QString& folder, const QString& pattern,
-                            Procedure* proc = nullptr);
+QStringList FolderTreeFiles(Host& host, const QString& folder, const QString& pattern, Procedure* proc = nullptr);
 
 }  // namespace drennic

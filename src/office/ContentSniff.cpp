@@ -18,9 +18,7 @@ QByteArray Utf16Name(const char* name) {
     return out;
 }
 
-bool HasStream(QByteArrayView bytes, const char* name) {
-    return bytes.indexOf(Utf16Name(name)) >= 0;
-}
+bool HasStream(QByteArrayView bytes, const char* name) { return bytes.indexOf(Utf16Name(name)) >= 0; }
 
 PresentationContent SniffCompound(QByteArrayView bytes) {
     if (HasStream(bytes, "EncryptedPackage") || HasStream(bytes, "EncryptedSummary"))
@@ -42,7 +40,7 @@ PresentationContent SniffZip(QByteArrayView bytes) {
     const qsizetype data = kHeader + nameLength + extraLength;
     if (data >= bytes.size()) return PresentationContent::Package;
     return bytes.sliced(data).startsWith(QByteArrayView(kPresentationMime)) ? PresentationContent::OpenDocument
-                                                                           : PresentationContent::Package;
+                                                                            : PresentationContent::Package;
 }
 
 // A flat OpenDocument file names its type on the root element: office:mimetype="...presentation".

@@ -27,8 +27,7 @@ QString WriteBridgeScript(const QString& folder) {
     const QString path = QDir(folder).filePath(QStringLiteral("office_bridge.py"));
     QFile source(QStringLiteral(":/drennic/office/office_bridge.py"));
     QFile target(path);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
-        target.write(source.readAll()) < 0)
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0)
         throw BridgeError{BridgeError::StartFailed, QStringLiteral("the bridge script cannot be written")};
     return path;
 }
@@ -57,8 +56,7 @@ void OfficeBridge::Start() {
     // Its own process group: LibreOffice's launcher starts the real program as a child of its own.
     process_.setChildProcessModifier([] { ::setpgid(0, 0); });
     process_.start();
-    if (!process_.waitForStarted())
-        throw BridgeError{BridgeError::MissingPython, process_.errorString()};
+    if (!process_.waitForStarted()) throw BridgeError{BridgeError::MissingPython, process_.errorString()};
     group_ = process_.processId();
     const QJsonObject ready = ReadReply(settings_.startSeconds);
     if (ready.value(QStringLiteral("ready")).toBool()) return;

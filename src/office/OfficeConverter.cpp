@@ -32,15 +32,17 @@ void PublishAtomically(const QString& finished, const QString& target) {
         if (out.write(block) != block.size()) break;
     }
     if (!out.commit())
-        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": %2").arg(FileName(target), out.errorString()));
+        throw Failure(
+            QStringLiteral("The presentation cannot be saved as \"%1\": %2").arg(FileName(target), out.errorString()));
 }
 
 }  // namespace
 
 QString MissingOfficeMessage(const QString& kind, const QString& doing) {
     if (doing == QLatin1String("open"))
-        return QStringLiteral("LibreOffice is needed to open %1 files: install it (Debian: libreoffice-impress), or "
-                              "save the presentation as .pptx")
+        return QStringLiteral(
+                   "LibreOffice is needed to open %1 files: install it (Debian: libreoffice-impress), or "
+                   "save the presentation as .pptx")
             .arg(kind);
     return QStringLiteral("LibreOffice is needed to save %1 files: install it (Debian: libreoffice-impress)").arg(kind);
 }
@@ -58,8 +60,7 @@ void OfficeConverter::Stop() {
 // A fresh folder inside the job's folder, so converted files keep their own names.
 QString OfficeConverter::NewFolder() {
     if (!work_) work_.emplace(QDir::tempPath() + QStringLiteral("/drennic-office-XXXXXX"));
-    if (!work_->isValid())
-        throw Failure(QStringLiteral("Cannot create a temporary folder: ") + work_->errorString());
+    if (!work_->isValid()) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + work_->errorString());
     const QString folder = work_->filePath(QString::number(++folders_));
     if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + folder);
     return folder;
@@ -107,15 +108,15 @@ void OfficeConverter::Convert(const QString& source, const QString& target, cons
                                          "python3-uno), or save the presentation as .pptx")
                               .arg(doing, kind));
         case BridgeError::StartFailed:
-            throw Failure(QStringLiteral("LibreOffice could not be started to %1 \"%2\" (%3).")
-                              .arg(doing, name, error.detail));
+            throw Failure(
+                QStringLiteral("LibreOffice could not be started to %1 \"%2\" (%3).").arg(doing, name, error.detail));
         case BridgeError::TimedOut:
             throw Failure(QStringLiteral("LibreOffice did not finish with \"%1\" in time (%2 seconds) and was stopped.")
                               .arg(name)
                               .arg(qRound(bound)));
         case BridgeError::Lost:
-            throw Failure(QStringLiteral("LibreOffice stopped while working on \"%1\" (it may have crashed on it).")
-                              .arg(name));
+            throw Failure(
+                QStringLiteral("LibreOffice stopped while working on \"%1\" (it may have crashed on it).").arg(name));
         }
     }
     if (!refused.isEmpty() || !QFileInfo(target).isFile()) {
@@ -123,8 +124,8 @@ void OfficeConverter::Convert(const QString& source, const QString& target, cons
             throw Failure(QStringLiteral("The file \"%1\" cannot be opened: LibreOffice cannot read it (it may be "
                                          "damaged).")
                               .arg(name));
-        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice could not convert it.")
-                          .arg(name));
+        throw Failure(
+            QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice could not convert it.").arg(name));
     }
 }
 

@@ -32,8 +32,7 @@ public:
 
     // Saves through a package: `writePackage` writes it to the path it is given, LibreOffice
     // converts it, and the result appears at `target` complete or not at all.
-    void SaveVia(const std::function<void(const QString&)>& writePackage, const QString& target,
-                 OfficeFormat format);
+    void SaveVia(const std::function<void(const QString&)>& writePackage, const QString& target, OfficeFormat format);
 
     // Ends LibreOffice and removes the job's folder.
     void Stop();
@@ -42,9 +41,9 @@ private:
     QString NewFolder();
     // What a conversion is for, in the words of its failures.
     struct Task {
-        QString kind;   // ".ppt", ".odp", ...
-        QString doing;  // "open" or "save"
-        QString name;   // the user's file
+        QString kind;        // ".ppt", ".odp", ...
+        QString doing;       // "open" or "save"
+        QString name;        // the user's file
         bool retry = false;  // once more with a fresh LibreOffice after a stall or crash
     };
     void Convert(const QString& source, const QString& target, const QString& filter, const Task& task);

@@ -77,14 +77,13 @@ QString UnscrambleText(Host& host, const QString& text, const QString& key) {
 }
 
 void RecordSampleFiles(Host& host, const QString& programFolder) {
-    const QString scrambled =
-        ScrambleText(host, SampleListText(programFolder), QString::fromLatin1(kSampleListKey));
+    const QString scrambled = ScrambleText(host, SampleListText(programFolder), QString::fromLatin1(kSampleListKey));
     SaveSetting(kSnapshotKey, scrambled);
 }
 
 void LoadSampleFiles(Host& host, FileRows& rows, const QString& programFolder) {
-    const QString stored = GetSetting(QString::fromLatin1(kMakerName), QString::fromLatin1(kProductName),
-                                      kSnapshotKey, false);
+    const QString stored =
+        GetSetting(QString::fromLatin1(kMakerName), QString::fromLatin1(kProductName), kSnapshotKey, false);
     const QString list = UnscrambleText(host, stored, QString::fromLatin1(kSampleListKey));
     const QStringList entries = list.isEmpty() ? QStringList() : list.split(u'|');
     for (const QString& entry : entries) {

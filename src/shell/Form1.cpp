@@ -45,13 +45,13 @@ bool FileExistsAt(const QString& path) { return QFileInfo(path).isFile(); }
 
 const QStringList& SplitFrequencyEntries() {
     static const QStringList entries = {
-        QStringLiteral(" Split every 1 slide"),   QStringLiteral(" Split every 2 slides"),
-        QStringLiteral(" Split every 3 slides"),  QStringLiteral(" Split every 4 slides"),
-        QStringLiteral(" Split every 5 slides"),  QStringLiteral(" Split every 10 slides"),
-        QStringLiteral(" Split every 15 slides"), QStringLiteral(" Split every 20 slides"),
-        QStringLiteral(" Split every 25 slides"), QStringLiteral(" Split every 30 slides"),
-        QStringLiteral(" Split every 35 slides"), QStringLiteral(" Split every 40 slides"),
-        QStringLiteral(" Split every 45 slides"), QStringLiteral(" Split every 50 slides"),
+        QStringLiteral(" Split every 1 slide"),    QStringLiteral(" Split every 2 slides"),
+        QStringLiteral(" Split every 3 slides"),   QStringLiteral(" Split every 4 slides"),
+        QStringLiteral(" Split every 5 slides"),   QStringLiteral(" Split every 10 slides"),
+        QStringLiteral(" Split every 15 slides"),  QStringLiteral(" Split every 20 slides"),
+        QStringLiteral(" Split every 25 slides"),  QStringLiteral(" Split every 30 slides"),
+        QStringLiteral(" Split every 35 slides"),  QStringLiteral(" Split every 40 slides"),
+        QStringLiteral(" Split every 45 slides"),  QStringLiteral(" Split every 50 slides"),
         QStringLiteral(" Split every 100 slides"), QStringLiteral(" Custom"),
     };
     return entries;
@@ -105,9 +105,9 @@ void Form1::CreateControls() {
     Place(PushButton7, 120, 120, 7800, 405);
 
     ListView1 = Named(new QTreeWidget(this), "ListView1");
-    ListView1->setToolTip(QStringLiteral(
-        "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
-        "window to reveal full names."));
+    ListView1->setToolTip(
+        QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
+                       "window to reveal full names."));
     ListView1->setRootIsDecorated(false);
     ListView1->setColumnCount(0);
     ListView1->setHeaderHidden(false);
@@ -148,9 +148,8 @@ void Form1::CreateControls() {
     Place(ProgressBar1, 120, 6520, 7800, 405);
 
     // Tab order 0..12.
-    const QList<QWidget*> tabOrder = {ListView1, ProgressBar1, Combo1, PushButton1, PushButton4,
-                                      PushButton2, PushButton3, PushButton5, Text1, PushButton6,
-                                      PushButton7};
+    const QList<QWidget*> tabOrder = {ListView1,   ProgressBar1, Combo1, PushButton1, PushButton4, PushButton2,
+                                      PushButton3, PushButton5,  Text1,  PushButton6, PushButton7};
     for (int i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 }
 
@@ -198,8 +197,7 @@ void Form1::Form_Load() {
     }
     proc.Step(164, [&] {
         const int index = ToInt16(GetSetting(QStringLiteral("Combo1"), QStringLiteral("0")));
-        if (index < -1 || index >= Combo1->count())
-            throw Failure(QStringLiteral("Invalid property value"));
+        if (index < -1 || index >= Combo1->count()) throw Failure(QStringLiteral("Invalid property value"));
         Combo1->setCurrentIndex(index);
     });
     proc.Step(166, [&] { Text1->setText(GetSetting(QStringLiteral("Text1"), GetDesktopFolder())); });

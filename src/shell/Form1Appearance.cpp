@@ -80,9 +80,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::MouseMove) return QWidget::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
     if (!IsOverOwnSurface(widget, static_cast<QMouseEvent*>(event))) return false;
-    if (widget == Frame1) Frame1_MouseMove();
-    else if (widget == Frame2) Frame2_MouseMove();
-    else if (Buttons().contains(widget)) PushButton_MouseMove();
+    if (widget == Frame1)
+        Frame1_MouseMove();
+    else if (widget == Frame2)
+        Frame2_MouseMove();
+    else if (Buttons().contains(widget))
+        PushButton_MouseMove();
     return false;
 }
 

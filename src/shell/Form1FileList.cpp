@@ -30,8 +30,7 @@ void Form1::SetUpFileList() {
     ListView1->setAcceptDrops(true);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->viewport()->setMouseTracking(true);
-    connect(ListView1, &QTreeWidget::itemPressed, this,
-            [this](QTreeWidgetItem* item) { ListView1_ItemClick(item); });
+    connect(ListView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) { ListView1_ItemClick(item); });
     new ListView1Events(*this);
 }
 
@@ -84,8 +83,7 @@ void Form1::ListView1_MouseMove(const QPoint& position) {
     DragItem = QPersistentModelIndex(ListView1->model()->index(moved - 1, 0));
     // Scrolls when the pointer is within one row of the list's top or bottom edge.
     const int band = ListView1->visualItemRect(target).height();
-    const int scrollTo =
-        AutoScrollRow(position.y(), ListView1->viewport()->height(), band, moved, rows.Count());
+    const int scrollTo = AutoScrollRow(position.y(), ListView1->viewport()->height(), band, moved, rows.Count());
     if (scrollTo > 0) rows.EnsureVisible(scrollTo);
 }
 

@@ -76,13 +76,14 @@ void Form1::EndSplitJob() {
 
 void Form1::RunSplitJob(Procedure& proc) {
     if (proc.Test(104, [&] { return !(ListView1->topLevelItemCount() > 0); })) {
-        proc.Step(156, [&] { host_.MessageBox(QStringLiteral("No files added."), MessageButtons::Ok, MessageIcon::None); });
+        proc.Step(156,
+                  [&] { host_.MessageBox(QStringLiteral("No files added."), MessageButtons::Ok, MessageIcon::None); });
         return;
     }
     if (proc.Test(106, [&] { return !FolderExists(Text1->text()); })) {
         proc.Step(154, [&] {
-            host_.MessageBox(QStringLiteral("Folder does not exist. Please select another folder."),
-                             MessageButtons::Ok, MessageIcon::None);
+            host_.MessageBox(QStringLiteral("Folder does not exist. Please select another folder."), MessageButtons::Ok,
+                             MessageIcon::None);
         });
         return;
     }
@@ -110,14 +111,11 @@ void Form1::SplitRow(Procedure& proc, int row, const CutOptions& cut, QString& f
     proc.Step(118, [&] { host_.SetMousePointer(kPointerHourglass); });
     proc.Step(120, [&] { file = RowText(*ListView1, row); });
     proc.Step(122, [&] { ProgressBar1->setValue(ProgressPosition(row, ListView1->topLevelItemCount())); });
-    proc.Step(124, [&] {
-        ProgressBar1->SetCaption(QStringLiteral("Processing: ") + GetFileName(file));
-    });
+    proc.Step(124, [&] { ProgressBar1->SetCaption(QStringLiteral("Processing: ") + GetFileName(file)); });
     proc.Step(126, [&] { host_.Yield(); });
     ReadSplitFrequency(proc, host_, Combo1->currentText(), frequency, n);
-    proc.Step(140, [&] {
-        CutFileByInterval(host_, SplitAutomation(), file, n, Text1->text() + QDir::separator(), cut);
-    });
+    proc.Step(140,
+              [&] { CutFileByInterval(host_, SplitAutomation(), file, n, Text1->text() + QDir::separator(), cut); });
     proc.Step(142, [&] { Pause(host_, kPauseAfterEachFileSeconds); });
 }
 

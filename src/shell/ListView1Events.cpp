@@ -46,8 +46,10 @@ bool ListView1Events::ViewportEvent(QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (form_.ListView1_OLEDragOver(drag->mimeData())) drag->acceptProposedAction();
-        else drag->ignore();
+        if (form_.ListView1_OLEDragOver(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
         return true;
     }
     case QEvent::Drop: {

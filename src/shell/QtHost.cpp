@@ -51,7 +51,8 @@ QPoint CursorHotSpot(const QByteArray& pictureFile) {
     constexpr int kCursorType = 2;
     if (pictureFile.size() < 14) return QPoint(0, 0);
     auto word = [&](int offset) {
-        return static_cast<unsigned char>(pictureFile[offset]) | (static_cast<unsigned char>(pictureFile[offset + 1]) << 8);
+        return static_cast<unsigned char>(pictureFile[offset]) |
+               (static_cast<unsigned char>(pictureFile[offset + 1]) << 8);
     };
     if (word(0) != 0 || word(2) != kCursorType || word(4) < 1) return QPoint(0, 0);
     return QPoint(word(10), word(12));
@@ -61,8 +62,7 @@ MessageAnswer QtHost::MessageBox(const QString& text, MessageButtons buttons, Me
                                  const QString& caption) {
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     caption.isEmpty() ? title_ : caption, text,
-                    buttons == MessageButtons::Ok ? QMessageBox::Ok
-                                                  : (QMessageBox::Yes | QMessageBox::No),
+                    buttons == MessageButtons::Ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No),
                     window_ && window_->isVisible() ? window_.data() : nullptr);
     const int answer = box.exec();
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
@@ -71,8 +71,7 @@ MessageAnswer QtHost::MessageBox(const QString& text, MessageButtons buttons, Me
 
 QString QtHost::InputBox(const QString& prompt, const QString& defaultAnswer) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(window_, title_, prompt, QLineEdit::Normal,
-                                                 defaultAnswer, &ok);
+    const QString answer = QInputDialog::getText(window_, title_, prompt, QLineEdit::Normal, defaultAnswer, &ok);
     return ok ? answer : QString();
 }
 
@@ -90,9 +89,7 @@ QString QtHost::PickFolder(const QString& title, const QString& startFolder) {
     return QDir::toNativeSeparators(folder);
 }
 
-void QtHost::OpenFolderInBrowser(const QString& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
+void QtHost::OpenFolderInBrowser(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 void QtHost::Yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -102,13 +99,21 @@ void QtHost::SetMousePointer(int shape) {
     pointer_ = shape;
     if (!window_) return;
     switch (shape) {
-        case kPointerArrow: window_->setCursor(Qt::ArrowCursor); break;
-        case kPointerHourglass: window_->setCursor(Qt::WaitCursor); break;
-        case kPointerCustom:
-            if (hasMouseIcon_) window_->setCursor(mouseIcon_);
-            else window_->unsetCursor();
-            break;
-        default: window_->unsetCursor(); break;
+    case kPointerArrow:
+        window_->setCursor(Qt::ArrowCursor);
+        break;
+    case kPointerHourglass:
+        window_->setCursor(Qt::WaitCursor);
+        break;
+    case kPointerCustom:
+        if (hasMouseIcon_)
+            window_->setCursor(mouseIcon_);
+        else
+            window_->unsetCursor();
+        break;
+    default:
+        window_->unsetCursor();
+        break;
     }
 }
 

@@ -17,8 +17,10 @@ void StyleSheetSkin::LoadSkin(const QString& skinFile, const QString& /*section*
 void StyleSheetSkin::ApplyWindow(QWidget* window) {
     // Without the colour option a sheet would still recolour every control; nothing is applied.
     if (!(options_ & kApplyColors) || !window) return;
-    if (newWindows_ || dialogs_) qApp->setStyleSheet(sheet_);
-    else window->setStyleSheet(sheet_);
+    if (newWindows_ || dialogs_)
+        qApp->setStyleSheet(sheet_);
+    else
+        window->setStyleSheet(sheet_);
 }
 
 }  // namespace drennic

@@ -42,8 +42,8 @@ QString CanonicalPath(const QString& path) { return QFileInfo(path).canonicalFil
 // One call of CutFileByInterval: the working state and the numbered steps.
 class Cutter {
 public:
-    Cutter(Host& host, Automation& automation, const QString& fileName, std::int32_t n,
-           const QString& outFolder, const CutOptions& options)
+    Cutter(Host& host, Automation& automation, const QString& fileName, std::int32_t n, const QString& outFolder,
+           const CutOptions& options)
         : host_(host),
           automation_(automation),
           fileName_(fileName),
@@ -147,8 +147,7 @@ private:
         proc_.Step(140, [&] { p_ = Use(Use(piece_).Slides()).Paste(); });
         proc_.Step(142, [&] { Use(p_).SetDesign(Use(s_).Design()); });
         proc_.Step(144, [&] { Use(p_).SetColorScheme(Use(s_).ColorScheme()); });
-        if (proc_.Test(146, [&] { return Use(s_).FollowMasterBackground() == kFalse; }))
-            CarryBackground();
+        if (proc_.Test(146, [&] { return Use(s_).FollowMasterBackground() == kFalse; })) CarryBackground();
         proc_.Step(212, [&] { p_.reset(); });
         if (proc_.Test(214, [&] { return PieceEndsAt(index); })) SavePiece();
         proc_.Step(224, [&] { Increment(j_); });
@@ -168,7 +167,10 @@ private:
         f.reset();
 
         int type = 0;
-        if (proc_.Test(158, [&] { type = SourceFill()->Type(); return type == kFillTextured; }))
+        if (proc_.Test(158, [&] {
+                type = SourceFill()->Type();
+                return type == kFillTextured;
+            }))
             CarryTexture();
         else if (proc_.Test(166, [&] { return type == kFillSolid; }))
             CarrySolid();
@@ -184,7 +186,10 @@ private:
 
     void CarryTexture() {
         int textureType = 0;
-        if (proc_.Test(160, [&] { textureType = SourceFill()->TextureType(); return textureType == kTexturePreset; }))
+        if (proc_.Test(160, [&] {
+                textureType = SourceFill()->TextureType();
+                return textureType == kTexturePreset;
+            }))
             proc_.Step(162, [&] { PastedFill()->PresetTextured(SourceFill()->PresetTexture()); });
         else
             proc_.Test(164, [&] { return textureType == kTextureUserDefined; });  // not carried
@@ -225,16 +230,17 @@ private:
         int colorType = 0;
         auto style = [&] { return SourceFill()->GradientStyle(); };
         auto variant = [&] { return SourceFill()->GradientVariant(); };
-        if (proc_.Test(200, [&] { colorType = SourceFill()->GradientColorType(); return colorType == kGradientTwoColors; }))
+        if (proc_.Test(200, [&] {
+                colorType = SourceFill()->GradientColorType();
+                return colorType == kGradientTwoColors;
+            }))
             proc_.Step(202, [&] { PastedFill()->TwoColorGradient(style(), variant()); });
         else if (proc_.Test(204, [&] { return colorType == kGradientPresetColors; }))
-            proc_.Step(206, [&] {
-                PastedFill()->PresetGradient(style(), variant(), SourceFill()->PresetGradientType());
-            });
+            proc_.Step(206,
+                       [&] { PastedFill()->PresetGradient(style(), variant(), SourceFill()->PresetGradientType()); });
         else if (proc_.Test(208, [&] { return colorType == kGradientOneColor; }))
-            proc_.Step(210, [&] {
-                PastedFill()->OneColorGradient(style(), variant(), SourceFill()->GradientDegree());
-            });
+            proc_.Step(210,
+                       [&] { PastedFill()->OneColorGradient(style(), variant(), SourceFill()->GradientDegree()); });
     }
 
     // Steps 214 to 222: the piece is complete; it is saved, closed, and the next one numbered.
@@ -261,9 +267,7 @@ private:
         if (canonicalTarget.isEmpty()) return;  // nothing there yet
         const bool isInput = CanonicalPath(fileName_) == canonicalTarget ||
                              std::any_of(options_.jobInputs.begin(), options_.jobInputs.end(),
-                                         [&](const QString& input) {
-                                             return CanonicalPath(input) == canonicalTarget;
-                                         });
+                                         [&](const QString& input) { return CanonicalPath(input) == canonicalTarget; });
         if (isInput)
             throw Failure(QStringLiteral("Not saved: %1 is one of the files being split")
                               .arg(QDir::toNativeSeparators(QDir::cleanPath(target))));
@@ -304,9 +308,12 @@ private:
 QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCount) {
     for (const PlannedPiece& piece : plan)
         if (piece.last > slideCount) {
-            const QString slides = piece.first == piece.last ? QStringLiteral("Slide %1").arg(piece.first)
-                                                             : QStringLiteral("Slides %1-%2").arg(piece.first).arg(piece.last);
-            return QStringLiteral("%1: past the end of the presentation, which has %2 slide(s)").arg(slides).arg(slideCount);
+            const QString slides = piece.first == piece.last
+                                       ? QStringLiteral("Slide %1").arg(piece.first)
+                                       : QStringLiteral("Slides %1-%2").arg(piece.first).arg(piece.last);
+            return QStringLiteral("%1: past the end of the presentation, which has %2 slide(s)")
+                .arg(slides)
+                .arg(slideCount);
         }
     return QString();
 }
@@ -318,8 +325,8 @@ QString PieceName(const QString& fileName, std::int32_t i, const QString& nameSu
            options.pieceExtension;
 }
 
-CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
-                            std::int32_t n, const QString& outFolder, const CutOptions& options) {
+CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName, std::int32_t n,
+                            const QString& outFolder, const CutOptions& options) {
     return Cutter(host, automation, fileName, n, outFolder, options).Run();
 }
 

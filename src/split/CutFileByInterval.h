@@ -10,8 +10,7 @@
 
 namespace drennic {
 
-inline constexpr const char* kCutFileByIntervalLocation =
-    "in Fenmoral2021/08/31.Powerpoint.CutFileByInterval ";
+inline constexpr const char* kCutFileByIntervalLocation = "in Fenmoral2021/08/31.Powerpoint.CutFileByInterval ";
 
 // The slides of one planned piece: first to last (1-based, inclusive), and a text put after the
 // piece's number in its name ("-Results" gives Deck-0002-Results.pptx).
@@ -49,7 +48,7 @@ struct CutResult {
 // Writes the slides of fileName, in order, into pieces of n consecutive slides saved in outFolder
 // as <name>-0001.<ext>, <name>-0002.<ext>, ... Each failing step is reported with its number and
 // the routine goes on; the closing steps always run. The work is done through the object model.
-CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
-                            std::int32_t n, const QString& outFolder, const CutOptions& options = {});
+CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName, std::int32_t n,
+                            const QString& outFolder, const CutOptions& options = {});
 
 }  // namespace drennic

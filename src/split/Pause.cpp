@@ -2,9 +2,7 @@
 
 namespace drennic {
 
-double SecondsSince(double start, double now) {
-    return now < start ? now + kSecondsPerDay - start : now - start;
-}
+double SecondsSince(double start, double now) { return now < start ? now + kSecondsPerDay - start : now - start; }
 
 void Pause(Host& host, double seconds) {
     const double start = host.TimeOfDay();

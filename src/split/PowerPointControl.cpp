@@ -22,8 +22,7 @@ QString PowerPointOpenQuestion() {
 
 bool AbortIfPowerPointOpen(Host& host, model::Automation& automation) {
     if (!IsPowerPointRunning(automation)) return false;
-    return host.MessageBox(PowerPointOpenQuestion(), MessageButtons::YesNo, MessageIcon::None) !=
-           MessageAnswer::Yes;
+    return host.MessageBox(PowerPointOpenQuestion(), MessageButtons::YesNo, MessageIcon::None) != MessageAnswer::Yes;
 }
 
 }  // namespace drennic

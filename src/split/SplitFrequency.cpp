@@ -15,8 +15,7 @@ QString TextBeforeFirstBlank(const QString& text) {
 
 QString FixedFrequencyText(const QString& entryText) { return TextBeforeFirstBlank(entryText.mid(13)); }
 
-void ReadSplitFrequency(Procedure& proc, Host& host, const QString& comboText, QString& q,
-                        std::int32_t& n) {
+void ReadSplitFrequency(Procedure& proc, Host& host, const QString& comboText, QString& q, std::int32_t& n) {
     if (proc.Test(128, [&] { return IsCustomFrequency(comboText); })) {
         while (proc.Test(130, [&] { return !IsNumeric(q); })) {
             proc.Step(132, [&] {

@@ -22,7 +22,6 @@ QString FixedFrequencyText(const QString& entryText);
 // Steps 128 to 138 of the split job for one row: q is the frequency text of the click (empty at
 // its start, so a custom frequency is asked for once per click, again after every cancel), n the
 // slides per piece, left as it was when the text cannot be converted.
-void ReadSplitFrequency(Procedure& proc, Host& host, const QString& comboText, QString& q,
-                        std::int32_t& n);
+void ReadSplitFrequency(Procedure& proc, Host& host, const QString& comboText, QString& q, std::int32_t& n);
 
 }  // namespace drennic

@@ -70,8 +70,7 @@ QString ZeroPad(std::int32_t n, std::int32_t width) {
 
 QString MakePieceName(const QString& path, std::int32_t i, const QString& nameSuffix) {
     const QString name = GetFileName(path);
-    return GetFolderPart(path) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + nameSuffix + u'.' +
-           GetExtension(name);
+    return GetFolderPart(path) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + nameSuffix + u'.' + GetExtension(name);
 }
 
 QString CollapseBackslashes(const QString& path) {
@@ -110,8 +109,6 @@ void ForceDeleteFile(const QString& path) {
     if (!file.remove()) throw Failure(QStringLiteral("Permission denied"));
 }
 
-bool ListHasItem(const QStringList& rows, const QString& text) {
-    return rows.contains(text, Qt::CaseSensitive);
-}
+bool ListHasItem(const QStringList& rows, const QString& text) { return rows.contains(text, Qt::CaseSensitive); }
 
 }  // namespace drennic

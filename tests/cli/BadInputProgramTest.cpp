@@ -91,7 +91,9 @@ private:
     static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
         auto* self = static_cast<SpacesSource*>(state);
         switch (cmd) {
-        case ZIP_SOURCE_OPEN: self->offset_ = 0; return 0;
+        case ZIP_SOURCE_OPEN:
+            self->offset_ = 0;
+            return 0;
         case ZIP_SOURCE_READ: {
             const qint64 total = self->head_.size() + self->size_;
             const qint64 n = std::min<qint64>(qint64(length), total - self->offset_);
@@ -100,7 +102,8 @@ private:
                 out[i] = self->offset_ < self->head_.size() ? self->head_[self->offset_] : ' ';
             return n;
         }
-        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_CLOSE:
+            return 0;
         case ZIP_SOURCE_STAT: {
             auto* st = static_cast<zip_stat_t*>(data);
             zip_stat_init(st);
@@ -108,12 +111,16 @@ private:
             st->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
         }
-        case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
-        case ZIP_SOURCE_FREE: delete self; return 0;
+        case ZIP_SOURCE_ERROR:
+            return 2 * sizeof(int);
+        case ZIP_SOURCE_FREE:
+            delete self;
+            return 0;
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default: return -1;
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return -1;
         }
     }
 
@@ -168,10 +175,10 @@ QByteArray CompoundFile(const char* streamName) {
 // What a case sets up in its folder: the bad input beside the good deck, and what it changes about
 // the run.
 struct CaseFolder {
-    QString good;     // a good 4-slide deck, split after the bad one
-    QString bad;      // the bad input's path ("Bad Deck.pptx")
-    QString out;      // the output folder
-    QStringList args; // extra arguments
+    QString good;      // a good 4-slide deck, split after the bad one
+    QString bad;       // the bad input's path ("Bad Deck.pptx")
+    QString out;       // the output folder
+    QStringList args;  // extra arguments
     RunLimits limits;
 };
 
@@ -204,9 +211,8 @@ TEST_P(BadInputProgram, FailsClearlyAndLeavesNothingBehind) {
 
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
-    const auto first = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
-        return line.contains(QStringLiteral("Bad Deck"));
-    });
+    const auto first = std::find_if(lines.begin(), lines.end(),
+                                    [](const QString& line) { return line.contains(QStringLiteral("Bad Deck")); });
     ASSERT_NE(first, lines.end()) << run.err.toStdString();
     EXPECT_TRUE(first->contains(QRegularExpression(QString::fromLatin1(GetParam().message)))) << first->toStdString();
     EXPECT_FALSE(run.err.contains(temp.path()) || run.err.contains(QStringLiteral(".tmp")))
@@ -239,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "not a presentation|damaged"},
         BadCase{"MissingMainPart",
-                [](CaseFolder& s) { fixtures::RewriteDeck(s.good, s.bad, {{"ppt/presentation.xml", {}}}); },
+                [](CaseFolder& s) {
+                    fixtures::RewriteDeck(s.good, s.bad, {{"ppt/presentation.xml", {}}});
+                },
                 "damaged|no main part|missing"},
         BadCase{"MainPartNotXml",
                 [](CaseFolder& s) {
@@ -247,11 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "not well-formed XML"},
         BadCase{"DuplicatedZipEntry",
-                [](CaseFolder& s) { fixtures::RewriteDeck(s.good, s.bad, {{"PPT/Slides/Slide1.xml", "<x/>"}}); }, "twice"},
+                [](CaseFolder& s) {
+                    fixtures::RewriteDeck(s.good, s.bad, {{"PPT/Slides/Slide1.xml", "<x/>"}});
+                },
+                "twice"},
         BadCase{"PasswordProtected", [](CaseFolder& s) { WriteBytes(s.bad, CompoundFile("EncryptedPackage")); },
                 "password-protected"},
-        BadCase{"ZipBombHoldingAHugePart",
-                [](CaseFolder& s) { WriteZipBomb(s.good, s.bad, qint64(600) << 20); }, "more than the"},
+        BadCase{"ZipBombHoldingAHugePart", [](CaseFolder& s) { WriteZipBomb(s.good, s.bad, qint64(600) << 20); },
+                "more than the"},
         BadCase{"SlideListNamingOneSlideTwoHundredThousandTimes",
                 [](CaseFolder& s) { WriteRepeatedSlideList(s.good, s.bad, 200000); }, "damaged.*more than once|twice"},
         BadCase{"OutputDiskRunsFull",
@@ -286,8 +297,8 @@ TEST(BadOutputProgram, UnwritableOutputFolderFailsEveryFileClearly) {
     }
     const QByteArray before = Sha256(deck);
 
-    const Outcome run = RunProgram({QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-o"), out, deck},
-                                   temp.path());
+    const Outcome run =
+        RunProgram({QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-o"), out, deck}, temp.path());
 
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Deck-0001.pptx"))) << run.err.toStdString();
@@ -337,8 +348,8 @@ TEST(BadOutputProgram, AnExistingPieceIsReplacedWhole) {
     QDir().mkpath(out);
     WriteBytes(out + QStringLiteral("/Deck-0001.pptx"), QByteArray(300000, 'x'));
 
-    const Outcome run = RunProgram({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out, deck},
-                                   temp.path());
+    const Outcome run =
+        RunProgram({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out, deck}, temp.path());
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(FilesBeneath(out), (QStringList{QStringLiteral("Deck-0001.pptx"), QStringLiteral("Deck-0002.pptx")}));

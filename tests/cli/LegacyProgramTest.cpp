@@ -78,10 +78,10 @@ protected:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), Temp());
-        for (const QString& setting : environment)
-            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        for (const QString& setting : environment) env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM), QStringList{QStringLiteral("-q"), QStringLiteral("--json")} + args);
+        process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM),
+                      QStringList{QStringLiteral("-q"), QStringLiteral("--json")} + args);
         EXPECT_TRUE(process.waitForFinished(600000));
         JobRun run{process.exitCode(), QString::fromUtf8(process.readAllStandardError()), {}};
         for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
@@ -89,14 +89,17 @@ protected:
             if (o.isEmpty()) continue;
             FileLine file;
             file.slides = o[QStringLiteral("slides")].toInt(-1);
-            for (const auto& p : o[QStringLiteral("pieces")].toArray()) file.pieces << QFileInfo(p.toString()).fileName();
+            for (const auto& p : o[QStringLiteral("pieces")].toArray())
+                file.pieces << QFileInfo(p.toString()).fileName();
             for (const auto& f : o[QStringLiteral("failures")].toArray()) file.failures << f.toString();
             run.files[QFileInfo(o[QStringLiteral("path")].toString()).fileName()] = file;
         }
         return run;
     }
 
-    bool NothingLeftInTemp() const { return QDir(Temp()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    bool NothingLeftInTemp() const {
+        return QDir(Temp()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir dir;
 };
@@ -134,7 +137,8 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
               PresentationContent::OpenDocument);
 
     const QString asPackages = dir.filePath(QStringLiteral("packages"));
-    const JobRun formatted = Split({QStringLiteral("--format"), QStringLiteral("pptx"), QStringLiteral("-o"), asPackages, ppt, pptx});
+    const JobRun formatted =
+        Split({QStringLiteral("--format"), QStringLiteral("pptx"), QStringLiteral("-o"), asPackages, ppt, pptx});
     EXPECT_EQ(formatted.exitCode, 0) << formatted.err.toStdString();
     EXPECT_EQ(formatted.files.at("Old.ppt").pieces, (QStringList{"Old-0001.pptx", "Old-0002.pptx", "Old-0003.pptx"}));
     EXPECT_EQ(formatted.files.at("New.pptx").pieces.size(), 4);
@@ -155,7 +159,7 @@ TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheLegacyDecks) {
     const QString pptx = Copy(kPackageDeck, QStringLiteral("New.pptx"));
     const QString out = dir.filePath(QStringLiteral("out"));
     const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second},
-                          {QStringLiteral("DRENNIC_SOFFICE=") + dir.filePath(QStringLiteral("no/such/soffice"))});
+                             {QStringLiteral("DRENNIC_SOFFICE=") + dir.filePath(QStringLiteral("no/such/soffice"))});
     EXPECT_EQ(run.exitCode, 1);
     for (const char* legacy : {"First.ppt", "Second.pps"}) {
         SCOPED_TRACE(legacy);
@@ -183,7 +187,8 @@ TEST_F(LegacyProgram, HangingOrDyingLibreOfficeIsStoppedAndReported) {
                                          QStringLiteral("DRENNIC_OFFICE_TIMEOUT=2")};
         const QString folder = QString::fromUtf8(c.name) + u'/';
         const QString encrypted = Copy(kEncryptedDeck, folder + QStringLiteral("Locked.ppt"));
-        const JobRun locked = Split({QStringLiteral("-o"), dir.filePath(QStringLiteral("out")), encrypted}, environment);
+        const JobRun locked =
+            Split({QStringLiteral("-o"), dir.filePath(QStringLiteral("out")), encrypted}, environment);
         ASSERT_FALSE(locked.files.at("Locked.ppt").failures.isEmpty());
         EXPECT_TRUE(locked.files.at("Locked.ppt").failures[0].contains(QStringLiteral("password-protected")));
         EXPECT_FALSE(QFile::exists(PidFile()));

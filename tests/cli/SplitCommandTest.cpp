@@ -26,8 +26,8 @@ QStringList Args(std::initializer_list<const char*> args) {
 }
 
 TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
-    const auto parsed = ParseArguments(Args({"-n", "5", "--out=pieces", "--ext", ".PPTM", "--dry-run", "--json",
-                                             "-q", "a.pptx", "--", "-odd.pptx"}));
+    const auto parsed = ParseArguments(
+        Args({"-n", "5", "--out=pieces", "--ext", ".PPTM", "--dry-run", "--json", "-q", "a.pptx", "--", "-odd.pptx"}));
     ASSERT_TRUE(std::holds_alternative<Options>(parsed));
     const Options& o = std::get<Options>(parsed);
     EXPECT_EQ(o.every, 5);
@@ -36,8 +36,8 @@ TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
     EXPECT_TRUE(o.dryRun && o.json && o.quiet);
     EXPECT_EQ(o.paths, Args({"a.pptx", "-odd.pptx"}));
 
-    for (const QStringList& every : {Args({"--every", "7", "x"}), Args({"--every=7", "x"}), Args({"-n7", "x"}),
-                                     Args({"x", "-n", "+7"})}) {
+    for (const QStringList& every :
+         {Args({"--every", "7", "x"}), Args({"--every=7", "x"}), Args({"-n7", "x"}), Args({"x", "-n", "+7"})}) {
         const auto p = ParseArguments(every);
         ASSERT_TRUE(std::holds_alternative<Options>(p)) << every.join(u' ').toStdString();
         EXPECT_EQ(std::get<Options>(p).every, 7);
@@ -48,7 +48,8 @@ TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
     EXPECT_EQ(defaults.links, LinkMode::Pieces);
     EXPECT_TRUE(defaults.ranges.empty() && !defaults.bySection && !defaults.verbose);
 
-    const auto modes = std::get<Options>(ParseArguments(Args({"--ranges", "10-12, 1-5,8", "--links", "none", "--verbose", "x"})));
+    const auto modes =
+        std::get<Options>(ParseArguments(Args({"--ranges", "10-12, 1-5,8", "--links", "none", "--verbose", "x"})));
     ASSERT_EQ(modes.ranges.size(), 3u);
     EXPECT_EQ(std::make_pair(modes.ranges[0].first, modes.ranges[0].last), std::make_pair(10, 12));
     EXPECT_EQ(std::make_pair(modes.ranges[1].first, modes.ranges[1].last), std::make_pair(1, 5));
@@ -96,11 +97,13 @@ TEST(ParseArguments, RejectsUsageErrors) {
 }
 
 TEST(ConsoleReport, ErrorReportBecomesOneLine) {
-    EXPECT_EQ(OneLineReport(QStringLiteral("Cannot open\r\nin Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116\r\r"
-                                           "Please email screenshot of this message to x@y")),
-              QStringLiteral("Cannot open (in Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116)"));
+    EXPECT_EQ(
+        OneLineReport(QStringLiteral("Cannot open\r\nin Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116\r\r"
+                                     "Please email screenshot of this message to x@y")),
+        QStringLiteral("Cannot open (in Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116)"));
     EXPECT_EQ(OneLineReport(QStringLiteral("plain\rtext")), QStringLiteral("plain text"));
-    EXPECT_EQ(ReportDescription(QStringLiteral("Cannot open\r\nin X.Y at line 116\r\rPlease email")), QStringLiteral("Cannot open"));
+    EXPECT_EQ(ReportDescription(QStringLiteral("Cannot open\r\nin X.Y at line 116\r\rPlease email")),
+              QStringLiteral("Cannot open"));
 }
 
 TEST(SectionNames, AreMadeSafeForFileNames) {
@@ -153,7 +156,7 @@ protected:
 TEST_F(CommandJob, FolderIsWalkedLikeADroppedFolder) {
     const QString top = AddDeck(QStringLiteral("talks/b.pptx"), 1);
     const QString upper = AddDeck(QStringLiteral("talks/A.PPSX"), 1);
-    AddDeck(QStringLiteral("talks/~$b.pptx"), 1);     // lock file
+    AddDeck(QStringLiteral("talks/~$b.pptx"), 1);      // lock file
     AddDeck(QStringLiteral("talks/.hidden.pptx"), 1);  // hidden and archive only
     Write(QStringLiteral("talks/notes.txt"));
     const QString nested = AddDeck(QStringLiteral("talks/sub/deeper/c.pptm"), 1);
@@ -161,15 +164,16 @@ TEST_F(CommandJob, FolderIsWalkedLikeADroppedFolder) {
     ConsoleHost host(errStream);
     QStringList missing;
 
-    const QStringList files = CollectInputFiles(host, {dir.filePath(QStringLiteral("talks")), dir.filePath(QStringLiteral("gone"))},
-                                                QString(), missing);
+    const QStringList files = CollectInputFiles(
+        host, {dir.filePath(QStringLiteral("talks")), dir.filePath(QStringLiteral("gone"))}, QString(), missing);
 
     EXPECT_EQ(files, (QStringList{upper, top, sub, nested}));
     EXPECT_EQ(missing, QStringList{dir.filePath(QStringLiteral("gone"))});
     EXPECT_EQ(CollectInputFiles(host, {dir.filePath(QStringLiteral("talks"))}, QStringLiteral("pptm"), missing),
               QStringList{nested});
     const QString text = Write(QStringLiteral("named.txt"));
-    EXPECT_EQ(CollectInputFiles(host, {text}, QString(), missing), QStringList{text});  // named files are taken as given
+    EXPECT_EQ(CollectInputFiles(host, {text}, QString(), missing),
+              QStringList{text});  // named files are taken as given
 }
 
 TEST_F(CommandJob, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
@@ -195,7 +199,8 @@ TEST_F(CommandJob, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
     EXPECT_TRUE(lines[1][QStringLiteral("failures")].toArray().isEmpty());
     EXPECT_EQ(lines[2][QStringLiteral("path")].toString(), bad);
     EXPECT_TRUE(lines[2][QStringLiteral("pieces")].toArray().isEmpty());
-    EXPECT_TRUE(lines[2][QStringLiteral("failures")].toArray().at(0).toString().contains(QStringLiteral("at line 116")));
+    EXPECT_TRUE(
+        lines[2][QStringLiteral("failures")].toArray().at(0).toString().contains(QStringLiteral("at line 116")));
     EXPECT_EQ(lines[3][QStringLiteral("pieces")].toArray().size(), 1);
     EXPECT_TRUE(errText.contains(bad + QStringLiteral(": Cannot open")));
     EXPECT_TRUE(QFileInfo(out).isDir());
@@ -222,8 +227,9 @@ TEST_F(CommandJob, DryRunListsThePiecesAndWritesNothing) {
     EXPECT_EQ(Run(options), kExitOk);
 
     const QString out = dir.filePath(QStringLiteral("not/yet"));
-    EXPECT_EQ(outText, deck + QStringLiteral(": 23 slides, 3 pieces\n  ") + out + QStringLiteral("/Deck-0001.pptx\n  ") +
-                           out + QStringLiteral("/Deck-0002.pptx\n  ") + out + QStringLiteral("/Deck-0003.pptx\n"));
+    EXPECT_EQ(outText, deck + QStringLiteral(": 23 slides, 3 pieces\n  ") + out +
+                           QStringLiteral("/Deck-0001.pptx\n  ") + out + QStringLiteral("/Deck-0002.pptx\n  ") + out +
+                           QStringLiteral("/Deck-0003.pptx\n"));
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_TRUE(model.CallsOf({"SaveAs", "Paste"}).empty());
     EXPECT_EQ(model.CallsOf({"Quit"}).size(), 1u);
@@ -261,7 +267,8 @@ TEST_F(CommandJob, RangesGiveOnePieceEachInTheOrderGiven) {
     EXPECT_EQ(idsOf(QStringLiteral("Deck-0002.pptx")), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(idsOf(QStringLiteral("Deck-0003.pptx")), (std::vector<int>{8}));
     EXPECT_EQ(model.saved.size(), 3u);
-    EXPECT_TRUE(errText.contains(small + QStringLiteral(": Slides 10-12: past the end of the presentation, which has 4 slide(s)")))
+    EXPECT_TRUE(errText.contains(
+        small + QStringLiteral(": Slides 10-12: past the end of the presentation, which has 4 slide(s)")))
         << errText.toStdString();
     EXPECT_TRUE(outText.contains(deck + QStringLiteral(": 12 slides, 3 pieces written\n")));
     EXPECT_TRUE(outText.contains(small + QStringLiteral(": 4 slides, 0 pieces written, 1 failure(s)\n")));

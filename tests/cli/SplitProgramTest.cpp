@@ -78,7 +78,8 @@ protected:
     QString CopyDeck(const QString& corpusName, const QString& asName) {
         const QString target = dir.filePath(QStringLiteral("in/") + asName);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        EXPECT_TRUE(QFile::copy(CorpusFolder() + QStringLiteral("/files/") + corpusName, target)) << corpusName.toStdString();
+        EXPECT_TRUE(QFile::copy(CorpusFolder() + QStringLiteral("/files/") + corpusName, target))
+            << corpusName.toStdString();
         return target;
     }
 
@@ -92,8 +93,9 @@ TEST_F(SplitProgram, HelpAndVersion) {
     const Outcome help = RunProgram({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: drennic-split [options] PATH...\n")));
-    for (const char* option : {"--every <N>", "--by-section", "--ranges <LIST>", "--links <pieces|none>", "--out <DIR>",
-                               "--ext <EXT>", "--format <KIND>", "--dry-run", "--json", "--quiet", "--verbose", "--help", "--version"})
+    for (const char* option :
+         {"--every <N>", "--by-section", "--ranges <LIST>", "--links <pieces|none>", "--out <DIR>", "--ext <EXT>",
+          "--format <KIND>", "--dry-run", "--json", "--quiet", "--verbose", "--help", "--version"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
     EXPECT_TRUE(help.out.contains(QStringLiteral("\nExamples:\n")));
     const Outcome version = RunProgram({QStringLiteral("--version")});
@@ -124,8 +126,9 @@ TEST_F(SplitProgram, DryRunCountsSlidesAndWritesNothing) {
     const QString show = CopyDeck(kThreeSlideShow, QStringLiteral("Show.ppsx"));
     const QString out = dir.filePath(QStringLiteral("out"));
 
-    const Outcome run = RunProgram({QStringLiteral("--dry-run"), QStringLiteral("--json"), QStringLiteral("-n"),
-                                    QStringLiteral("3"), QStringLiteral("-o"), out, dir.filePath(QStringLiteral("in"))});
+    const Outcome run =
+        RunProgram({QStringLiteral("--dry-run"), QStringLiteral("--json"), QStringLiteral("-n"), QStringLiteral("3"),
+                    QStringLiteral("-o"), out, dir.filePath(QStringLiteral("in"))});
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto lines = run.JsonLines();
@@ -153,8 +156,8 @@ TEST_F(SplitProgram, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
     const QByteArray before = Sha256(deck);
     const QString out = dir.filePath(QStringLiteral("out"));
 
-    const Outcome run = RunProgram({QStringLiteral("-n"), QStringLiteral("3"), QStringLiteral("--json"),
-                                    QStringLiteral("-o"), out, bad, deck});
+    const Outcome run = RunProgram(
+        {QStringLiteral("-n"), QStringLiteral("3"), QStringLiteral("--json"), QStringLiteral("-o"), out, bad, deck});
 
     EXPECT_EQ(run.exitCode, 1);
     const auto lines = run.JsonLines();
@@ -180,8 +183,10 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
     using drennic::fixtures::PlainDeck;
     QDir().mkpath(dir.filePath(QStringLiteral("in")));
     auto sectioned = PlainDeck(6);
-    sectioned.namedSections = {{QStringLiteral("Intro"), 2}, {QStringLiteral("Nothing yet"), 0},
-                               {QStringLiteral("Results: Q1/Q2"), 3}, {QStringLiteral("Intro"), 1}};
+    sectioned.namedSections = {{QStringLiteral("Intro"), 2},
+                               {QStringLiteral("Nothing yet"), 0},
+                               {QStringLiteral("Results: Q1/Q2"), 3},
+                               {QStringLiteral("Intro"), 1}};
     sectioned.slides[0].jumpTo = 4;
     sectioned.slides[3].jumpTo = 1;
     const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
@@ -190,15 +195,16 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
     BuildDeck(PlainDeck(3), plain);
     const QString out = dir.filePath(QStringLiteral("out"));
 
-    const Outcome dry = RunProgram({QStringLiteral("--by-section"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
-                                    QStringLiteral("-o"), out, deck, plain});
+    const Outcome dry = RunProgram({QStringLiteral("--by-section"), QStringLiteral("--dry-run"),
+                                    QStringLiteral("--json"), QStringLiteral("-o"), out, deck, plain});
     ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
     const auto dryLines = dry.JsonLines();
     ASSERT_EQ(dryLines.size(), 2u);
     EXPECT_EQ(dryLines[0][QStringLiteral("sections")].toArray(), QJsonArray({"Intro", "Results: Q1/Q2", "Intro"}));
     EXPECT_FALSE(QFileInfo::exists(out));
 
-    const Outcome run = RunProgram({QStringLiteral("--by-section"), QStringLiteral("--json"), QStringLiteral("-o"), out, deck, plain});
+    const Outcome run =
+        RunProgram({QStringLiteral("--by-section"), QStringLiteral("--json"), QStringLiteral("-o"), out, deck, plain});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto lines = run.JsonLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -254,7 +260,8 @@ TEST_F(SplitProgram, LinksBetweenPiecesAreOnByDefaultAndOffWithLinksNone) {
                     links += int(drennic::fixtures::ReadPart(folder + u'/' + piece, entry.name).count("Jumps-0"));
         return links;
     };
-    for (const auto& [mode, expectLinks] : {std::pair{QStringLiteral("pieces"), true}, {QStringLiteral("none"), false}}) {
+    for (const auto& [mode, expectLinks] :
+         {std::pair{QStringLiteral("pieces"), true}, {QStringLiteral("none"), false}}) {
         SCOPED_TRACE(mode.toStdString());
         const QString out = dir.filePath(mode);
         const Outcome run = RunProgram({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("--links"), mode,

@@ -8,8 +8,8 @@ namespace {
 
 TEST(Conversions, WholeAndDecimalNumbersRoundHalfToEven) {
     const std::pair<const char*, int> cases[] = {
-        {"15", 15}, {" 7 ", 7}, {"+3", 3}, {"-4", -4}, {"2.5", 2}, {"3.5", 4}, {"0.5", 0}, {"-2.5", -2},
-        {"10.4", 10}, {"1e2", 100},
+        {"15", 15}, {" 7 ", 7}, {"+3", 3},    {"-4", -4},   {"2.5", 2},
+        {"3.5", 4}, {"0.5", 0}, {"-2.5", -2}, {"10.4", 10}, {"1e2", 100},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_TRUE(IsNumeric(QString::fromLatin1(text))) << text;

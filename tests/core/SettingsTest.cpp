@@ -11,14 +11,12 @@ namespace {
 TEST(Settings, DefaultRuleAndEmptyValues) {
     testing::ScopedSettingsStore store;
     EXPECT_EQ(GetSetting(QStringLiteral("Extension"), QStringLiteral("ppt")), QStringLiteral("ppt"));
-    EXPECT_EQ(GetSetting(QStringLiteral("Corvellan"), QStringLiteral("Drennic"),
-                         QStringLiteral("Snapshot"), false),
+    EXPECT_EQ(GetSetting(QStringLiteral("Corvellan"), QStringLiteral("Drennic"), QStringLiteral("Snapshot"), false),
               QStringLiteral("False"));
 
     SaveSetting(QStringLiteral("Snapshot"), QString());
     EXPECT_EQ(GetSetting(QStringLiteral("Snapshot"), QStringLiteral("default")), QString());
-    EXPECT_EQ(GetSetting(QStringLiteral("Corvellan"), QStringLiteral("Drennic"),
-                         QStringLiteral("Snapshot"), false),
+    EXPECT_EQ(GetSetting(QStringLiteral("Corvellan"), QStringLiteral("Drennic"), QStringLiteral("Snapshot"), false),
               QString());
 
     SaveSetting(QStringLiteral("Text1"), QStringLiteral("/a, b|c/"));

@@ -65,7 +65,8 @@ TEST_P(BadInputTest, FailsCleanlyNamingTheFileAndReason) {
                                    {.carryBackgrounds = true});
         ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
-        EXPECT_TRUE(failure.description().contains(QStringLiteral("bad input.pptx"))) << failure.description().toStdString();
+        EXPECT_TRUE(failure.description().contains(QStringLiteral("bad input.pptx")))
+            << failure.description().toStdString();
         EXPECT_TRUE(failure.description().contains(QRegularExpression(QString::fromLatin1(GetParam().reason))))
             << failure.description().toStdString();
     }
@@ -103,11 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                      fixtures::RewriteDeck(good, bad, {{"[Content_Types].xml", types}});
                  },
                  "not a presentation"},
-        BadInput{"BrokenXml",
-                 [](auto& good, auto& bad) {
-                     fixtures::RewriteDeck(good, bad, {{"ppt/presentation.xml", "<p:presentation xmlns:p=\"x\"><p:sld"}});
-                 },
-                 "presentation.xml\" is not well-formed XML"},
+        BadInput{
+            "BrokenXml",
+            [](auto& good, auto& bad) {
+                fixtures::RewriteDeck(good, bad, {{"ppt/presentation.xml", "<p:presentation xmlns:p=\"x\"><p:sld"}});
+            },
+            "presentation.xml\" is not well-formed XML"},
         BadInput{"BrokenSlideXml",
                  [](auto& good, auto& bad) {
                      fixtures::RewriteDeck(good, bad, {{"ppt/slides/_rels/slide2.xml.rels", kRelsHead}});
@@ -119,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "twice"},
         BadInput{"PictureMissing",
-                 [](auto& good, auto& bad) { fixtures::RewriteDeck(good, bad, {{"ppt/media/layoutPicture.png", {}}}); },
+                 [](auto& good, auto& bad) {
+                     fixtures::RewriteDeck(good, bad, {{"ppt/media/layoutPicture.png", {}}});
+                 },
                  "slideLayout2.xml\" refers to the missing part \"ppt/media/layoutPicture.png\""},
         BadInput{"DanglingSlideList",
                  [](auto& good, auto& bad) {
@@ -140,7 +144,8 @@ TEST(EnginePackageLimits, APartUnpackingBeyondTheBoundFailsCleanly) {
         engine::Package::Open(bomb, 1 << 20);
         ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
-        EXPECT_TRUE(failure.description().contains(QStringLiteral("more than the"))) << failure.description().toStdString();
+        EXPECT_TRUE(failure.description().contains(QStringLiteral("more than the")))
+            << failure.description().toStdString();
     }
     EXPECT_NO_THROW(engine::Package::Open(bomb, 8 << 20));
 }

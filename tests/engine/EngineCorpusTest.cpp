@@ -100,8 +100,9 @@ TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOr
             QList<QByteArray> seen;
             for (const QString& piece : pieces) {
                 const fixtures::PackageCheck check = fixtures::CheckPackage(piece);
-                EXPECT_TRUE(check.problems.isEmpty()) << QFileInfo(piece).fileName().toStdString() << ": "
-                                                      << check.problems.mid(0, 5).join(QStringLiteral("; ")).toStdString();
+                EXPECT_TRUE(check.problems.isEmpty())
+                    << QFileInfo(piece).fileName().toStdString() << ": "
+                    << check.problems.mid(0, 5).join(QStringLiteral("; ")).toStdString();
                 seen += SlideFingerprints(piece);
             }
             EXPECT_TRUE(seen == expected) << "slides lost, repeated or out of order";

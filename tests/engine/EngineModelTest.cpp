@@ -140,12 +140,13 @@ TEST_F(EngineModel, ADesignOrColourSchemeFromAnotherSlideIsApplied) {
     auto piece = app_->Presentations()->Add();
     slides->Item(1)->Copy();
     auto p = piece->Slides()->Paste();
-    p->SetDesign(slides->Item(5)->Design());        // the second master
+    p->SetDesign(slides->Item(5)->Design());            // the second master
     p->SetColorScheme(slides->Item(2)->ColorScheme());  // slide 2 overrides the colour map
     const QString out = dir_.filePath(QStringLiteral("Restyled.pptx"));
     piece->SaveAs(out);
     EXPECT_TRUE(fixtures::CheckPackage(out).problems.isEmpty());
-    EXPECT_TRUE(fixtures::ReadPart(out, QStringLiteral("ppt/slides/_rels/slide1.xml.rels")).contains("slideLayout3.xml"));
+    EXPECT_TRUE(
+        fixtures::ReadPart(out, QStringLiteral("ppt/slides/_rels/slide1.xml.rels")).contains("slideLayout3.xml"));
     EXPECT_TRUE(fixtures::ReadPart(out, QStringLiteral("ppt/slides/slide1.xml")).contains("overrideClrMapping"));
     EXPECT_FALSE(fixtures::ReadPart(out, QStringLiteral("ppt/slideMasters/slideMaster2.xml")).isEmpty());
     EXPECT_TRUE(fixtures::ReadPart(out, QStringLiteral("ppt/slideMasters/slideMaster1.xml")).isEmpty());

@@ -131,7 +131,8 @@ TEST_P(FeatureDeckSplit, UnchangedPartsAreCopiedAsTheirCompressedBytes) {
     for (const auto& entry : fixtures::PackageEntries(source_)) source.insert(entry.name, entry);
     for (const QString& piece : pieces_)
         for (const auto& entry : fixtures::PackageEntries(piece)) {
-            if (!entry.name.startsWith(QLatin1String("ppt/media/")) && !entry.name.startsWith(QLatin1String("ppt/theme/")))
+            if (!entry.name.startsWith(QLatin1String("ppt/media/")) &&
+                !entry.name.startsWith(QLatin1String("ppt/theme/")))
                 continue;
             ASSERT_TRUE(source.contains(entry.name)) << entry.name.toStdString();
             EXPECT_EQ(entry.crc, source[entry.name].crc);
@@ -199,7 +200,8 @@ TEST_P(FeatureDeckSplit, SlideListsAndPropertiesAreRewrittenForThePiece) {
         EXPECT_TRUE(props.contains("<p:sldAll/>")) << props.toStdString();
         const QByteArray app = ReadPart(pieces_[p], QStringLiteral("docProps/app.xml"));
         EXPECT_TRUE(app.contains(QStringLiteral("<Slides>%1</Slides>").arg(kept.size()).toUtf8()));
-        EXPECT_TRUE(app.contains(QStringLiteral("<vt:vector size=\"%1\" baseType=\"lpstr\">").arg(kept.size() + 2).toUtf8()));
+        EXPECT_TRUE(
+            app.contains(QStringLiteral("<vt:vector size=\"%1\" baseType=\"lpstr\">").arg(kept.size() + 2).toUtf8()));
         for (int s : kept) EXPECT_TRUE(app.contains(QStringLiteral(">Slide %1<").arg(s).toUtf8()));
         EXPECT_TRUE(ReadPart(pieces_[p], QStringLiteral("docProps/thumbnail.jpeg")).isEmpty());
         const QByteArray view = ReadPart(pieces_[p], QStringLiteral("ppt/viewProps.xml"));
@@ -268,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, ProducerDeckSplit, ::testing::ValuesIn(fixtures
 // slide and picture part byte for byte.
 TEST(EngineBackgrounds, ABackgroundSharedBySlidesIsDrawnOnceAndEveryPieceKeepsItsPicture) {
     QTemporaryDir dir;
-    const QString built = dir.filePath(QStringLiteral("Built.pptx")), source = dir.filePath(QStringLiteral("Shared.pptx"));
+    const QString built = dir.filePath(QStringLiteral("Built.pptx")),
+                  source = dir.filePath(QStringLiteral("Shared.pptx"));
     fixtures::DeckSpec spec = fixtures::PlainDeck(5);
     spec.pictureSide = 77;  // pictures no other test draws
     for (fixtures::SlideSpec& slide : spec.slides) slide.background = fixtures::Background::Picture;
@@ -276,7 +279,8 @@ TEST(EngineBackgrounds, ABackgroundSharedBySlidesIsDrawnOnceAndEveryPieceKeepsIt
     std::map<QString, QByteArray> shared;
     for (int n : {2, 4, 5}) {
         const QString rels = QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(n);
-        shared[rels] = ReadPart(built, rels).replace(QStringLiteral("background%1.png").arg(n).toUtf8(), "background1.png");
+        shared[rels] =
+            ReadPart(built, rels).replace(QStringLiteral("background%1.png").arg(n).toUtf8(), "background1.png");
         shared[QStringLiteral("ppt/media/background%1.png").arg(n)] = {};
     }
     fixtures::RewriteDeck(built, source, shared);

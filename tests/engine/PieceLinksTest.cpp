@@ -59,14 +59,15 @@ TEST(LinkRewrites, HyperlinksAreFoundInDocumentOrderAndRewritten) {
 TEST(LinkRewrites, ASlideWithoutTitlePlaceholderHasAnEmptyTitle) {
     const pugi::xml_document doc = Parse("<p:sld xmlns:p=\"p\"><p:cSld><p:spTree/></p:cSld></p:sld>");
     EXPECT_EQ(engine::SlideTitle(doc), QString());
-    EXPECT_EQ(engine::PresentationLinkAction(1, QString()), QStringLiteral("ppaction://hlinkpres?slideindex=1&slidetitle="));
+    EXPECT_EQ(engine::PresentationLinkAction(1, QString()),
+              QStringLiteral("ppaction://hlinkpres?slideindex=1&slidetitle="));
 }
 
 // The target of the relationship `id` of a part, and whether it is external.
 std::pair<QString, bool> Target(const QString& package, const QString& part, const QString& id) {
     const int slash = part.lastIndexOf(QLatin1Char('/'));
-    const QByteArray rels = ReadPart(package, part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
-                                                  QStringLiteral(".rels"));
+    const QByteArray rels = ReadPart(
+        package, part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels"));
     pugi::xml_document doc;
     doc.load_buffer(rels.constData(), std::size_t(rels.size()));
     for (pugi::xml_node rel : doc.document_element().children())
@@ -83,7 +84,8 @@ std::pair<QString, QString> JumpLink(const QString& package, const QString& part
     doc.load_buffer(xml.constData(), std::size_t(xml.size()));
     for (pugi::xml_node link : HyperlinkElements(doc))
         if (!QString::fromUtf8(link.attribute("action").value()).startsWith(QLatin1String("ppaction://customshow")))
-            return {QString::fromUtf8(link.attribute("action").value()), QString::fromUtf8(link.attribute("r:id").value())};
+            return {QString::fromUtf8(link.attribute("action").value()),
+                    QString::fromUtf8(link.attribute("r:id").value())};
     return {};
 }
 
@@ -173,7 +175,8 @@ TEST(PieceLinks, AJumpToASlideInNoPieceStaysInert) {
         piece->Close();
     }
     deck->Close();
-    EXPECT_EQ(JumpLink(pieces[0], QStringLiteral("ppt/slides/slide2.xml")).first, QStringLiteral("ppaction://noaction"));
+    EXPECT_EQ(JumpLink(pieces[0], QStringLiteral("ppt/slides/slide2.xml")).first,
+              QStringLiteral("ppaction://noaction"));
     EXPECT_EQ(JumpLink(pieces[1], QStringLiteral("ppt/slides/slide2.xml")).first,
               QStringLiteral("ppaction://hlinkpres?slideindex=1&slidetitle="));
     for (const QString& piece : pieces) EXPECT_TRUE(fixtures::CheckPackage(piece).problems.isEmpty());

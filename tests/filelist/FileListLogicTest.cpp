@@ -86,19 +86,18 @@ protected:
 };
 
 TEST_F(FolderTree, AddsFilesFolderByFolderLevelByLevelWithTheSkipRules) {
-    for (const char* name : {"T/b.ppt", "T/A.ppt", "T/~$A.ppt", "T/.hidden.ppt", "T/notes.txt",
-                             "T/Sub/c.pptx", "T/Sub/Deep/d.ppt", "T/Other/e.ppt"})
+    for (const char* name : {"T/b.ppt", "T/A.ppt", "T/~$A.ppt", "T/.hidden.ppt", "T/notes.txt", "T/Sub/c.pptx",
+                             "T/Sub/Deep/d.ppt", "T/Other/e.ppt"})
         MakeFile(QString::fromLatin1(name));
     QFile::link(Path("T/gone.ppt"), Path("T/dangling.ppt"));
     AddFolderTreeFiles(host, rows, Path("T"), QStringLiteral("*.*"));
-    EXPECT_EQ(rows.Texts(), QStringList({Path("T/A.ppt"), Path("T/b.ppt"), Path("T/notes.txt"),
-                                         Path("T/Other/e.ppt"), Path("T/Sub/c.pptx"),
-                                         Path("T/Sub/Deep/d.ppt")}));
+    EXPECT_EQ(rows.Texts(), QStringList({Path("T/A.ppt"), Path("T/b.ppt"), Path("T/notes.txt"), Path("T/Other/e.ppt"),
+                                         Path("T/Sub/c.pptx"), Path("T/Sub/Deep/d.ppt")}));
 
     RowList ppt;
     AddFolderTreeFiles(host, ppt, Path("T"), QStringLiteral("*.ppt"));
-    EXPECT_EQ(ppt.Texts(), QStringList({Path("T/A.ppt"), Path("T/b.ppt"), Path("T/Other/e.ppt"),
-                                        Path("T/Sub/Deep/d.ppt")}));
+    EXPECT_EQ(ppt.Texts(),
+              QStringList({Path("T/A.ppt"), Path("T/b.ppt"), Path("T/Other/e.ppt"), Path("T/Sub/Deep/d.ppt")}));
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -109,11 +108,12 @@ TEST_F(FolderTree, AFolderEndingWithItsSeparatorGetsNoSecondOne) {
 }
 
 TEST_F(FolderTree, DropAddsFilesAsGivenAndEachFolderTreeOnce) {
-    for (const char* name : {"A/a.ppt", "A/~$a.ppt", "A/Sub/b.pptx", "B/c.ppt", "loose.txt"}) MakeFile(QString::fromLatin1(name));
+    for (const char* name : {"A/a.ppt", "A/~$a.ppt", "A/Sub/b.pptx", "B/c.ppt", "loose.txt"})
+        MakeFile(QString::fromLatin1(name));
     const QString missing = Path("missing.ppt");
     AddDroppedPaths(host, rows, {Path("loose.txt"), Path("A"), missing, Path("B")});
-    EXPECT_EQ(rows.Texts(), QStringList({Path("loose.txt"), Path("A/a.ppt"), Path("A/Sub/b.pptx"),
-                                         missing, Path("B/c.ppt")}));
+    EXPECT_EQ(rows.Texts(),
+              QStringList({Path("loose.txt"), Path("A/a.ppt"), Path("A/Sub/b.pptx"), missing, Path("B/c.ppt")}));
 }
 
 // Rows that refuse one text, standing for a row that cannot be added.

@@ -86,12 +86,9 @@ TEST_F(Form1FileList, DeleteRemovesTheSelectedRowWhateverTheModifiers) {
         Qt::KeyboardModifiers modifiers;
         QStringList expected;
     } cases[] = {
-        {Qt::Key_Delete, Qt::NoModifier, {"A", "C"}},
-        {Qt::Key_Delete, Qt::ShiftModifier, {"A", "C"}},
-        {Qt::Key_Delete, Qt::ControlModifier, {"A", "C"}},
-        {Qt::Key_Delete, Qt::AltModifier, {"A", "C"}},
-        {Qt::Key_Backspace, Qt::NoModifier, {"A", "B", "C"}},
-        {Qt::Key_Space, Qt::NoModifier, {"A", "B", "C"}},
+        {Qt::Key_Delete, Qt::NoModifier, {"A", "C"}},         {Qt::Key_Delete, Qt::ShiftModifier, {"A", "C"}},
+        {Qt::Key_Delete, Qt::ControlModifier, {"A", "C"}},    {Qt::Key_Delete, Qt::AltModifier, {"A", "C"}},
+        {Qt::Key_Backspace, Qt::NoModifier, {"A", "B", "C"}}, {Qt::Key_Space, Qt::NoModifier, {"A", "B", "C"}},
     };
     for (const auto& c : cases) {
         SetRows({"A", "B", "C"});
@@ -254,11 +251,10 @@ TEST_F(DropOnList, FilesAsGivenAndFolderTreesOnceEach) {
         MakeFile(QString::fromLatin1(name));
     SetRows({"kept"});
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(loose), QUrl::fromLocalFile(data.path() + "/A"),
-                  QUrl::fromLocalFile(data.path() + "/B")});
+    mime.setUrls(
+        {QUrl::fromLocalFile(loose), QUrl::fromLocalFile(data.path() + "/A"), QUrl::fromLocalFile(data.path() + "/B")});
     ASSERT_TRUE(Drop(&mime));
-    EXPECT_EQ(Rows(), QStringList({"kept", loose, DataPath("A/a.ppt"), DataPath("A/Sub/b.pptx"),
-                                   DataPath("B/c.ppt")}));
+    EXPECT_EQ(Rows(), QStringList({"kept", loose, DataPath("A/a.ppt"), DataPath("A/Sub/b.pptx"), DataPath("B/c.ppt")}));
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -288,8 +284,7 @@ TEST_F(Form1FileList, TheDialogAsksForSeveralPowerPointFiles) {
 TEST_F(Form1FileList, DialogResultsBecomeRowsInTheirOrder) {
     const QChar nul(0);
     const QString folder = DataPath(QStringLiteral("Talks"));
-    host.openFileAnswers = {DataPath("Deck.pptx"), folder + nul + "b.ppt" + nul + "a.ppt",
-                            DataPath("Deck.pptx")};
+    host.openFileAnswers = {DataPath("Deck.pptx"), folder + nul + "b.ppt" + nul + "a.ppt", DataPath("Deck.pptx")};
     for (int click = 0; click < 3; ++click) QTest::mouseClick(form.PushButton1, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({DataPath("Deck.pptx"), DataPath("Talks/b.ppt"), DataPath("Talks/a.ppt"),
                                    DataPath("Deck.pptx")}));

@@ -39,10 +39,10 @@ TEST(HasInvalidCharacters, AcceptsLettersOfAnyScriptAndRejectsControlCodesAndQue
 // denied listings when running as root, names longer than the file system allows, Windows attributes.
 class InjectedFolderSystem : public FolderSystem {
 public:
-    std::map<QString, int> listingFailures;    // folder -> error number
-    std::map<QString, int> attributeFailures;  // folder -> error number
-    std::map<QString, int> attributes;         // folder -> attribute number
-    std::map<QString, QStringList> extraNames; // folder -> names listed after the real ones
+    std::map<QString, int> listingFailures;     // folder -> error number
+    std::map<QString, int> attributeFailures;   // folder -> error number
+    std::map<QString, int> attributes;          // folder -> attribute number
+    std::map<QString, QStringList> extraNames;  // folder -> names listed after the real ones
     std::set<QString> roots;
 
     int Attributes(const QString& folder) override {
@@ -73,7 +73,8 @@ protected:
         return path + PathSeparator();
     }
     void MakeFolders(std::initializer_list<QString> relatives) {
-        for (const QString& relative : relatives) ASSERT_TRUE(QDir(dir.path()).mkpath(relative)) << relative.toStdString();
+        for (const QString& relative : relatives)
+            ASSERT_TRUE(QDir(dir.path()).mkpath(relative)) << relative.toStdString();
     }
     QStringList Scan(QStringList folders, bool recurse = true) {
         GetSubDirectories2016(host, system, folders, recurse);
@@ -94,8 +95,7 @@ TEST_F(FolderScan, EmptyListAndFolderWithoutSubfoldersStayAsTheyAre) {
 
 TEST_F(FolderScan, WalksTheTreeLevelByLevel) {
     MakeFolders({"A/C/E", "A/b/D", "A/b/D/deep"});
-    const QStringList expected = {F("A"),     F("A/b"),   F("A/C"),
-                                  F("A/b/D"), F("A/C/E"), F("A/b/D/deep")};
+    const QStringList expected = {F("A"), F("A/b"), F("A/C"), F("A/b/D"), F("A/C/E"), F("A/b/D/deep")};
     EXPECT_EQ(Scan({F("A")}), expected);
     EXPECT_GT(host.yields, 6);
     EXPECT_EQ(Scan({F("A")}, false), QStringList({F("A"), F("A/b"), F("A/C")}));

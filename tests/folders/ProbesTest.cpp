@@ -18,12 +18,15 @@ TEST(Wildcard, MatchesWholeNamesWithoutRegardToCase) {
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"Deck.ppt", "*.ppt", true},     {"DECK.PPT", "*.ppt", true},    {"Deck.pptx", "*.ppt", false},
-        {"Deck.pptx", "*.p*", true},     {"Deck", "*.*", true},          {".hidden", "*.*", true},
-        {"a.b.c", "*.*", true},          {"Deck.ppt", "*.txt", false},   {"Deck.ppt", "D?ck.*", true},
-        {"Dck.ppt", "D?ck.*", false},    {"Deck", "Deck.*", true},       {"notes.txt", "*.txt", true},
-        {"x.ppt", "*..ppt", false},      {"x..ppt", "*..ppt", true},     {"Ärger.PPT", "ä*.ppt", true},
-        {"", "*", true},                 {"abc", "a*b*c", true},         {"abcb", "a*b", true},
+        {"Deck.ppt", "*.ppt", true},   {"DECK.PPT", "*.ppt", true},
+        {"Deck.pptx", "*.ppt", false}, {"Deck.pptx", "*.p*", true},
+        {"Deck", "*.*", true},         {".hidden", "*.*", true},
+        {"a.b.c", "*.*", true},        {"Deck.ppt", "*.txt", false},
+        {"Deck.ppt", "D?ck.*", true},  {"Dck.ppt", "D?ck.*", false},
+        {"Deck", "Deck.*", true},      {"notes.txt", "*.txt", true},
+        {"x.ppt", "*..ppt", false},    {"x..ppt", "*..ppt", true},
+        {"Ärger.PPT", "ä*.ppt", true}, {"", "*", true},
+        {"abc", "a*b*c", true},        {"abcb", "a*b", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchesWildcard(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.matches)
@@ -32,9 +35,7 @@ TEST(Wildcard, MatchesWholeNamesWithoutRegardToCase) {
 
 class FolderFixture : public ::testing::Test {
 protected:
-    QString Path(const QString& relative) const {
-        return QDir::toNativeSeparators(dir.path() + u'/' + relative);
-    }
+    QString Path(const QString& relative) const { return QDir::toNativeSeparators(dir.path() + u'/' + relative); }
     QString MakeFile(const QString& relative) {
         QDir().mkpath(QFileInfo(dir.path() + u'/' + relative).absolutePath());
         QFile file(dir.path() + u'/' + relative);
@@ -68,8 +69,8 @@ TEST_F(FileProbesInFolders, AttributeNumbersFollowThePlatformRules) {
     MakeFolder(QStringLiteral(".cache"));
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("Sub")), Path(QStringLiteral("SubLink"))));
     const std::pair<const char*, int> cases[] = {
-        {"a.ppt", 32}, {".hidden.ppt", 34}, {"Sub", 16}, {"Sub/", 16}, {".cache", 18},
-        {".cache/", 18}, {"SubLink", 1040},
+        {"a.ppt", 32},  {".hidden.ppt", 34}, {"Sub", 16},       {"Sub/", 16},
+        {".cache", 18}, {".cache/", 18},     {"SubLink", 1040},
     };
     for (const auto& [name, attributes] : cases)
         EXPECT_EQ(FileAttributes(Path(QString::fromLatin1(name))), attributes) << name;

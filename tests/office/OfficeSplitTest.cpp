@@ -28,8 +28,10 @@ QString CorpusFile(const char* name) {
 }
 
 constexpr const char* kLegacyDeck = "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt";  // 3 slides
-constexpr const char* kOpenDocumentDeck = "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";  // 3
-constexpr const char* kPackageNamedPpt = "Unstructured-IO_unstructured__example-docs_language-docs_eng_spa_mult.ppt";  // 6
+constexpr const char* kOpenDocumentDeck =
+    "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";  // 3
+constexpr const char* kPackageNamedPpt =
+    "Unstructured-IO_unstructured__example-docs_language-docs_eng_spa_mult.ppt";  // 6
 
 // The texts of each slide of a package, in slide order.
 QStringList SlideTexts(const QString& packagePath) {

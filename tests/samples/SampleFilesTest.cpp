@@ -31,9 +31,7 @@ protected:
         programFolder = dir.path();
     }
 
-    QString SamplePath(const QString& name) const {
-        return programFolder + QStringLiteral("/Samples/") + name;
-    }
+    QString SamplePath(const QString& name) const { return programFolder + QStringLiteral("/Samples/") + name; }
 
     void AddSample(const QString& name) {
         QDir().mkpath(programFolder + QStringLiteral("/Samples"));
@@ -122,8 +120,8 @@ TEST_F(SampleFiles, PathsInAnyScriptAreRecordedAndAdded) {
     AddSample(QStringLiteral("発表 1.pptx"));
     auto form = Start();
     form->PushButton3->click();
-    EXPECT_EQ(Rows(*form), (QStringList{SamplePath(QStringLiteral("Доклад.pptx")),
-                                        SamplePath(QStringLiteral("発表 1.pptx"))}));
+    EXPECT_EQ(Rows(*form),
+              (QStringList{SamplePath(QStringLiteral("Доклад.pptx")), SamplePath(QStringLiteral("発表 1.pptx"))}));
 }
 
 TEST_F(SampleFiles, AFailureIsReportedAtLine100) {

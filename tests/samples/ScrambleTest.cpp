@@ -81,10 +81,10 @@ TEST(ScrambleText, RoundTripsEveryCharacterOfEveryScript) {
 
 TEST(ScrambleText, PathsInAnyScriptRoundTrip) {
     ScriptedHost host;
-    for (const QString& path : {QStringLiteral("/home/ана/Образцы/Доклад.pptx|/home/ана/Образцы/Итоги.pptx"),
-                                QStringLiteral("C:\\資料\\サンプル\\発表.pptx"),
-                                QStringLiteral("/srv/عرض تقديمي/شرائح ١.pptx"),
-                                QStringLiteral("/tmp/emoji 🎉/ä ö ü ß.pptx"), QString()}) {
+    for (const QString& path :
+         {QStringLiteral("/home/ана/Образцы/Доклад.pptx|/home/ана/Образцы/Итоги.pptx"),
+          QStringLiteral("C:\\資料\\サンプル\\発表.pptx"), QStringLiteral("/srv/عرض تقديمي/شرائح ١.pptx"),
+          QStringLiteral("/tmp/emoji 🎉/ä ö ü ß.pptx"), QString()}) {
         const QString scrambled = ScrambleText(host, path, kKey);
         EXPECT_EQ(UnscrambleText(host, scrambled, kKey), path);
     }
@@ -108,10 +108,19 @@ TEST(ScrambleText, ScrambledTextsSurviveTheSettingsStore) {
     QString reversed = everyCode;
     std::reverse(reversed.begin(), reversed.end());
     const QString texts[] = {
-        everyCode, reversed, QStringLiteral(" a "), QStringLiteral("a,b"), QStringLiteral("\"q\""),
-        QStringLiteral("\\x41"), QStringLiteral("@Variant(x)"), QStringLiteral("@"), QStringLiteral(";="),
+        everyCode,
+        reversed,
+        QStringLiteral(" a "),
+        QStringLiteral("a,b"),
+        QStringLiteral("\"q\""),
+        QStringLiteral("\\x41"),
+        QStringLiteral("@Variant(x)"),
+        QStringLiteral("@"),
+        QStringLiteral(";="),
         QString(QChar(1)) + QStringLiteral("1") + QChar(0x7F) + QStringLiteral("f") + QChar(0xA0),
-        QStringLiteral("\t\r\n"), QStringLiteral("true"), QStringLiteral("\xFF\xFE"),
+        QStringLiteral("\t\r\n"),
+        QStringLiteral("true"),
+        QStringLiteral("\xFF\xFE"),
     };
     for (const QString& text : texts) {
         SaveSetting(QStringLiteral("Snapshot"), text);

@@ -37,7 +37,9 @@ public:
         return 4;
     }
     void SetApplyOptions(int options) override { calls_.push_back(QStringLiteral("SetApplyOptions %1").arg(options)); }
-    void SetAutoApplyNewWindows(bool on) override { calls_.push_back(QStringLiteral("SetAutoApplyNewWindows %1").arg(on)); }
+    void SetAutoApplyNewWindows(bool on) override {
+        calls_.push_back(QStringLiteral("SetAutoApplyNewWindows %1").arg(on));
+    }
     void SetAutoApplyDialogs(bool on) override { calls_.push_back(QStringLiteral("SetAutoApplyDialogs %1").arg(on)); }
     void ApplyWindow(QWidget* window) override {
         calls_.push_back(QStringLiteral("ApplyWindow ") + window->objectName());
@@ -161,12 +163,14 @@ TEST_F(Appearance, PointerIsTheHandOverButtonsAndDefaultOverTheWindowAndFramesBu
         for (QWidget* button : buttons) {
             host.SetMousePointer(busy ? kPointerHourglass : kPointerDefault);
             MoveOver(button);
-            EXPECT_EQ(host.MousePointer(), busy ? kPointerHourglass : kPointerCustom) << button->objectName().toStdString();
+            EXPECT_EQ(host.MousePointer(), busy ? kPointerHourglass : kPointerCustom)
+                << button->objectName().toStdString();
         }
         for (QWidget* surface : surfaces) {
             host.SetMousePointer(busy ? kPointerHourglass : kPointerCustom);
             MoveOver(surface);
-            EXPECT_EQ(host.MousePointer(), busy ? kPointerHourglass : kPointerDefault) << surface->objectName().toStdString();
+            EXPECT_EQ(host.MousePointer(), busy ? kPointerHourglass : kPointerDefault)
+                << surface->objectName().toStdString();
         }
     }
     // A move over a control inside a frame is not a move over the frame: the shape stays.

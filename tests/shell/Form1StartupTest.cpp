@@ -76,9 +76,13 @@ TEST_F(Form1Startup, WindowCarriesEveryControlByName) {
     form.SetAutomation(&automation);
     form.Form_Load();
     const std::pair<const char*, const char*> captions[] = {
-        {"PushButton1", "Add PowerPoint File(s)"}, {"PushButton2", "Start Splitting"},
-        {"PushButton3", "Load Sample/Example Files"}, {"PushButton4", "Add All File(s) In Folder"},
-        {"PushButton5", "Clear List"}, {"PushButton6", "..."}, {"PushButton7", "Help"},
+        {"PushButton1", "Add PowerPoint File(s)"},
+        {"PushButton2", "Start Splitting"},
+        {"PushButton3", "Load Sample/Example Files"},
+        {"PushButton4", "Add All File(s) In Folder"},
+        {"PushButton5", "Clear List"},
+        {"PushButton6", "..."},
+        {"PushButton7", "Help"},
     };
     for (const auto& [name, caption] : captions) {
         auto* button = form.findChild<QPushButton*>(QString::fromLatin1(name));

@@ -34,8 +34,8 @@ TEST(PresenceCheck, AbsentApplicationGivesOneMessageWithNoWindowShownAndEnds) {
         bool creationFails;
         bool settingsStored;
     };
-    for (const Case& c : {Case{"first start", true, false}, Case{"settings present", true, true},
-                          Case{"present", false, true}}) {
+    for (const Case& c :
+         {Case{"first start", true, false}, Case{"settings present", true, true}, Case{"present", false, true}}) {
         SCOPED_TRACE(c.name);
         testing::ScopedSettingsStore store;
         ScriptedHost host;

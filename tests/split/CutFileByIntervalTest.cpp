@@ -45,7 +45,8 @@ protected:
     std::vector<std::vector<int>> PieceSlides(const QString& base, int pieces) const {
         std::vector<std::vector<int>> result;
         for (int i = 1; i <= pieces; ++i) {
-            const auto found = model.saved.find(Piece(QStringLiteral("%1-%2.pptx").arg(base).arg(i, 4, 10, QChar(u'0'))));
+            const auto found =
+                model.saved.find(Piece(QStringLiteral("%1-%2.pptx").arg(base).arg(i, 4, 10, QChar(u'0'))));
             std::vector<int> ids;
             if (found != model.saved.end())
                 for (const FakeSlideState& s : found->second) ids.push_back(s.id);
@@ -77,7 +78,7 @@ TEST_F(CutFileByIntervalTest, PiecesHoldConsecutiveSlidesInOrder) {
         {3, 1, {Ids(1, 1), Ids(2, 2), Ids(3, 3)}},
         {5, 7, {Ids(1, 5)}},
         {5, 5, {Ids(1, 5)}},
-        {4, 0, {Ids(1, 4)}},   // j never equals N: one piece after the last slide
+        {4, 0, {Ids(1, 4)}},  // j never equals N: one piece after the last slide
         {4, -3, {Ids(1, 4)}},
         {0, 10, {}},
     };
@@ -144,8 +145,8 @@ TEST_F(CutFileByIntervalTest, DrivesTheApplicationInOrder) {
         "Close",
         "Quit app1",
     };
-    EXPECT_EQ(model.CallsOf({"CreateObject", "Visible", "Open", "Add", "Copy", "Paste", "SetDesign",
-                             "SetColorScheme", "SaveAs", "Close", "Quit"}),
+    EXPECT_EQ(model.CallsOf({"CreateObject", "Visible", "Open", "Add", "Copy", "Paste", "SetDesign", "SetColorScheme",
+                             "SaveAs", "Close", "Quit"}),
               expected);
     EXPECT_EQ(host.pointerHistory, std::vector<int>(4, kPointerHourglass));
     EXPECT_EQ(host.broughtToFront, 1);
@@ -234,7 +235,8 @@ TEST_F(CutFileByIntervalTest, SlideBackgroundIsCarriedOverByKind) {
     FakeFillState twoColors = fill(model::kFillGradient);
     twoColors.gradientColorType = model::kGradientTwoColors, twoColors.gradientStyle = 2, twoColors.gradientVariant = 3;
     FakeFillState twoColorsOut = pastedBase(model::kFillGradient);
-    twoColorsOut.gradientColorType = model::kGradientTwoColors, twoColorsOut.gradientStyle = 2, twoColorsOut.gradientVariant = 3;
+    twoColorsOut.gradientColorType = model::kGradientTwoColors, twoColorsOut.gradientStyle = 2,
+    twoColorsOut.gradientVariant = 3;
     FakeFillState preset = twoColors;
     preset.gradientColorType = model::kGradientPresetColors, preset.presetGradientType = 9;
     FakeFillState presetOut = twoColorsOut;
@@ -327,9 +329,8 @@ TEST_F(CutFileByIntervalTest, PictureBackgroundGoesThroughAPrivateTemporaryImage
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besideBefore);
     EXPECT_EQ(model.CallsOf({"Shapes.SetRangeVisible", "SetDisplayMasterShapes", "Export", "Fill.UserPicture"}),
               (std::vector<QString>{"Shapes.SetRangeVisible 0", "SetDisplayMasterShapes 0",
-                                    "Export " + image.filePath() + " PNG",
-                                    "Fill.UserPicture " + image.filePath(), "SetDisplayMasterShapes -1",
-                                    "Shapes.SetRangeVisible -1"}));
+                                    "Export " + image.filePath() + " PNG", "Fill.UserPicture " + image.filePath(),
+                                    "SetDisplayMasterShapes -1", "Shapes.SetRangeVisible -1"}));
 }
 
 // The program ends while a report is shown after the background image was made (the user closes
@@ -408,7 +409,8 @@ TEST_F(CutFileByIntervalTest, PieceIsNeverSavedOverAnInputOfTheJob) {
 
     const CutResult result = Cut(deck, 1, CutOptions{{deck, listed}});
 
-    EXPECT_EQ(result.piecesSaved, (QStringList{Piece(QStringLiteral("Deck-0001.pptx")), Piece(QStringLiteral("Deck-0003.pptx"))}));
+    EXPECT_EQ(result.piecesSaved,
+              (QStringList{Piece(QStringLiteral("Deck-0001.pptx")), Piece(QStringLiteral("Deck-0003.pptx"))}));
     EXPECT_EQ(ReportedLines(host), std::vector<int>{216});
     EXPECT_TRUE(ReportTexts(host).at(0).contains(listed));
     EXPECT_EQ(model.saved.count(listed), 0u);

@@ -59,7 +59,9 @@ public:
         FakeFillState& f = Write("Fill.Patterned", pattern);
         f.type = kFillPatterned, f.pattern = pattern;
     }
-    void TwoColorGradient(int style, int variant) override { Gradient("Fill.TwoColorGradient", kGradientTwoColors, style, variant); }
+    void TwoColorGradient(int style, int variant) override {
+        Gradient("Fill.TwoColorGradient", kGradientTwoColors, style, variant);
+    }
     void PresetGradient(int style, int variant, int preset) override {
         Gradient("Fill.PresetGradient", kGradientPresetColors, style, variant).presetGradientType = preset;
     }
@@ -89,7 +91,10 @@ private:
 class FakeShapes : public model::Shapes {
 public:
     FakeShapes(FakeAutomation& w, SlidePtr s) : w_(w), s_(std::move(s)) {}
-    int Count() override { w_.Enter(QStringLiteral("Shapes.Count")); return s_->shapeCount; }
+    int Count() override {
+        w_.Enter(QStringLiteral("Shapes.Count"));
+        return s_->shapeCount;
+    }
     void SetRangeVisible(int v) override {
         w_.Enter(QStringLiteral("Shapes.SetRangeVisible"), QString::number(v));
         s_->shapesVisible = v;
@@ -104,17 +109,26 @@ class FakeSlide : public Slide {
 public:
     FakeSlide(FakeAutomation& w, SlidePtr s) : w_(w), s_(std::move(s)) {}
 
-    DesignRef Design() override { Enter("Design"); return std::make_shared<FakeDesign>(s_->design); }
+    DesignRef Design() override {
+        Enter("Design");
+        return std::make_shared<FakeDesign>(s_->design);
+    }
     void SetDesign(const DesignRef& d) override {
         s_->design = dynamic_cast<FakeDesign&>(*d).name;
         Enter("SetDesign", s_->design);
     }
-    ColorSchemeRef ColorScheme() override { Enter("ColorScheme"); return std::make_shared<FakeScheme>(s_->colorScheme); }
+    ColorSchemeRef ColorScheme() override {
+        Enter("ColorScheme");
+        return std::make_shared<FakeScheme>(s_->colorScheme);
+    }
     void SetColorScheme(const ColorSchemeRef& c) override {
         s_->colorScheme = dynamic_cast<FakeScheme&>(*c).name;
         Enter("SetColorScheme", s_->colorScheme);
     }
-    int FollowMasterBackground() override { Enter("FollowMasterBackground"); return s_->followMasterBackground; }
+    int FollowMasterBackground() override {
+        Enter("FollowMasterBackground");
+        return s_->followMasterBackground;
+    }
     void SetFollowMasterBackground(int v) override {
         Enter("SetFollowMasterBackground", QString::number(v));
         s_->followMasterBackground = v;
@@ -125,12 +139,18 @@ public:
         w_.clipboard = std::make_unique<FakeSlideState>(*s_);
     }
     std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<FakeShapes>(w_, s_); }
-    int DisplayMasterShapes() override { Enter("DisplayMasterShapes"); return s_->displayMasterShapes; }
+    int DisplayMasterShapes() override {
+        Enter("DisplayMasterShapes");
+        return s_->displayMasterShapes;
+    }
     void SetDisplayMasterShapes(int v) override {
         Enter("SetDisplayMasterShapes", QString::number(v));
         s_->displayMasterShapes = v;
     }
-    int SlideID() override { Enter("SlideID"); return s_->id; }
+    int SlideID() override {
+        Enter("SlideID");
+        return s_->id;
+    }
     void Export(const QString& file, const QString& filter) override {
         Enter("Export", file + QStringLiteral(" ") + filter);
         QFile image(file);
@@ -154,7 +174,10 @@ using PresentationPtr = std::shared_ptr<FakePresentationState>;
 class FakeSlides : public model::Slides {
 public:
     FakeSlides(FakeAutomation& w, PresentationPtr p) : w_(w), p_(std::move(p)) {}
-    int Count() override { w_.Enter(QStringLiteral("Slides.Count")); return int(p_->slides.size()); }
+    int Count() override {
+        w_.Enter(QStringLiteral("Slides.Count"));
+        return int(p_->slides.size());
+    }
     std::shared_ptr<Slide> Item(int index) override {
         return std::make_shared<FakeSlide>(w_, p_->slides.at(std::size_t(index - 1)));
     }
@@ -184,7 +207,10 @@ public:
         Open();
         return std::make_shared<FakeSlides>(w_, p_);
     }
-    QString Path() override { Open(); return p_->path; }
+    QString Path() override {
+        Open();
+        return p_->path;
+    }
     void SaveAs(const QString& file) override {
         w_.Enter(QStringLiteral("SaveAs"), file);
         Open();
@@ -210,7 +236,10 @@ class FakeApplication : public Application, public std::enable_shared_from_this<
 public:
     FakeApplication(FakeAutomation& w, QString name) : w_(w), name_(std::move(name)) {}
 
-    QString Name() override { w_.Enter(QStringLiteral("Name")); return name_; }
+    QString Name() override {
+        w_.Enter(QStringLiteral("Name"));
+        return name_;
+    }
     void SetVisible(int v) override { Enter("Visible", QString::number(v)); }
     std::shared_ptr<model::Presentations> Presentations() override;
     std::shared_ptr<Presentation> ActivePresentation() override {
@@ -219,7 +248,10 @@ public:
             if (!(*it)->closed) return std::make_shared<FakePresentation>(w_, *it);
         throw Failure(QStringLiteral("No presentation is active"));
     }
-    void Quit() override { Enter("Quit"); quit_ = true; }
+    void Quit() override {
+        Enter("Quit");
+        quit_ = true;
+    }
 
     std::shared_ptr<Presentation> Open(const QString& file) {
         Enter("Open", file);

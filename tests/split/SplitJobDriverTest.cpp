@@ -170,8 +170,8 @@ TEST_F(SplitJobDriver, CustomFrequencyIsAskedOncePerClickAndAgainAfterCancel) {
     EXPECT_EQ(host.prompts.size(), 2u);
     EXPECT_EQ(host.prompts[0].prompt, QStringLiteral("Enter every x page:"));
     EXPECT_EQ(host.prompts[0].defaultAnswer, QStringLiteral("10"));
-    EXPECT_EQ(SavedNames(), (std::vector<QString>{"A-0001.pptx", "A-0002.pptx", "A-0003.pptx",
-                                                  "B-0001.pptx", "B-0002.pptx"}));
+    EXPECT_EQ(SavedNames(),
+              (std::vector<QString>{"A-0001.pptx", "A-0002.pptx", "A-0003.pptx", "B-0001.pptx", "B-0002.pptx"}));
 
     model.calls.clear();
     host.inputAnswers = {QStringLiteral("-1")};  // 0 or less: one piece holding every slide
@@ -186,7 +186,8 @@ TEST_F(SplitJobDriver, UnconvertibleFrequencyIsReportedAndTheFileSplitWithNAsItW
     host.inputAnswers = {QStringLiteral("99999999999")};
     form.PushButton2_Click();
     EXPECT_EQ(ReportedLines(host), std::vector<int>{138});
-    EXPECT_TRUE(ReportTexts(host)[0].contains(QStringLiteral("in Fenmoral2021/08/31.Form1.PushButton2_Click at line 138")));
+    EXPECT_TRUE(
+        ReportTexts(host)[0].contains(QStringLiteral("in Fenmoral2021/08/31.Form1.PushButton2_Click at line 138")));
     EXPECT_EQ(SavedNames(), std::vector<QString>{"A-0001.pptx"});  // N = 0
     EXPECT_EQ(host.MessageTexts().back(), kDone);
 }
@@ -267,8 +268,10 @@ TEST_F(SplitJobDriver, OutputFolderButtonKeepsTheChoiceWithOneTrailingSeparator)
 // The window with the native engine on a copy of a real deck: the pieces are written beside nothing
 // else in the output folder, and the job ends with "Done.".
 TEST(SplitJobWithTheEngine, StartSplittingWritesThePieces) {
-    const QString corpusDeck = SourceDir() +
-        QStringLiteral("/../shared/corpus/files/ShapeCrawler_ShapeCrawler__tests_ShapeCrawler.DevTests_Assets_021.pptx");
+    const QString corpusDeck =
+        SourceDir() +
+        QStringLiteral(
+            "/../shared/corpus/files/ShapeCrawler_ShapeCrawler__tests_ShapeCrawler.DevTests_Assets_021.pptx");
     if (!QFileInfo::exists(corpusDeck)) GTEST_SKIP() << "no shared corpus beside the repository";
     ScopedSettingsStore store;
     QTemporaryDir dir;

@@ -33,11 +33,9 @@ TEST(Paths, GetFileNameAndFolderPartSplitAtTheLastSeparator) {
                             {"D:\\Out\\", ""},
                             {"", ""},
                             {"\\\\server\\share\\a.b.ppt", "a.b.ppt"}});
-    ExpectAll(GetFolderPart, {{"D:\\Out\\Deck.pptx", "D:\\Out\\"},
-                              {"Deck.pptx", ""},
-                              {"D:\\Out\\", "D:\\Out\\"},
-                              {"", ""},
-                              {"\\x", "\\"}});
+    ExpectAll(
+        GetFolderPart,
+        {{"D:\\Out\\Deck.pptx", "D:\\Out\\"}, {"Deck.pptx", ""}, {"D:\\Out\\", "D:\\Out\\"}, {"", ""}, {"\\x", "\\"}});
 }
 
 TEST(Paths, ExtensionRoutinesUseTheLastDot) {
@@ -60,9 +58,9 @@ TEST(Paths, ZeroPadPadsInFrontAndNeverCuts) {
     const struct {
         std::int32_t n, width;
         const char* expected;
-    } cases[] = {{7, 4, "0007"},       {123456, 4, "123456"}, {0, 0, "0"},  {0, 1, "0"},
-                 {-5, 4, "00-5"},      {12345, 5, "12345"},   {7, -3, "7"}, {3, 4, "0003"},
-                 {-2147483647 - 1, 4, "-2147483648"}};
+    } cases[] = {{7, 4, "0007"}, {123456, 4, "123456"}, {0, 0, "0"},
+                 {0, 1, "0"},    {-5, 4, "00-5"},       {12345, 5, "12345"},
+                 {7, -3, "7"},   {3, 4, "0003"},        {-2147483647 - 1, 4, "-2147483648"}};
     for (const auto& c : cases)
         EXPECT_EQ(ZeroPad(c.n, c.width), QString::fromLatin1(c.expected)) << c.n << " " << c.width;
     EXPECT_THROW(ZeroPad(1, 2147483647), Failure);
@@ -107,8 +105,7 @@ TEST(Paths, CollapseBackslashesKeepsTheLeadingSeparatorsOfThePlatform) {
                  {"\\single\\\\x", "\\\\single\\x", "\\single\\x"},
                  {"\\", "\\\\", "\\"},
                  {"\\\\\\", "\\\\", "\\"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CollapseBackslashes(P(c.input)), P(two ? c.windows : c.elsewhere)) << c.input;
+    for (const auto& c : cases) EXPECT_EQ(CollapseBackslashes(P(c.input)), P(two ? c.windows : c.elsewhere)) << c.input;
 }
 
 TEST(Paths, ListHasItemComparesExactly) {

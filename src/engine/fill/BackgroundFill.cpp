@@ -24,8 +24,8 @@ namespace {
 using namespace fill;
 using namespace opc;
 using model::kGradientOneColor;
-using model::kGradientTwoColors;
 using model::kGradientPresetColors;
+using model::kGradientTwoColors;
 
 enum class Kind { None, Solid, Pattern, Gradient, Texture, Picture };
 
@@ -67,13 +67,16 @@ public:
     model::Rgb ForeColor() override {
         Reading r = Read();
         switch (KindOf(r.background.fill)) {
-        case Kind::Solid: return Rgb(ColorChild(r.background.fill), r.colors, kBlack);
-        case Kind::Pattern: return Rgb(ColorChild(Child(r.background.fill, "fgClr")), r.colors, kBlack);
+        case Kind::Solid:
+            return Rgb(ColorChild(r.background.fill), r.colors, kBlack);
+        case Kind::Pattern:
+            return Rgb(ColorChild(Child(r.background.fill, "fgClr")), r.colors, kBlack);
         case Kind::Gradient: {
             GradientReading g = ReadGradient(r.background.fill, r.colors);
             return g.stops.empty() ? kBlack : Rgb(g.stops[g.foreIndex].color, r.colors, kBlack);
         }
-        default: return Rgb(r.background.placeholder, r.colors, kBlack);
+        default:
+            return Rgb(r.background.placeholder, r.colors, kBlack);
         }
     }
 
@@ -83,10 +86,18 @@ public:
         pugi::xml_node properties = OwnBackgroundProperties(*source_);
         pugi::xml_node fill = FillOf(properties);
         switch (KindOf(fill)) {
-        case Kind::Solid: ReplaceColor(fill, color); break;
-        case Kind::Pattern: ReplaceColor(PatternColor(fill, "fgClr"), color); break;
-        case Kind::Gradient: RecolorGradient(fill, color, true); break;
-        default: AppendColor(ReplaceFill(properties, "solidFill"), {color}); break;
+        case Kind::Solid:
+            ReplaceColor(fill, color);
+            break;
+        case Kind::Pattern:
+            ReplaceColor(PatternColor(fill, "fgClr"), color);
+            break;
+        case Kind::Gradient:
+            RecolorGradient(fill, color, true);
+            break;
+        default:
+            AppendColor(ReplaceFill(properties, "solidFill"), {color});
+            break;
         }
         source_->MarkSlideChanged();
     }
@@ -94,12 +105,14 @@ public:
     model::Rgb BackColor() override {
         Reading r = Read();
         switch (KindOf(r.background.fill)) {
-        case Kind::Pattern: return Rgb(ColorChild(Child(r.background.fill, "bgClr")), r.colors, kWhite);
+        case Kind::Pattern:
+            return Rgb(ColorChild(Child(r.background.fill, "bgClr")), r.colors, kWhite);
         case Kind::Gradient: {
             GradientReading g = ReadGradient(r.background.fill, r.colors);
             return g.stops.empty() ? kWhite : Rgb(g.stops[g.backIndex].color, r.colors, kWhite);
         }
-        default: return kWhite;
+        default:
+            return kWhite;
         }
     }
 
@@ -109,8 +122,10 @@ public:
         Kind kind = Current();
         if (color == BackColor() || (kind != Kind::Pattern && kind != Kind::Gradient)) return;
         pugi::xml_node fill = FillOf(OwnBackgroundProperties(*source_));
-        if (kind == Kind::Pattern) ReplaceColor(PatternColor(fill, "bgClr"), color);
-        else RecolorGradient(fill, color, false);
+        if (kind == Kind::Pattern)
+            ReplaceColor(PatternColor(fill, "bgClr"), color);
+        else
+            RecolorGradient(fill, color, false);
         source_->MarkSlideChanged();
     }
 
@@ -118,8 +133,10 @@ public:
         Reading r = Read();
         pugi::xml_node fill = r.background.fill;
         switch (KindOf(fill)) {
-        case Kind::Solid: return Rounded(1 - ResolveAlpha(ColorChild(fill), r.colors));
-        case Kind::Pattern: return Rounded(1 - ResolveAlpha(ColorChild(Child(fill, "fgClr")), r.colors));
+        case Kind::Solid:
+            return Rounded(1 - ResolveAlpha(ColorChild(fill), r.colors));
+        case Kind::Pattern:
+            return Rounded(1 - ResolveAlpha(ColorChild(Child(fill, "fgClr")), r.colors));
         case Kind::Gradient: {
             std::vector<Stop> stops = StopsOf(fill);
             return stops.empty() ? 0.0 : Rounded(1 - ResolveAlpha(stops.front().color, r.colors));
@@ -129,7 +146,8 @@ public:
             pugi::xml_node modFix = Child(Child(fill, "blip"), "alphaModFix");
             return modFix ? Rounded(1 - modFix.attribute("amt").as_double(100000) / 100000.0) : 0.0;
         }
-        default: return 0.0;
+        default:
+            return 0.0;
         }
     }
 
@@ -139,7 +157,9 @@ public:
         if (std::abs(value - Transparency()) < 1e-9 || Current() == Kind::None) return;
         pugi::xml_node fill = FillOf(OwnBackgroundProperties(*source_));
         switch (KindOf(fill)) {
-        case Kind::Solid: SetAlpha(ColorChild(fill), value); break;
+        case Kind::Solid:
+            SetAlpha(ColorChild(fill), value);
+            break;
         case Kind::Pattern:
             for (const char* which : {"fgClr", "bgClr"}) {
                 pugi::xml_node container = PatternColor(fill, which);
@@ -150,19 +170,27 @@ public:
         case Kind::Gradient:
             for (const Stop& stop : StopsOf(fill)) SetAlpha(stop.color, value);
             break;
-        default: SetPictureOpacity(Child(fill, "blip"), value); break;
+        default:
+            SetPictureOpacity(Child(fill, "blip"), value);
+            break;
         }
         source_->MarkSlideChanged();
     }
 
     int Type() override {
         switch (Current()) {
-        case Kind::Solid: return model::kFillSolid;
-        case Kind::Pattern: return model::kFillPatterned;
-        case Kind::Gradient: return model::kFillGradient;
-        case Kind::Texture: return model::kFillTextured;
-        case Kind::Picture: return model::kFillPicture;
-        default: return model::kFillBackground;
+        case Kind::Solid:
+            return model::kFillSolid;
+        case Kind::Pattern:
+            return model::kFillPatterned;
+        case Kind::Gradient:
+            return model::kFillGradient;
+        case Kind::Texture:
+            return model::kFillTextured;
+        case Kind::Picture:
+            return model::kFillPicture;
+        default:
+            return model::kFillBackground;
         }
     }
 
@@ -218,14 +246,12 @@ public:
         if (g.stops.size() < 2) return 0.5;
         // The stop farthest from the fore stop carries the degree.
         const Stop& other = g.foreIndex == 0 ? g.stops[g.backIndex] : g.stops.front();
-        return DegreeBetween(ResolveColor(g.stops[g.foreIndex].color, r.colors),
-                             ResolveColor(other.color, r.colors));
+        return DegreeBetween(ResolveColor(g.stops[g.foreIndex].color, r.colors), ResolveColor(other.color, r.colors));
     }
 
     void PresetTextured(int presetTexture) override {
         QByteArray image = PresetTextureImage(presetTexture);
-        if (image.isEmpty())
-            throw Failure(QStringLiteral("%1 is not a preset texture (1 to 24).").arg(presetTexture));
+        if (image.isEmpty()) throw Failure(QStringLiteral("%1 is not a preset texture (1 to 24).").arg(presetTexture));
         if (Current() == Kind::Texture && PresetTexture() == presetTexture) return;
         WritePicture(source_->AddSlideImage(image, QStringLiteral("png")), true);
     }
@@ -244,14 +270,15 @@ public:
         if (Current() != Kind::None && !file.isSequential()) {
             if (IsUnchangedExportOf(*source_, pictureFile, file)) return;
             if (!file.seek(0))
-                throw Failure(QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
+                throw Failure(
+                    QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
         }
         QByteArray bytes = file.readAll();
         ++picturesDecoded;
         QImage image = QImage::fromData(bytes);
         if (image.isNull())
-            throw Failure(QStringLiteral("The file \"%1\" is not a picture that can be used as a background.")
-                              .arg(pictureFile));
+            throw Failure(
+                QStringLiteral("The file \"%1\" is not a picture that can be used as a background.").arg(pictureFile));
         // The picture of a slide's own background, rendered and given back, is already what it shows.
         if (Current() != Kind::None && ShowsExactly(image)) return;
         // An export of this process is stored uncompressed for speed; what stays in the slide is compact.
@@ -285,11 +312,9 @@ public:
 
     void PresetGradient(int style, int variant, int presetGradientType) override {
         ValidateGradient(style, variant);
-        if (SameGradient(kGradientPresetColors, style, variant) && PresetGradientType() == presetGradientType)
-            return;
+        if (SameGradient(kGradientPresetColors, style, variant) && PresetGradientType() == presetGradientType) return;
         const std::vector<GradientStop>* preset = PresetGradientStops(presetGradientType);
-        if (!preset)
-            throw Failure(QStringLiteral("%1 is not a preset gradient (1 to 24).").arg(presetGradientType));
+        if (!preset) throw Failure(QStringLiteral("%1 is not a preset gradient (1 to 24).").arg(presetGradientType));
         std::vector<NewStop> stops;
         for (const GradientStop& stop : *preset) {
             int rgb = static_cast<int>(((stop.rgb & 0xFF) << 16) | (stop.rgb & 0xFF00) | ((stop.rgb >> 16) & 0xFF));
@@ -303,8 +328,7 @@ public:
         ValidateGradient(style, variant);
         if (!(degree >= 0 && degree <= 1))
             throw Failure(QStringLiteral("The gradient degree %1 is outside 0 to 1.").arg(degree));
-        if (SameGradient(kGradientOneColor, style, variant) && std::abs(GradientDegree() - degree) < 1e-9)
-            return;
+        if (SameGradient(kGradientOneColor, style, variant) && std::abs(GradientDegree() - degree) < 1e-9) return;
         NewColor fore{ForeColor()};
         NewColor back = DegreeColor(fore, degree);
         WriteGradient(Replace("gradFill"), style, variant, TwoColorStops(style, variant, fore, back));
@@ -347,8 +371,7 @@ private:
         GradientReading g = ReadGradient(gradFill, ColorsFor(*source_, {}));
         if (g.stops.empty()) return;
         int index = fore ? g.foreIndex : g.backIndex;
-        bool mirroredEnds = g.stops.size() == 3 && index == 0 &&
-                            (g.geometry.variant == 3 || g.geometry.variant == 4);
+        bool mirroredEnds = g.stops.size() == 3 && index == 0 && (g.geometry.variant == 3 || g.geometry.variant == 4);
         ReplaceColor(g.stops[index].color.parent(), rgb);
         if (mirroredEnds) ReplaceColor(g.stops[2].color.parent(), rgb);
     }
@@ -400,15 +423,15 @@ std::shared_ptr<model::Fill> MakeBackgroundFill(std::shared_ptr<BackgroundSource
 
 std::uint64_t PicturesDecodedByUserPicture() { return picturesDecoded.load(); }
 
-int FollowMasterBackground(BackgroundSource& source) {
-    return HasOwnBackground(source) ? model::kFalse : model::kTrue;
-}
+int FollowMasterBackground(BackgroundSource& source) { return HasOwnBackground(source) ? model::kFalse : model::kTrue; }
 
 void SetFollowMasterBackground(BackgroundSource& source, int truth) {
     bool follow = truth != model::kFalse;
     if (follow == !HasOwnBackground(source)) return;
-    if (follow) RemoveOwnBackground(source);
-    else OwnBackgroundProperties(source);
+    if (follow)
+        RemoveOwnBackground(source);
+    else
+        OwnBackgroundProperties(source);
     source.MarkSlideChanged();
 }
 

@@ -64,8 +64,7 @@ QRgb ColorAt(const std::vector<ColorStop>& stops, double t) {
     return qPremultiply(c.rgba());
 }
 
-void DrawLinearGradient(QPainter& painter, pugi::xml_node gradFill, const std::vector<ColorStop>& stops,
-                        QSizeF box) {
+void DrawLinearGradient(QPainter& painter, pugi::xml_node gradFill, const std::vector<ColorStop>& stops, QSizeF box) {
     pugi::xml_node lin = Child(gradFill, "lin");
     double angle = lin.attribute("ang").as_double() / 60000.0 * std::numbers::pi / 180;
     // With "scaled" the angle is taken in a unit square stretched over the box.
@@ -83,8 +82,8 @@ void DrawLinearGradient(QPainter& painter, pugi::xml_node gradFill, const std::v
 }
 
 // Path gradients run from the focus rectangle (position 0) out to the box edges (position 1).
-void DrawPathGradient(QPainter& painter, pugi::xml_node gradFill, const std::vector<ColorStop>& stops,
-                      QSize pixels, QRect band) {
+void DrawPathGradient(QPainter& painter, pugi::xml_node gradFill, const std::vector<ColorStop>& stops, QSize pixels,
+                      QRect band) {
     pugi::xml_node path = Child(gradFill, "path");
     pugi::xml_node focus = Child(path, "fillToRect");
     double w = pixels.width(), h = pixels.height();
@@ -123,8 +122,10 @@ void DrawPathGradient(QPainter& painter, pugi::xml_node gradFill, const std::vec
 void DrawGradient(QPainter& painter, pugi::xml_node gradFill, const ColorContext& colors, QSize pixels, QRect band) {
     std::vector<ColorStop> stops = ResolvedStops(gradFill, colors);
     if (stops.empty()) return;
-    if (Child(gradFill, "path")) DrawPathGradient(painter, gradFill, stops, pixels, band);
-    else DrawLinearGradient(painter, gradFill, stops, QSizeF(pixels));
+    if (Child(gradFill, "path"))
+        DrawPathGradient(painter, gradFill, stops, pixels, band);
+    else
+        DrawLinearGradient(painter, gradFill, stops, QSizeF(pixels));
 }
 
 // --- Patterns -------------------------------------------------------------------------------
@@ -190,7 +191,10 @@ void ApplyBlipEffects(QImage& image, pugi::xml_node blip, const ColorContext& co
     for (pugi::xml_node effect : blip.children()) {
         std::string_view kind = LocalName(effect);
         if (kind == "grayscl") {
-            ForEachPixel(image, [](QRgb p) { int l = int(std::lround(Luminance(p) * 255)); return qRgba(l, l, l, qAlpha(p)); });
+            ForEachPixel(image, [](QRgb p) {
+                int l = int(std::lround(Luminance(p) * 255));
+                return qRgba(l, l, l, qAlpha(p));
+            });
         } else if (kind == "biLevel") {
             double threshold = effect.attribute("thresh").as_double(50000) / 100000.0;
             ForEachPixel(image, [threshold](QRgb p) {
@@ -209,9 +213,7 @@ void ApplyBlipEffects(QImage& image, pugi::xml_node blip, const ColorContext& co
     }
 }
 
-double Fraction(pugi::xml_node rect, const char* side) {
-    return rect.attribute(side).as_double() / 100000.0;
-}
+double Fraction(pugi::xml_node rect, const char* side) { return rect.attribute(side).as_double() / 100000.0; }
 
 // Where a stretched picture of `size` pixels goes on a background of `pixels`: the part of the
 // picture shown (after cropping) and the box it is stretched over.
@@ -363,8 +365,7 @@ QSizeF TileSizeEmu(pugi::xml_node blipFill, const QImage& image) {
     return {image.width() / dpi * kEmuPerInch * sx, image.height() / dpi * kEmuPerInch * sy};
 }
 
-void DrawTiled(QPainter& painter, pugi::xml_node blipFill, const QImage& image, QSize pixels,
-               double pixelsPerEmu) {
+void DrawTiled(QPainter& painter, pugi::xml_node blipFill, const QImage& image, QSize pixels, double pixelsPerEmu) {
     pugi::xml_node tile = Child(blipFill, "tile");
     QSizeF tileEmu = TileSizeEmu(blipFill, image);
     QSize tilePixels(std::max(1, int(std::lround(tileEmu.width() * pixelsPerEmu))),
@@ -395,8 +396,10 @@ void DrawPicture(QPainter& painter, BackgroundPicture& picture, pugi::xml_node b
     pugi::xml_node modFix = Child(Child(blipFill, "blip"), "alphaModFix");
     painter.save();
     if (modFix) painter.setOpacity(std::clamp(modFix.attribute("amt").as_double(100000) / 100000.0, 0.0, 1.0));
-    if (Child(blipFill, "tile")) DrawTiled(painter, blipFill, picture.whole(), pixels, pixelsPerEmu);
-    else DrawStretched(painter, blipFill, picture, pixels, band);
+    if (Child(blipFill, "tile"))
+        DrawTiled(painter, blipFill, picture.whole(), pixels, pixelsPerEmu);
+    else
+        DrawStretched(painter, blipFill, picture, pixels, band);
     painter.restore();
 }
 
@@ -422,10 +425,14 @@ bool RenderBackgroundBands(BackgroundSource& source, QSize pixels, const std::fu
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(0, -top);
-        if (kind == "solidFill") painter.fillRect(QRect(QPoint(0, 0), pixels), ResolveColor(ColorChild(fill), colors));
-        else if (kind == "gradFill") DrawGradient(painter, fill, colors, pixels, band);
-        else if (kind == "pattFill") DrawPattern(painter, fill, colors, pixels, pixelsPerEmu);
-        else if (picture) DrawPicture(painter, *picture, fill, pixels, pixelsPerEmu, band);
+        if (kind == "solidFill")
+            painter.fillRect(QRect(QPoint(0, 0), pixels), ResolveColor(ColorChild(fill), colors));
+        else if (kind == "gradFill")
+            DrawGradient(painter, fill, colors, pixels, band);
+        else if (kind == "pattFill")
+            DrawPattern(painter, fill, colors, pixels, pixelsPerEmu);
+        else if (picture)
+            DrawPicture(painter, *picture, fill, pixels, pixelsPerEmu, band);
         painter.end();
         if (!take(image)) return false;
     }
@@ -452,7 +459,8 @@ QImage RenderBackground(BackgroundSource& source, QSize pixels) {
 QSize ExportSize(BackgroundSource& source) {
     const QSizeF slide = SlideEmu(source) / kEmuPerScreenPixel;
     const double shrink = std::min(1.0, kMaxLongSide / std::max(slide.width(), slide.height()));
-    return {std::max(1, int(std::lround(slide.width() * shrink))), std::max(1, int(std::lround(slide.height() * shrink)))};
+    return {std::max(1, int(std::lround(slide.width() * shrink))),
+            std::max(1, int(std::lround(slide.height() * shrink)))};
 }
 
 }  // namespace drennic::engine

@@ -21,9 +21,7 @@ struct Hsl {
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-double ToLinear(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
+double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double ToGamma(double c) {
     c = Clamp01(c);
     return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
@@ -36,9 +34,12 @@ Hsl ToHsl(const Rgba& c) {
     double d = mx - mn;
     if (d <= 1e-12) return out;
     out.s = out.l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-    if (mx == c.r) out.h = std::fmod((c.g - c.b) / d + 6, 6);
-    else if (mx == c.g) out.h = (c.b - c.r) / d + 2;
-    else out.h = (c.r - c.g) / d + 4;
+    if (mx == c.r)
+        out.h = std::fmod((c.g - c.b) / d + 6, 6);
+    else if (mx == c.g)
+        out.h = (c.b - c.r) / d + 2;
+    else
+        out.h = (c.r - c.g) / d + 4;
     out.h *= 60;
     return out;
 }
@@ -74,8 +75,7 @@ Rgba FromQColor(const QColor& c) { return {c.redF(), c.greenF(), c.blueF(), c.al
 
 // System colours as a screen with default settings shows them, for sysClr without @lastClr.
 Rgba SystemColor(std::string_view name) {
-    if (name == "window" || name == "highlightText" || name == "btnHighlight" || name == "menu")
-        return {1, 1, 1, 1};
+    if (name == "window" || name == "highlightText" || name == "btnHighlight" || name == "menu") return {1, 1, 1, 1};
     if (name == "btnFace" || name == "3dLight" || name == "menuBar") return FromHex("F0F0F0");
     if (name == "grayText" || name == "btnShadow") return FromHex("808080");
     if (name == "highlight" || name == "hotLight") return FromHex("0078D7");
@@ -114,8 +114,7 @@ Rgba SchemeColor(pugi::xml_node element, const ColorContext& context, int depth)
         }
         return {};
     }
-    pugi::xml_node scheme = Child(Child(Child(context.theme, "themeElements"), "clrScheme"),
-                                  ThemeSlot(name, context));
+    pugi::xml_node scheme = Child(Child(Child(context.theme, "themeElements"), "clrScheme"), ThemeSlot(name, context));
     pugi::xml_node color = ColorChild(scheme);
     return color ? BaseColor(color, {}, depth + 1) : Rgba{};
 }
@@ -124,12 +123,10 @@ Rgba BaseColor(pugi::xml_node element, const ColorContext& context, int depth) {
     std::string_view kind = LocalName(element);
     if (kind == "srgbClr") return FromHex(element.attribute("val").value());
     if (kind == "scrgbClr")
-        return {ToGamma(Percent(element, "r")), ToGamma(Percent(element, "g")),
-                ToGamma(Percent(element, "b")), 1};
+        return {ToGamma(Percent(element, "r")), ToGamma(Percent(element, "g")), ToGamma(Percent(element, "b")), 1};
     if (kind == "hslClr")
-        return FromHsl({element.attribute("hue").as_double() / 60000.0, Percent(element, "sat"),
-                        Percent(element, "lum")},
-                       1);
+        return FromHsl(
+            {element.attribute("hue").as_double() / 60000.0, Percent(element, "sat"), Percent(element, "lum")}, 1);
     if (kind == "sysClr") {
         pugi::xml_attribute last = element.attribute("lastClr");
         return last ? FromHex(last.value()) : SystemColor(element.attribute("val").value());
@@ -153,36 +150,71 @@ void ApplyLinear(Rgba& c, double (*change)(double, double), double value) {
 void ApplyTransform(Rgba& c, pugi::xml_node transform) {
     std::string_view kind = LocalName(transform);
     double v = Percent(transform);
-    if (kind == "alpha") c.a = Clamp01(v);
-    else if (kind == "alphaMod") c.a = Clamp01(c.a * v);
-    else if (kind == "alphaOff") c.a = Clamp01(c.a + v);
-    else if (kind == "lumMod") ApplyHsl(c, [](Hsl& h, double x) { h.l *= x; }, v);
-    else if (kind == "lumOff") ApplyHsl(c, [](Hsl& h, double x) { h.l += x; }, v);
-    else if (kind == "lum") ApplyHsl(c, [](Hsl& h, double x) { h.l = x; }, v);
-    else if (kind == "satMod") ApplyHsl(c, [](Hsl& h, double x) { h.s *= x; }, v);
-    else if (kind == "satOff") ApplyHsl(c, [](Hsl& h, double x) { h.s += x; }, v);
-    else if (kind == "sat") ApplyHsl(c, [](Hsl& h, double x) { h.s = x; }, v);
+    if (kind == "alpha")
+        c.a = Clamp01(v);
+    else if (kind == "alphaMod")
+        c.a = Clamp01(c.a * v);
+    else if (kind == "alphaOff")
+        c.a = Clamp01(c.a + v);
+    else if (kind == "lumMod")
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.l *= x; }, v);
+    else if (kind == "lumOff")
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.l += x; }, v);
+    else if (kind == "lum")
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.l = x; }, v);
+    else if (kind == "satMod")
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.s *= x; }, v);
+    else if (kind == "satOff")
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.s += x; }, v);
+    else if (kind == "sat")
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.s = x; }, v);
     else if (kind == "hue")
-        ApplyHsl(c, [](Hsl& h, double x) { h.h = x; }, transform.attribute("val").as_double() / 60000.0);
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.h = x; }, transform.attribute("val").as_double() / 60000.0);
     else if (kind == "hueOff")
-        ApplyHsl(c, [](Hsl& h, double x) { h.h += x; }, transform.attribute("val").as_double() / 60000.0);
-    else if (kind == "hueMod") ApplyHsl(c, [](Hsl& h, double x) { h.h *= x; }, v);
-    else if (kind == "comp") ApplyHsl(c, [](Hsl& h, double) { h.h += 180; }, 0);
-    else if (kind == "tint") ApplyLinear(c, [](double x, double t) { return 1 - (1 - x) * t; }, v);
-    else if (kind == "shade") ApplyLinear(c, [](double x, double s) { return x * s; }, v);
-    else if (kind == "inv") c = {1 - c.r, 1 - c.g, 1 - c.b, c.a};
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.h += x; }, transform.attribute("val").as_double() / 60000.0);
+    else if (kind == "hueMod")
+        ApplyHsl(
+            c, [](Hsl& h, double x) { h.h *= x; }, v);
+    else if (kind == "comp")
+        ApplyHsl(
+            c, [](Hsl& h, double) { h.h += 180; }, 0);
+    else if (kind == "tint")
+        ApplyLinear(
+            c, [](double x, double t) { return 1 - (1 - x) * t; }, v);
+    else if (kind == "shade")
+        ApplyLinear(
+            c, [](double x, double s) { return x * s; }, v);
+    else if (kind == "inv")
+        c = {1 - c.r, 1 - c.g, 1 - c.b, c.a};
     else if (kind == "gray") {
         double y = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
         c = {y, y, y, c.a};
-    } else if (kind == "red") c.r = Clamp01(v);
-    else if (kind == "green") c.g = Clamp01(v);
-    else if (kind == "blue") c.b = Clamp01(v);
-    else if (kind == "redMod") c.r = Clamp01(c.r * v);
-    else if (kind == "greenMod") c.g = Clamp01(c.g * v);
-    else if (kind == "blueMod") c.b = Clamp01(c.b * v);
-    else if (kind == "redOff") c.r = Clamp01(c.r + v);
-    else if (kind == "greenOff") c.g = Clamp01(c.g + v);
-    else if (kind == "blueOff") c.b = Clamp01(c.b + v);
+    } else if (kind == "red")
+        c.r = Clamp01(v);
+    else if (kind == "green")
+        c.g = Clamp01(v);
+    else if (kind == "blue")
+        c.b = Clamp01(v);
+    else if (kind == "redMod")
+        c.r = Clamp01(c.r * v);
+    else if (kind == "greenMod")
+        c.g = Clamp01(c.g * v);
+    else if (kind == "blueMod")
+        c.b = Clamp01(c.b * v);
+    else if (kind == "redOff")
+        c.r = Clamp01(c.r + v);
+    else if (kind == "greenOff")
+        c.g = Clamp01(c.g + v);
+    else if (kind == "blueOff")
+        c.b = Clamp01(c.b + v);
     // gamma and invGamma only bracket tint/shade, which already work on linear light.
 }
 
@@ -190,9 +222,8 @@ void ApplyTransform(Rgba& c, pugi::xml_node transform) {
 
 bool IsColorElement(pugi::xml_node node) {
     std::string_view name = LocalName(node);
-    return node.type() == pugi::node_element &&
-           (name == "srgbClr" || name == "schemeClr" || name == "sysClr" || name == "prstClr" ||
-            name == "hslClr" || name == "scrgbClr");
+    return node.type() == pugi::node_element && (name == "srgbClr" || name == "schemeClr" || name == "sysClr" ||
+                                                 name == "prstClr" || name == "hslClr" || name == "scrgbClr");
 }
 
 pugi::xml_node ColorChild(pugi::xml_node container) {
@@ -219,13 +250,9 @@ double ResolveAlpha(pugi::xml_node colorElement, const ColorContext& context) {
     return colorElement ? Clamp01(Resolve(colorElement, context).a) : 1.0;
 }
 
-int ToRgbCode(const QColor& color) {
-    return (color.blue() << 16) | (color.green() << 8) | color.red();
-}
+int ToRgbCode(const QColor& color) { return (color.blue() << 16) | (color.green() << 8) | color.red(); }
 
-QColor FromRgbCode(int code) {
-    return QColor(code & 0xFF, (code >> 8) & 0xFF, (code >> 16) & 0xFF);
-}
+QColor FromRgbCode(int code) { return QColor(code & 0xFF, (code >> 8) & 0xFF, (code >> 16) & 0xFF); }
 
 QString HexOf(int code) {
     QColor c = FromRgbCode(code);

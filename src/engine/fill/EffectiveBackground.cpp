@@ -45,8 +45,7 @@ std::string PrefixOf(pugi::xml_node node) {
 }
 
 // Puts the bgRef colour in place of every phClr, keeping the phClr's own transforms after it.
-void SubstitutePlaceholderColor(pugi::xml_node subtree, pugi::xml_node placeholder,
-                                const PrefixChange& change) {
+void SubstitutePlaceholderColor(pugi::xml_node subtree, pugi::xml_node placeholder, const PrefixChange& change) {
     std::vector<pugi::xml_node> placeholders;
     for (const pugi::xpath_node& found : subtree.select_nodes(".//*[@val='phClr']"))
         if (IsNamed(found.node(), "schemeClr")) placeholders.push_back(found.node());
@@ -96,17 +95,14 @@ pugi::xml_node CopyFillInto(pugi::xml_node properties, const EffectiveBackground
     return copy;
 }
 
-pugi::xml_node SlideBackground(BackgroundSource& source) {
-    return Child(source.SlideCommonData(), "bg");
-}
+pugi::xml_node SlideBackground(BackgroundSource& source) { return Child(source.SlideCommonData(), "bg"); }
 
 }  // namespace
 
 bool IsFillElement(pugi::xml_node node) {
     std::string_view name = LocalName(node);
-    return node.type() == pugi::node_element &&
-           (name == "noFill" || name == "solidFill" || name == "gradFill" || name == "blipFill" ||
-            name == "pattFill" || name == "grpFill");
+    return node.type() == pugi::node_element && (name == "noFill" || name == "solidFill" || name == "gradFill" ||
+                                                 name == "blipFill" || name == "pattFill" || name == "grpFill");
 }
 
 pugi::xml_node FillOf(pugi::xml_node backgroundProperties) {
@@ -116,8 +112,7 @@ pugi::xml_node FillOf(pugi::xml_node backgroundProperties) {
 }
 
 EffectiveBackground FindEffectiveBackground(BackgroundSource& source) {
-    for (pugi::xml_node common :
-         {source.SlideCommonData(), source.LayoutCommonData(), source.MasterCommonData()}) {
+    for (pugi::xml_node common : {source.SlideCommonData(), source.LayoutCommonData(), source.MasterCommonData()}) {
         if (pugi::xml_node bg = Child(common, "bg")) return FromBackgroundElement(bg, source);
     }
     return {};
@@ -147,9 +142,7 @@ pugi::xml_node OwnBackgroundProperties(BackgroundSource& source, bool copyShown)
     return properties;
 }
 
-void RemoveOwnBackground(BackgroundSource& source) {
-    source.SlideCommonData().remove_child(SlideBackground(source));
-}
+void RemoveOwnBackground(BackgroundSource& source) { source.SlideCommonData().remove_child(SlideBackground(source)); }
 
 pugi::xml_node ReplaceFill(pugi::xml_node backgroundProperties, const char* localName) {
     std::string name = Qualified(DrawingPrefix(backgroundProperties), localName);

@@ -294,11 +294,13 @@ std::optional<FileCheck> WriteBackgroundPng(BackgroundSource& source, QSize pixe
     PngWriter writer;
     if (!writer.info) return std::nullopt;
     png_set_write_fn(writer.png, &sink, WritePngBytes, FlushNothing);
-    const bool written = BeginPng(writer.png, writer.info, pixels) &&
-                         RenderBackgroundBands(source, pixels, [&](const QImage& band) {
-                             return band.format() == QImage::Format_RGB32 && WritePngRows(writer.png, band);
-                         }) &&
-                         EndPng(writer.png, writer.info);
+    const bool written =
+        BeginPng(writer.png, writer.info, pixels) &&
+        RenderBackgroundBands(source, pixels,
+                              [&](const QImage& band) {
+                                  return band.format() == QImage::Format_RGB32 && WritePngRows(writer.png, band);
+                              }) &&
+        EndPng(writer.png, writer.info);
     if (!written) return std::nullopt;
     if (copy) copy->resize(sink.copyComplete ? sink.copied : 0);
     return sink.check;

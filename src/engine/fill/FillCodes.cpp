@@ -100,22 +100,28 @@ const std::vector<GradientStop> kPresetGradients[] = {
     {{0, 0xFFFFFF}, {16000, 0x1F1F1F}, {50000, 0xFFFFFF}, {84000, 0x636363}, {100000, 0xFFFFFF}},
     {{0, 0xCBCBCB}, {13000, 0x5F5F5F}, {21000, 0x5F5F5F}, {63000, 0xFFFFFF}, {67000, 0xB2B2B2}, {100000, 0x292929}},
     {{0, 0xFFFFFF}, {7000, 0xE6E6E6}, {32000, 0x7D8496}, {47000, 0xE6E6E6}, {85000, 0x7D8496}, {100000, 0xE6E6E6}},
-    {{0, 0x000082}, {13000, 0x0047FF}, {28000, 0x000082}, {42000, 0x0047FF}, {58000, 0x000082}, {72000, 0x0047FF}, {87000, 0x000082}, {100000, 0x0047FF}},
+    {{0, 0x000082},
+     {13000, 0x0047FF},
+     {28000, 0x000082},
+     {42000, 0x0047FF},
+     {58000, 0x000082},
+     {72000, 0x0047FF},
+     {87000, 0x000082},
+     {100000, 0x0047FF}},
 };
 constexpr int kPresetGradientCount = sizeof(kPresetGradients) / sizeof(kPresetGradients[0]);
 
 // Preset textures: a base colour and a grain strength per preset, drawn as seeded noise.
 struct TextureRecipe {
     uint32_t rgb;
-    int grain;    // 0..255 amplitude of the noise
-    bool streaks; // wood-like horizontal streaks instead of speckles
+    int grain;     // 0..255 amplitude of the noise
+    bool streaks;  // wood-like horizontal streaks instead of speckles
 };
 constexpr TextureRecipe kTextures[] = {
-    {0xD9CBA3, 40, false}, {0xE3DCC9, 30, false}, {0x5A7BA8, 50, false}, {0xC9B58A, 45, true},
-    {0x7FA7C9, 60, false}, {0xB99A6B, 35, false}, {0xC8B796, 55, false}, {0xD8C9A0, 50, false},
-    {0x3F7A55, 70, true},  {0xE8E6E0, 40, true},  {0x8A5A3C, 70, true},  {0x8C8C8C, 90, false},
-    {0xCFCFCF, 45, false}, {0xCBC5B3, 40, false}, {0xEAD9B0, 35, false}, {0xF3EDDC, 15, false},
-    {0xA9C4E6, 30, false}, {0xF2C4D6, 30, false}, {0x8E6FA8, 60, false}, {0xE0D8C8, 60, false},
+    {0xD9CBA3, 40, false}, {0xE3DCC9, 30, false}, {0x5A7BA8, 50, false}, {0xC9B58A, 45, true},  {0x7FA7C9, 60, false},
+    {0xB99A6B, 35, false}, {0xC8B796, 55, false}, {0xD8C9A0, 50, false}, {0x3F7A55, 70, true},  {0xE8E6E0, 40, true},
+    {0x8A5A3C, 70, true},  {0x8C8C8C, 90, false}, {0xCFCFCF, 45, false}, {0xCBC5B3, 40, false}, {0xEAD9B0, 35, false},
+    {0xF3EDDC, 15, false}, {0xA9C4E6, 30, false}, {0xF2C4D6, 30, false}, {0x8E6FA8, 60, false}, {0xE0D8C8, 60, false},
     {0xB28A5C, 80, false}, {0x6B4A2E, 60, true},  {0xB8874F, 50, true},  {0xA9753F, 55, true},
 };
 constexpr int kTextureCount = sizeof(kTextures) / sizeof(kTextures[0]);
@@ -140,13 +146,13 @@ QImage DrawTexture(const TextureRecipe& recipe, uint32_t seed) {
     for (int& shift : rowShift) shift = next();
     for (int y = 0; y < kTextureSide; ++y) {
         for (int x = 0; x < kTextureSide; ++x) {
-            int noise = recipe.streaks
-                            ? (rowShift[y] + static_cast<int>(40 * std::sin((x + rowShift[y]) / 9.0))) / 2
-                            : next();
+            int noise =
+                recipe.streaks ? (rowShift[y] + static_cast<int>(40 * std::sin((x + rowShift[y]) / 9.0))) / 2 : next();
             int delta = noise * recipe.grain / 128;
             auto channel = [delta](uint32_t value) { return std::clamp<int>(int(value) + delta, 0, 255); };
-            image.setPixel(x, y, qRgb(channel((recipe.rgb >> 16) & 0xFF), channel((recipe.rgb >> 8) & 0xFF),
-                                      channel(recipe.rgb & 0xFF)));
+            image.setPixel(x, y,
+                           qRgb(channel((recipe.rgb >> 16) & 0xFF), channel((recipe.rgb >> 8) & 0xFF),
+                                channel(recipe.rgb & 0xFF)));
         }
     }
     return image;
@@ -174,15 +180,13 @@ const char* PatternPreset(int code) {
     return code >= 1 && code <= kPatternCount ? kPatterns[code - 1].preset : nullptr;
 }
 
-std::array<uint8_t, 8> PatternCell(std::string_view preset) {
-    return kPatterns[PatternCode(preset) - 1].cell;
-}
+std::array<uint8_t, 8> PatternCell(std::string_view preset) { return kPatterns[PatternCode(preset) - 1].cell; }
 
 GradientGeometry LinearGeometry(double degrees, bool mirrored) {
     int octant = static_cast<int>(std::lround(std::fmod(std::fmod(degrees, 360) + 360, 360) / 45)) % 8;
     static constexpr GradientGeometry kByOctant[8] = {
-        {kVertical, 1}, {kDiagonalUp, 1},   {kHorizontal, 1}, {kDiagonalDown, 1},
-        {kVertical, 2}, {kDiagonalUp, 2},   {kHorizontal, 2}, {kDiagonalDown, 2},
+        {kVertical, 1}, {kDiagonalUp, 1}, {kHorizontal, 1}, {kDiagonalDown, 1},
+        {kVertical, 2}, {kDiagonalUp, 2}, {kHorizontal, 2}, {kDiagonalDown, 2},
     };
     GradientGeometry geometry = kByOctant[octant];
     if (mirrored) geometry.variant += 2;
@@ -191,7 +195,7 @@ GradientGeometry LinearGeometry(double degrees, bool mirrored) {
 
 GradientGeometry PathGeometry(double left, double top, double right, double bottom) {
     double x = (left + (1 - right)) / 2, y = (top + (1 - bottom)) / 2;
-    bool nearLeft = x < 0.25, nearRight = x > 0.75, nearTop = y < 0.25, nearBottom = y > 0.75;
+    bool nearLeft = x<0.25, nearRight = x> 0.75, nearTop = y<0.25, nearBottom = y> 0.75;
     if (nearLeft && nearTop) return {kFromCorner, 1};
     if (nearRight && nearTop) return {kFromCorner, 2};
     if (nearLeft && nearBottom) return {kFromCorner, 3};
@@ -202,9 +206,7 @@ GradientGeometry PathGeometry(double left, double top, double right, double bott
 
 bool IsLinearStyle(int style) { return style >= kHorizontal && style <= kDiagonalDown; }
 
-double LinearAngle(int style, int variant) {
-    return kLinearAngles[style - 1][(variant == 2 || variant == 4) ? 1 : 0];
-}
+double LinearAngle(int style, int variant) { return kLinearAngles[style - 1][(variant == 2 || variant == 4) ? 1 : 0]; }
 
 std::array<int, 4> PathFocus(int style, int variant) {
     if (style == kFromCorner) {

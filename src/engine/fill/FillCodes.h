@@ -16,8 +16,8 @@ namespace drennic::engine::fill {
 inline constexpr int kMixed = -2;
 
 // Pattern numbers 1..54 (5 %, 10 %, ..., diagonal cross), one per ST_PresetPatternVal value.
-int PatternCode(std::string_view preset);          // an absent preset is 5 % (1)
-const char* PatternPreset(int code);               // nullptr for an unknown number
+int PatternCode(std::string_view preset);  // an absent preset is 5 % (1)
+const char* PatternPreset(int code);       // nullptr for an unknown number
 // The 8x8 cell of a preset: bit 7 of row 0 is the top-left pixel; set bits take the fore colour.
 std::array<uint8_t, 8> PatternCell(std::string_view preset);
 

@@ -24,8 +24,9 @@ void ReplaceColor(pugi::xml_node container, int rgb) {
     std::vector<pugi::xml_node> alphas;
     for (pugi::xml_node transform : old.children())
         if (IsNamed(transform, "alpha")) alphas.push_back(transform);
-    pugi::xml_node fresh = old ? container.insert_child_before(Qualified(DrawingPrefix(container), "srgbClr").c_str(), old)
-                               : AppendElement(container, "srgbClr");
+    pugi::xml_node fresh =
+        old ? container.insert_child_before(Qualified(DrawingPrefix(container), "srgbClr").c_str(), old)
+            : AppendElement(container, "srgbClr");
     fresh.append_attribute("val") = HexOf(rgb).toUtf8().constData();
     for (pugi::xml_node alpha : alphas) fresh.append_copy(alpha);
     if (old) container.remove_child(old);

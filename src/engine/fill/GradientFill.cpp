@@ -15,8 +15,7 @@ std::vector<Stop> StopsOf(pugi::xml_node gradFill) {
     std::vector<Stop> stops;
     for (pugi::xml_node gs : Child(gradFill, "gsLst").children())
         if (IsNamed(gs, "gs")) stops.push_back({gs.attribute("pos").as_int(), ColorChild(gs)});
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.position < b.position; });
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.position < b.position; });
     return stops;
 }
 
@@ -34,8 +33,7 @@ std::string BaseIdentity(pugi::xml_node color) {
 }
 
 bool IsMirrored(const std::vector<Stop>& stops, const ColorContext& colors) {
-    return stops.size() == 3 &&
-           ResolveColor(stops[0].color, colors) == ResolveColor(stops[2].color, colors) &&
+    return stops.size() == 3 && ResolveColor(stops[0].color, colors) == ResolveColor(stops[2].color, colors) &&
            ResolveColor(stops[0].color, colors) != ResolveColor(stops[1].color, colors);
 }
 
@@ -50,8 +48,7 @@ GradientReading ReadGradient(pugi::xml_node gradFill, const ColorContext& colors
         auto inset = [&focus](const char* side) { return focus.attribute(side).as_double() / 100000.0; };
         reading.geometry = PathGeometry(inset("l"), inset("t"), inset("r"), inset("b"));
     } else {
-        reading.geometry =
-            LinearGeometry(Child(gradFill, "lin").attribute("ang").as_double() / 60000.0, mirrored);
+        reading.geometry = LinearGeometry(Child(gradFill, "lin").attribute("ang").as_double() / 60000.0, mirrored);
     }
     int count = static_cast<int>(reading.stops.size());
     reading.backIndex = std::max(count - 1, 0);
@@ -63,8 +60,10 @@ GradientReading ReadGradient(pugi::xml_node gradFill, const ColorContext& colors
     bool oneBase = std::all_of(reading.stops.begin(), reading.stops.end(), [&](const Stop& stop) {
         return BaseIdentity(stop.color) == BaseIdentity(reading.stops.front().color);
     });
-    if (oneBase) reading.colorType = model::kGradientOneColor;
-    else if (count == 2 || mirrored) reading.colorType = model::kGradientTwoColors;
+    if (oneBase)
+        reading.colorType = model::kGradientOneColor;
+    else if (count == 2 || mirrored)
+        reading.colorType = model::kGradientTwoColors;
     return reading;
 }
 
@@ -75,14 +74,15 @@ double DegreeBetween(const QColor& fore, const QColor& back) {
     return 0.5 + 0.5 * (lb - lf) / (1 - lf);
 }
 
-
 void ValidateGradient(int style, int variant) {
     int variants = IsLinearStyle(style) || style == kFromCorner ? 4 : 2;
     if (style < kHorizontal || style > kFromCenter)
         throw Failure(QStringLiteral("%1 is not a gradient style (1 to 7).").arg(style));
     if (variant < 1 || variant > variants)
         throw Failure(QStringLiteral("%1 is not a variant of gradient style %2 (1 to %3).")
-                          .arg(variant).arg(style).arg(variants));
+                          .arg(variant)
+                          .arg(style)
+                          .arg(variants));
 }
 
 std::vector<NewStop> TwoColorStops(int style, int variant, const NewColor& fore, const NewColor& back) {
@@ -113,7 +113,6 @@ void WriteGradient(pugi::xml_node gradFill, int style, int variant, const std::v
     const char* sides[] = {"l", "t", "r", "b"};
     for (int i = 0; i < 4; ++i) focus.append_attribute(sides[i]) = insets[i];
 }
-
 
 NewColor DegreeColor(const NewColor& fore, double degree) {
     NewColor back = fore;

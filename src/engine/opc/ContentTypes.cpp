@@ -53,10 +53,9 @@ QByteArray ContentTypesPartBytes(const std::vector<std::pair<QString, QString>>&
 
 QString ImageContentType(const QString& extension) {
     static const QHash<QString, QString> kTypes = {
-        {"png", "image/png"},       {"jpeg", "image/jpeg"},    {"jpg", "image/jpeg"},
-        {"gif", "image/gif"},       {"bmp", "image/bmp"},      {"tiff", "image/tiff"},
-        {"tif", "image/tiff"},      {"emf", "image/x-emf"},    {"wmf", "image/x-wmf"},
-        {"svg", "image/svg+xml"},   {"wdp", "image/vnd.ms-photo"}, {"ico", "image/x-icon"},
+        {"png", "image/png"},   {"jpeg", "image/jpeg"},   {"jpg", "image/jpeg"},         {"gif", "image/gif"},
+        {"bmp", "image/bmp"},   {"tiff", "image/tiff"},   {"tif", "image/tiff"},         {"emf", "image/x-emf"},
+        {"wmf", "image/x-wmf"}, {"svg", "image/svg+xml"}, {"wdp", "image/vnd.ms-photo"}, {"ico", "image/x-icon"},
     };
     return kTypes.value(extension.toLower());
 }

@@ -47,7 +47,8 @@ QString PackageReader::canonical(const QString& part) const {
 QByteArray PackageReader::readBytes(const QString& part) const {
     const ZipEntry* found = entry(part);
     if (!found)
-        throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is missing.").arg(displayName_, part));
+        throw Failure(
+            QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is missing.").arg(displayName_, part));
     return zip_->read(*found, maxPartBytes_);
 }
 

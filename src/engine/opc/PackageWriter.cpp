@@ -20,9 +20,9 @@ const QString kRootRelationships = QStringLiteral("_rels/.rels");
 QString TemporaryPathBeside(const QString& target) {
     const QFileInfo info(target);
     for (;;) {
-        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                  QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                 QLatin1Char('0'));
+        const QString candidate =
+            info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+            QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (!QFileInfo::exists(candidate)) return candidate;
     }
 }
@@ -66,7 +66,9 @@ std::vector<const PartToWrite*> PackageWriter::inWritingOrder() const {
     order.reserve(parts_.size());
     for (const PartToWrite& part : parts_) order.push_back(&part);
     const auto rank = [](const PartToWrite* part) {
-        return part->name == kRootRelationships ? std::uint64_t(0) : part->order == UINT64_MAX ? part->order : part->order + 1;
+        return part->name == kRootRelationships ? std::uint64_t(0)
+               : part->order == UINT64_MAX      ? part->order
+                                                : part->order + 1;
     };
     std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return rank(a) < rank(b); });
     return order;

@@ -14,7 +14,7 @@
 namespace drennic::engine::opc {
 
 struct PartToWrite {
-    QString name;          // in the new package, normal form
+    QString name;  // in the new package, normal form
     QString contentType;
     // Named in [Content_Types].xml by an override even where a default of the source would fit.
     bool override = false;

@@ -55,9 +55,7 @@ Resolved Resolve(const QString& sourcePart, const QString& target) {
 
 }  // namespace
 
-QString PartNameFromUri(const QString& uri) {
-    return Decoded(uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri);
-}
+QString PartNameFromUri(const QString& uri) { return Decoded(uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri); }
 
 QString PartNameToUri(const QString& part) {
     for (QChar c : part)

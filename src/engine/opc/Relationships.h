@@ -16,9 +16,9 @@ namespace drennic::engine::opc {
 struct Relationship {
     QString id;
     QString type;
-    QString target;      // as written
+    QString target;  // as written
     bool external = false;
-    QString part;        // resolved part name (normal form) of an internal target
+    QString part;                  // resolved part name (normal form) of an internal target
     bool climbsAboveRoot = false;  // the target used ".." above the root (resolved onto the root)
 };
 using Relationships = std::vector<Relationship>;

@@ -101,8 +101,8 @@ std::string_view PrefixOf(std::string_view name) {
 
 XmlDoc ParseXml(const QByteArray& bytes, const QString& file, const QString& part) {
     auto doc = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result result = doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                                                           kParseFlags, pugi::encoding_auto);
+    const pugi::xml_parse_result result =
+        doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags, pugi::encoding_auto);
     if (result) KeepLineBreakAfterDeclaration(*doc, bytes);
     if (!result || !RootElement(*doc))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is not well-formed XML (%3 at "
@@ -242,8 +242,7 @@ std::string Qualified(const std::string& prefix, std::string_view localName) {
 
 void RebindPrefixes(pugi::xml_node subtree, const PrefixChange& change) {
     if (subtree.type() != pugi::node_element) return;
-    if (PrefixOf(subtree.name()) == change.from)
-        subtree.set_name(Qualified(change.to, LocalName(subtree)).c_str());
+    if (PrefixOf(subtree.name()) == change.from) subtree.set_name(Qualified(change.to, LocalName(subtree)).c_str());
     for (pugi::xml_attribute attribute : subtree.attributes()) {
         std::string_view name = attribute.name();
         if (!change.relFrom.empty() && PrefixOf(name) == change.relFrom)

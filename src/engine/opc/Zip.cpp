@@ -32,7 +32,8 @@ QString OpenFailureText(const QString& displayName, int code) {
     case ZIP_ER_READ:
         return QStringLiteral("The file \"%1\" cannot be read.").arg(displayName);
     case ZIP_ER_INCONS:
-        return QStringLiteral("The file \"%1\" is damaged: its ZIP package is inconsistent (the file may be truncated).")
+        return QStringLiteral(
+                   "The file \"%1\" is damaged: its ZIP package is inconsistent (the file may be truncated).")
             .arg(displayName);
     case ZIP_ER_EXISTS:
         return QStringLiteral("The file \"%1\" is damaged: its ZIP package holds the same entry twice.")
@@ -64,8 +65,8 @@ int WindowBitsFor(qsizetype size) {
 std::unique_ptr<DeflatedData> Deflate(const QByteArray& bytes) {
     const int windowBits = WindowBitsFor(bytes.size());
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -windowBits, std::min(8, windowBits - 6),
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -windowBits, std::min(8, windowBits - 6), Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return nullptr;
     auto data = std::make_unique<DeflatedData>();
     data->compressed.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))));
@@ -78,8 +79,8 @@ std::unique_ptr<DeflatedData> Deflate(const QByteArray& bytes) {
     deflateEnd(&stream);
     if (result != Z_STREAM_END) return nullptr;
     data->size = std::uint64_t(bytes.size());
-    data->crc = std::uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
-                                    uInt(bytes.size())));
+    data->crc = std::uint32_t(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
     zip_error_init(&data->error);
     return data;
 }
@@ -130,8 +131,7 @@ zip_t* OpenArchive(const QString& path, int flags, int* code) {
     zip_error_t error;
     zip_error_init(&error);
 #ifdef Q_OS_WIN
-    zip_source_t* source =
-        zip_source_win32w_create(reinterpret_cast<const wchar_t*>(path.utf16()), 0, -1, &error);
+    zip_source_t* source = zip_source_win32w_create(reinterpret_cast<const wchar_t*>(path.utf16()), 0, -1, &error);
 #else
     zip_source_t* source = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &error);
 #endif
@@ -200,8 +200,8 @@ const ZipEntry* ZipReader::find(const QString& part) const {
 
 QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     const auto damaged = [&](const QString& why) {
-        return Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" %3.")
-                           .arg(displayName_, entry.part, why));
+        return Failure(
+            QStringLiteral("The file \"%1\" is damaged: the part \"%2\" %3.").arg(displayName_, entry.part, why));
     };
     if (entry.size > limit)
         throw Failure(QStringLiteral("The file \"%1\" cannot be opened: the part \"%2\" would unpack to %3 bytes, "
@@ -250,8 +250,9 @@ std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
 
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
     std::unique_ptr<DeflatedData> data = Deflate(bytes);
-    if (!data) throw Failure(QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
-                                 .arg(displayName_, name));
+    if (!data)
+        throw Failure(QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
+                          .arg(displayName_, name));
     zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
     if (source) data.release();  // the source frees it (ZIP_SOURCE_FREE)
     add(name, source);

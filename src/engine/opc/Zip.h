@@ -15,12 +15,12 @@ struct zip_source;
 namespace drennic::engine::opc {
 
 struct ZipEntry {
-    QString name;                     // as stored
-    QString part;                     // the part name it holds, in normal form (see PartName.h)
+    QString name;  // as stored
+    QString part;  // the part name it holds, in normal form (see PartName.h)
     std::uint64_t index = 0;
-    std::int64_t size = 0;            // unpacked
+    std::int64_t size = 0;  // unpacked
     std::int64_t compressedSize = 0;
-    int method = 0;                   // as stored: 0 stored, 8 deflated
+    int method = 0;  // as stored: 0 stored, 8 deflated
 };
 
 // A ZIP archive opened read-only. Failures name the file (`displayName`).
@@ -37,7 +37,9 @@ public:
     // The unpacked bytes of an entry; fails when it would unpack to more than `limit` bytes or does
     // not unpack to what its header says.
     QByteArray read(const ZipEntry& entry, std::int64_t limit) const;
-    struct zip* handle() const { return archive_; }
+    struct zip* handle() const {
+        return archive_;
+    }
 
 private:
     void listEntries();
@@ -45,7 +47,7 @@ private:
     QString displayName_;
     struct zip* archive_ = nullptr;
     std::vector<ZipEntry> entries_;
-    QHash<QString, std::size_t> byPart_;      // part names as the entries spell them
+    QHash<QString, std::size_t> byPart_;  // part names as the entries spell them
     QHash<QString, std::size_t> byPartKey_;
 };
 

@@ -26,20 +26,32 @@ std::string OwnBackground(const std::string& fill) {
 }
 
 // Backgrounds as real decks write them.
-const std::string kSolidScheme = OwnBackground(R"(<a:solidFill><a:schemeClr val="bg2"><a:lumMod val="90000"/></a:schemeClr></a:solidFill>)");
+const std::string kSolidScheme =
+    OwnBackground(R"(<a:solidFill><a:schemeClr val="bg2"><a:lumMod val="90000"/></a:schemeClr></a:solidFill>)");
 const std::string kSolidRed = OwnBackground(R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)");
-const std::string kSolidHalfTransparent = OwnBackground(R"(<a:solidFill><a:srgbClr val="00FF00"><a:alpha val="50000"/></a:srgbClr></a:solidFill>)");
-const std::string kPattern = OwnBackground(R"(<a:pattFill prst="pct5"><a:fgClr><a:schemeClr val="accent1"/></a:fgClr><a:bgClr><a:schemeClr val="bg1"/></a:bgClr></a:pattFill>)");
+const std::string kSolidHalfTransparent =
+    OwnBackground(R"(<a:solidFill><a:srgbClr val="00FF00"><a:alpha val="50000"/></a:srgbClr></a:solidFill>)");
+const std::string kPattern = OwnBackground(
+    R"(<a:pattFill prst="pct5"><a:fgClr><a:schemeClr val="accent1"/></a:fgClr><a:bgClr><a:schemeClr val="bg1"/></a:bgClr></a:pattFill>)");
 const std::string kPatternBare = OwnBackground(R"(<a:pattFill/>)");
-const std::string kGradientOneColor = OwnBackground(R"(<a:gradFill flip="none" rotWithShape="1"><a:gsLst><a:gs pos="20000"><a:schemeClr val="bg2"><a:tint val="80000"/><a:lumMod val="100000"/></a:schemeClr></a:gs><a:gs pos="100000"><a:schemeClr val="bg2"><a:tint val="100000"/><a:lumMod val="80000"/></a:schemeClr></a:gs></a:gsLst><a:lin ang="2700000" scaled="1"/><a:tileRect/></a:gradFill>)");
-const std::string kGradientTwoColors = OwnBackground(R"(<a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:srgbClr val="000000"/></a:gs><a:gs pos="100000"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst><a:lin ang="5400000" scaled="1"/></a:gradFill>)");
-const std::string kGradientReversed = OwnBackground(R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="100000"><a:srgbClr val="0000FF"/></a:gs></a:gsLst><a:lin ang="10800000" scaled="0"/></a:gradFill>)");
-const std::string kGradientMirrored = OwnBackground(R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="50000"><a:srgbClr val="0000FF"/></a:gs><a:gs pos="100000"><a:srgbClr val="FF0000"/></a:gs></a:gsLst><a:lin ang="0" scaled="1"/></a:gradFill>)");
-const std::string kGradientMulti = OwnBackground(R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="30000"><a:srgbClr val="00FF00"/></a:gs><a:gs pos="60000"><a:srgbClr val="0000FF"/></a:gs><a:gs pos="100000"><a:srgbClr val="FFFF00"/></a:gs></a:gsLst><a:lin ang="8100000" scaled="1"/></a:gradFill>)");
-const std::string kGradientCorner = OwnBackground(R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs><a:gs pos="100000"><a:srgbClr val="000000"/></a:gs></a:gsLst><a:path path="rect"><a:fillToRect l="100000" t="100000"/></a:path></a:gradFill>)");
-const std::string kGradientCentre = OwnBackground(R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs><a:gs pos="100000"><a:srgbClr val="000000"/></a:gs></a:gsLst><a:path path="circle"><a:fillToRect l="50000" t="50000" r="50000" b="50000"/></a:path></a:gradFill>)");
-const std::string kTexture = OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile tx="0" ty="0" sx="100000" sy="100000" flip="none" algn="tl"/></a:blipFill>)");
-const std::string kPicture = OwnBackground(R"(<a:blipFill dpi="0" rotWithShape="1"><a:blip r:embed="rId2"><a:lum/></a:blip><a:srcRect/><a:stretch><a:fillRect t="-48000" b="-48000"/></a:stretch></a:blipFill>)");
+const std::string kGradientOneColor = OwnBackground(
+    R"(<a:gradFill flip="none" rotWithShape="1"><a:gsLst><a:gs pos="20000"><a:schemeClr val="bg2"><a:tint val="80000"/><a:lumMod val="100000"/></a:schemeClr></a:gs><a:gs pos="100000"><a:schemeClr val="bg2"><a:tint val="100000"/><a:lumMod val="80000"/></a:schemeClr></a:gs></a:gsLst><a:lin ang="2700000" scaled="1"/><a:tileRect/></a:gradFill>)");
+const std::string kGradientTwoColors = OwnBackground(
+    R"(<a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:srgbClr val="000000"/></a:gs><a:gs pos="100000"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst><a:lin ang="5400000" scaled="1"/></a:gradFill>)");
+const std::string kGradientReversed = OwnBackground(
+    R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="100000"><a:srgbClr val="0000FF"/></a:gs></a:gsLst><a:lin ang="10800000" scaled="0"/></a:gradFill>)");
+const std::string kGradientMirrored = OwnBackground(
+    R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="50000"><a:srgbClr val="0000FF"/></a:gs><a:gs pos="100000"><a:srgbClr val="FF0000"/></a:gs></a:gsLst><a:lin ang="0" scaled="1"/></a:gradFill>)");
+const std::string kGradientMulti = OwnBackground(
+    R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="30000"><a:srgbClr val="00FF00"/></a:gs><a:gs pos="60000"><a:srgbClr val="0000FF"/></a:gs><a:gs pos="100000"><a:srgbClr val="FFFF00"/></a:gs></a:gsLst><a:lin ang="8100000" scaled="1"/></a:gradFill>)");
+const std::string kGradientCorner = OwnBackground(
+    R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs><a:gs pos="100000"><a:srgbClr val="000000"/></a:gs></a:gsLst><a:path path="rect"><a:fillToRect l="100000" t="100000"/></a:path></a:gradFill>)");
+const std::string kGradientCentre = OwnBackground(
+    R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs><a:gs pos="100000"><a:srgbClr val="000000"/></a:gs></a:gsLst><a:path path="circle"><a:fillToRect l="50000" t="50000" r="50000" b="50000"/></a:path></a:gradFill>)");
+const std::string kTexture = OwnBackground(
+    R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile tx="0" ty="0" sx="100000" sy="100000" flip="none" algn="tl"/></a:blipFill>)");
+const std::string kPicture = OwnBackground(
+    R"(<a:blipFill dpi="0" rotWithShape="1"><a:blip r:embed="rId2"><a:lum/></a:blip><a:srcRect/><a:stretch><a:fillRect t="-48000" b="-48000"/></a:stretch></a:blipFill>)");
 const std::string kNoFill = OwnBackground("<a:noFill/>");
 const std::string kThemeSolid = R"(<p:bg><p:bgRef idx="1001"><a:schemeClr val="bg1"/></p:bgRef></p:bg>)";
 const std::string kThemeGradient = R"(<p:bg><p:bgRef idx="1002"><a:schemeClr val="accent2"/></p:bgRef></p:bg>)";
@@ -124,17 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"master_theme_gradient", {"", "", kThemeGradient}, 3, -1, kAny, kAny, kAny, 1, 6, 1},
         ReadCase{"master_theme_picture", {"", "", kThemePicture}, 6, -1, kAny, kAny, kAny, kAny, kAny, kAny},
         ReadCase{"master_theme_none", {"", "", kThemeNone}, 5, 0, kAny, kAny, kAny, kAny, kAny, kAny},
-        ReadCase{"layout_before_master", {"", kSolidRed, kThemeGradient}, 1, -1, 0x0000FF, kAny, kAny, kAny, kAny, kAny},
+        ReadCase{
+            "layout_before_master", {"", kSolidRed, kThemeGradient}, 1, -1, 0x0000FF, kAny, kAny, kAny, kAny, kAny},
         ReadCase{"slide_before_layout", {kPattern, kSolidRed, kThemeGradient}, 2, -1, kAny, kAny, 1, kAny, kAny, kAny},
         ReadCase{"nothing_anywhere", {}, 5, 0, kAny, kAny, kAny, kAny, kAny, kAny}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ColorCase {
     const char* name;
-    const char* color;        // colour element of the slide's solid fill
-    const char* masterMap;    // master p:clrMap
+    const char* color;      // colour element of the slide's solid fill
+    const char* masterMap;  // master p:clrMap
     const char* slideOverride;
-    int expected;             // 0x00BBGGRR
+    int expected;  // 0x00BBGGRR
 };
 
 void PrintTo(const ColorCase& c, std::ostream* out) { *out << c.name; }
@@ -149,17 +162,24 @@ TEST_P(ColorResolution, ResolvesThroughColourMapThemeAndTransforms) {
     EXPECT_EQ(MakeBackgroundFill(Deck(deck))->ForeColor(), c.expected);
 }
 
-constexpr const char* kSwappedMap = R"(<p:clrMap bg1="dk2" tx1="lt1" bg2="dk1" tx2="lt2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/>)";
+constexpr const char* kSwappedMap =
+    R"(<p:clrMap bg1="dk2" tx1="lt1" bg2="dk1" tx2="lt2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/>)";
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, ColorResolution,
     ::testing::Values(
         ColorCase{"rgb", R"(<a:srgbClr val="123456"/>)", "", "", 0x563412},
         ColorCase{"scheme_direct", R"(<a:schemeClr val="accent2"/>)", "", "", 0x4D50C0},
-        ColorCase{"mapped_bg1_to_dk2_lighter_40", R"(<a:schemeClr val="bg1"><a:lumMod val="60000"/><a:lumOff val="40000"/></a:schemeClr>)", kSwappedMap, "", 0xFF6666},
-        ColorCase{"slide_override_wins", R"(<a:schemeClr val="bg1"/>)", kSwappedMap, R"(bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink")", 0x000000},
+        ColorCase{"mapped_bg1_to_dk2_lighter_40",
+                  R"(<a:schemeClr val="bg1"><a:lumMod val="60000"/><a:lumOff val="40000"/></a:schemeClr>)", kSwappedMap,
+                  "", 0xFF6666},
+        ColorCase{
+            "slide_override_wins", R"(<a:schemeClr val="bg1"/>)", kSwappedMap,
+            R"(bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink")",
+            0x000000},
         ColorCase{"system_colour_last", R"(<a:sysClr val="windowText" lastClr="336699"/>)", "", "", 0x996633},
-        ColorCase{"shade_half_in_linear_light", R"(<a:srgbClr val="FFFFFF"><a:shade val="50000"/></a:srgbClr>)", "", "", 0xBCBCBC},
+        ColorCase{"shade_half_in_linear_light", R"(<a:srgbClr val="FFFFFF"><a:shade val="50000"/></a:srgbClr>)", "", "",
+                  0xBCBCBC},
         ColorCase{"tint_of_black", R"(<a:srgbClr val="000000"><a:tint val="50000"/></a:srgbClr>)", "", "", 0xBCBCBC},
         ColorCase{"preset_colour", R"(<a:prstClr val="dkBlue"/>)", "", "", 0x8B0000}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -167,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FillReading, TransparencyOfSolidAndPicture) {
     EXPECT_DOUBLE_EQ(MakeBackgroundFill(Deck({kSolidHalfTransparent}))->Transparency(), 0.5);
     EXPECT_DOUBLE_EQ(MakeBackgroundFill(Deck({kSolidRed}))->Transparency(), 0.0);
-    std::string faded = OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"><a:alphaModFix amt="30000"/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
+    std::string faded = OwnBackground(
+        R"(<a:blipFill><a:blip r:embed="rId2"><a:alphaModFix amt="30000"/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
     EXPECT_DOUBLE_EQ(MakeBackgroundFill(Deck({faded}))->Transparency(), 0.7);
 }
 
@@ -201,10 +222,14 @@ void ReapplySourceFill(model::Fill& source, model::Fill& copy, XmlBackgroundSour
         copy.UserPicture(picture);
         break;
     }
-    case model::kFillPatterned: copy.Patterned(source.Pattern()); break;
+    case model::kFillPatterned:
+        copy.Patterned(source.Pattern());
+        break;
     case model::kFillGradient:
         switch (source.GradientColorType()) {
-        case model::kGradientTwoColors: copy.TwoColorGradient(source.GradientStyle(), source.GradientVariant()); break;
+        case model::kGradientTwoColors:
+            copy.TwoColorGradient(source.GradientStyle(), source.GradientVariant());
+            break;
         case model::kGradientPresetColors:
             copy.PresetGradient(source.GradientStyle(), source.GradientVariant(), source.PresetGradientType());
             break;
@@ -244,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.first); });
 
 TEST(SameValue, EachSetterWithTheCurrentValueChangesNothing) {
-    for (const std::string& background : {kSolidRed, kPattern, kGradientTwoColors, kGradientOneColor, kGradientMulti, kTexture, kNoFill}) {
+    for (const std::string& background :
+         {kSolidRed, kPattern, kGradientTwoColors, kGradientOneColor, kGradientMulti, kTexture, kNoFill}) {
         auto source = Deck({background});
         auto fill = MakeBackgroundFill(source);
         const std::string before = source->SlideXml();
@@ -428,7 +454,8 @@ TEST(ExportedPictures, AnUnchangedExportIsKnownWithoutDecodingAndAnythingElseTak
          },
          true, false},
         {"other_picture_in_the_file", kPicture, kPicture,
-         [](XmlBackgroundSource&, const QString& file) { WritePng(QImage::fromData(SmallPicture()), file); }, true, true},
+         [](XmlBackgroundSource&, const QString& file) { WritePng(QImage::fromData(SmallPicture()), file); }, true,
+         true},
         {"other_background", kPicture, kSolidRed, none, true, true},
         {"other_image_behind_the_same_xml", kPicture, kPicture,
          [](XmlBackgroundSource& copy, const QString&) {
@@ -464,8 +491,13 @@ TEST(ExportedPictures, AnExportEmbeddedElsewhereIsStoredCompressed) {
     ASSERT_TRUE(engine::ExportBackgroundPng(*exported, engine::ExportSize(*exported), file));
     auto copy = Deck({kSolidRed});
     MakeBackgroundFill(copy)->UserPicture(file);
-    const QString id = QString::fromUtf8(
-        copy->SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:blip").attribute("r:embed").value());
+    const QString id = QString::fromUtf8(copy->SlideCommonData()
+                                             .child("p:bg")
+                                             .child("p:bgPr")
+                                             .child("a:blipFill")
+                                             .child("a:blip")
+                                             .attribute("r:embed")
+                                             .value());
     const QByteArray embedded = copy->pictures["slide"][id];
     EXPECT_LT(embedded.size(), QFileInfo(file).size() / 4);
     EXPECT_EQ(QImage::fromData(embedded).convertToFormat(QImage::Format_ARGB32),
@@ -498,24 +530,31 @@ TEST(ExportedPictures, ABackgroundIsDrawnOnceAndDrawnAnewWhenItChanges) {
         bool drawn;
     } cases[] = {
         {"unchanged", [](XmlBackgroundSource&) {}, false},
-        {"other_picture_bytes", [&](XmlBackgroundSource& s) { s.pictures["slide"][QStringLiteral("rId2")] = unique(204); },
-         true},
+        {"other_picture_bytes",
+         [&](XmlBackgroundSource& s) { s.pictures["slide"][QStringLiteral("rId2")] = unique(204); }, true},
         {"other_fill",
          [](XmlBackgroundSource& s) {
-             s.SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:srcRect").append_attribute("l") = "10000";
+             s.SlideCommonData()
+                 .child("p:bg")
+                 .child("p:bgPr")
+                 .child("a:blipFill")
+                 .child("a:srcRect")
+                 .append_attribute("l") = "10000";
          },
          true},
-        {"colour_map_the_picture_does_not_use", [](XmlBackgroundSource& s) { s.ColorMap().attribute("bg1").set_value("dk1"); },
-         false},
+        {"colour_map_the_picture_does_not_use",
+         [](XmlBackgroundSource& s) { s.ColorMap().attribute("bg1").set_value("dk1"); }, false},
         {"colour_map_the_fill_uses",
          [](XmlBackgroundSource& s) {
-             pugi::xml_node blip = s.SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:blip");
+             pugi::xml_node blip =
+                 s.SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:blip");
              if (blip.child("a:duotone")) s.ColorMap().attribute("bg1").set_value("dk1");
          },
          true},
         {"other_slide_size", [](XmlBackgroundSource& s) { s.slideSize = QSize(9144000, 6858000); }, true},
     };
-    const std::string duotone = OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:schemeClr val="bg1"/><a:srgbClr val="FFFFFF"/></a:duotone></a:blip><a:srcRect/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
+    const std::string duotone = OwnBackground(
+        R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:schemeClr val="bg1"/><a:srgbClr val="FFFFFF"/></a:duotone></a:blip><a:srcRect/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
     for (const auto& c : cases) {
         QTemporaryDir folder;
         auto source = Deck({c.name == std::string("colour_map_the_fill_uses") ? duotone : kPicture});

@@ -69,47 +69,104 @@ const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BackgroundPixels,
     ::testing::Values(
-        PixelCase{"solid", R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)", {20, 10}, {{{0, 0}, kRed}, {{19, 9}, kRed}}},
-        PixelCase{"solid_half_transparent_over_white", R"(<a:solidFill><a:srgbClr val="000000"><a:alpha val="50000"/></a:srgbClr></a:solidFill>)",
-                  {20, 10}, {{{5, 5}, qRgb(128, 128, 128)}}, 2},
+        PixelCase{"solid",
+                  R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)",
+                  {20, 10},
+                  {{{0, 0}, kRed}, {{19, 9}, kRed}}},
+        PixelCase{"solid_half_transparent_over_white",
+                  R"(<a:solidFill><a:srgbClr val="000000"><a:alpha val="50000"/></a:srgbClr></a:solidFill>)",
+                  {20, 10},
+                  {{{5, 5}, qRgb(128, 128, 128)}},
+                  2},
         PixelCase{"no_fill_is_white", "<a:noFill/>", {20, 10}, {{{5, 5}, kWhite}}},
-        PixelCase{"linear_gradient_ends", R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="000000"/></a:gs><a:gs pos="100000"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst><a:lin ang="0" scaled="1"/></a:gradFill>)",
-                  {200, 100}, {{{0, 50}, kBlack}, {{199, 50}, kWhite}, {{100, 0}, qRgb(128, 128, 128)}}, 4},
-        PixelCase{"vertical_gradient_ends", R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="100000"><a:srgbClr val="0000FF"/></a:gs></a:gsLst><a:lin ang="5400000" scaled="0"/></a:gradFill>)",
-                  {200, 100}, {{{100, 0}, kRed}, {{100, 99}, kBlue}}, 4},
-        PixelCase{"radial_gradient_centre_and_corner", R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs><a:gs pos="100000"><a:srgbClr val="000000"/></a:gs></a:gsLst><a:path path="circle"><a:fillToRect l="50000" t="50000" r="50000" b="50000"/></a:path></a:gradFill>)",
-                  {200, 100}, {{{100, 50}, kWhite}, {{0, 0}, kBlack}}, 6},
-        PixelCase{"pattern_cell", R"(<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="000000"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)",
-                  {20, 10}, {{{0, 0}, kBlack}, {{1, 0}, kWhite}, {{0, 1}, kWhite}, {{1, 1}, kBlack}, {{8, 0}, kBlack}}},
-        PixelCase{"pattern_scaled_cell", R"(<a:pattFill prst="ltVert"><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr><a:bgClr><a:srgbClr val="0000FF"/></a:bgClr></a:pattFill>)",
-                  {40, 20}, {{{0, 5}, kRed}, {{1, 5}, kRed}, {{2, 5}, kBlue}, {{8, 5}, kRed}}},
-        PixelCase{"stretched_picture", R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
-                  {200, 100}, {{{10, 10}, kRed}, {{190, 10}, kGreen}, {{10, 90}, kBlue}, {{190, 90}, kWhite}}, 8},
-        PixelCase{"stretched_picture_cropped", R"(<a:blipFill><a:blip r:embed="rId2"/><a:srcRect r="50000"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
-                  {200, 100}, {{{150, 10}, kRed}, {{150, 90}, kBlue}}, 8},
-        PixelCase{"stretched_picture_half_transparent", R"(<a:blipFill><a:blip r:embed="rId2"><a:alphaModFix amt="50000"/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
-                  {200, 100}, {{{10, 10}, qRgb(255, 128, 128)}}, 3},
-        PixelCase{"stretched_picture_grayscale", R"(<a:blipFill><a:blip r:embed="rId2"><a:grayscl/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
-                  {200, 100}, {{{10, 10}, qRgb(76, 76, 76)}, {{190, 90}, kWhite}}, 8},
-        PixelCase{"stretched_picture_duotone", R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:prstClr val="black"/><a:srgbClr val="0000FF"/></a:duotone></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
-                  {200, 100}, {{{190, 90}, kBlue}, {{10, 90}, qRgb(0, 0, 29)}}, 8},
-        PixelCase{"tiled_picture", R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile tx="0" ty="0" sx="100000" sy="100000" flip="none" algn="tl"/></a:blipFill>)",
-                  {20, 10}, {{{0, 0}, kRed}, {{1, 0}, kGreen}, {{2, 0}, kRed}, {{3, 1}, kWhite}, {{18, 8}, kRed}}},
-        PixelCase{"tiled_picture_mirrored", R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile tx="0" ty="0" sx="100000" sy="100000" flip="xy" algn="tl"/></a:blipFill>)",
-                  {20, 10}, {{{0, 0}, kRed}, {{2, 0}, kGreen}, {{3, 0}, kRed}, {{0, 2}, kBlue}, {{2, 2}, kWhite}}},
-        PixelCase{"tiled_picture_scaled_and_offset", R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile tx="9525" ty="0" sx="200000" sy="200000" flip="none" algn="tl"/></a:blipFill>)",
-                  {20, 10}, {{{1, 0}, kRed}, {{2, 1}, kRed}, {{3, 0}, kGreen}, {{0, 0}, kGreen}, {{1, 2}, kBlue}}, 100},
-        PixelCase{"tiled_picture_bottom_right", R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile sx="100000" sy="100000" algn="br"/></a:blipFill>)",
-                  {21, 11}, {{{20, 10}, kWhite}, {{19, 9}, kRed}}}),
+        PixelCase{
+            "linear_gradient_ends",
+            R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="000000"/></a:gs><a:gs pos="100000"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst><a:lin ang="0" scaled="1"/></a:gradFill>)",
+            {200, 100},
+            {{{0, 50}, kBlack}, {{199, 50}, kWhite}, {{100, 0}, qRgb(128, 128, 128)}},
+            4},
+        PixelCase{
+            "vertical_gradient_ends",
+            R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="100000"><a:srgbClr val="0000FF"/></a:gs></a:gsLst><a:lin ang="5400000" scaled="0"/></a:gradFill>)",
+            {200, 100},
+            {{{100, 0}, kRed}, {{100, 99}, kBlue}},
+            4},
+        PixelCase{
+            "radial_gradient_centre_and_corner",
+            R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs><a:gs pos="100000"><a:srgbClr val="000000"/></a:gs></a:gsLst><a:path path="circle"><a:fillToRect l="50000" t="50000" r="50000" b="50000"/></a:path></a:gradFill>)",
+            {200, 100},
+            {{{100, 50}, kWhite}, {{0, 0}, kBlack}},
+            6},
+        PixelCase{
+            "pattern_cell",
+            R"(<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="000000"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)",
+            {20, 10},
+            {{{0, 0}, kBlack}, {{1, 0}, kWhite}, {{0, 1}, kWhite}, {{1, 1}, kBlack}, {{8, 0}, kBlack}}},
+        PixelCase{
+            "pattern_scaled_cell",
+            R"(<a:pattFill prst="ltVert"><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr><a:bgClr><a:srgbClr val="0000FF"/></a:bgClr></a:pattFill>)",
+            {40, 20},
+            {{{0, 5}, kRed}, {{1, 5}, kRed}, {{2, 5}, kBlue}, {{8, 5}, kRed}}},
+        PixelCase{"stretched_picture",
+                  R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
+                  {200, 100},
+                  {{{10, 10}, kRed}, {{190, 10}, kGreen}, {{10, 90}, kBlue}, {{190, 90}, kWhite}},
+                  8},
+        PixelCase{
+            "stretched_picture_cropped",
+            R"(<a:blipFill><a:blip r:embed="rId2"/><a:srcRect r="50000"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
+            {200, 100},
+            {{{150, 10}, kRed}, {{150, 90}, kBlue}},
+            8},
+        PixelCase{
+            "stretched_picture_half_transparent",
+            R"(<a:blipFill><a:blip r:embed="rId2"><a:alphaModFix amt="50000"/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
+            {200, 100},
+            {{{10, 10}, qRgb(255, 128, 128)}},
+            3},
+        PixelCase{
+            "stretched_picture_grayscale",
+            R"(<a:blipFill><a:blip r:embed="rId2"><a:grayscl/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
+            {200, 100},
+            {{{10, 10}, qRgb(76, 76, 76)}, {{190, 90}, kWhite}},
+            8},
+        PixelCase{
+            "stretched_picture_duotone",
+            R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:prstClr val="black"/><a:srgbClr val="0000FF"/></a:duotone></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
+            {200, 100},
+            {{{190, 90}, kBlue}, {{10, 90}, qRgb(0, 0, 29)}},
+            8},
+        PixelCase{
+            "tiled_picture",
+            R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile tx="0" ty="0" sx="100000" sy="100000" flip="none" algn="tl"/></a:blipFill>)",
+            {20, 10},
+            {{{0, 0}, kRed}, {{1, 0}, kGreen}, {{2, 0}, kRed}, {{3, 1}, kWhite}, {{18, 8}, kRed}}},
+        PixelCase{
+            "tiled_picture_mirrored",
+            R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile tx="0" ty="0" sx="100000" sy="100000" flip="xy" algn="tl"/></a:blipFill>)",
+            {20, 10},
+            {{{0, 0}, kRed}, {{2, 0}, kGreen}, {{3, 0}, kRed}, {{0, 2}, kBlue}, {{2, 2}, kWhite}}},
+        PixelCase{
+            "tiled_picture_scaled_and_offset",
+            R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile tx="9525" ty="0" sx="200000" sy="200000" flip="none" algn="tl"/></a:blipFill>)",
+            {20, 10},
+            {{{1, 0}, kRed}, {{2, 1}, kRed}, {{3, 0}, kGreen}, {{0, 0}, kGreen}, {{1, 2}, kBlue}},
+            100},
+        PixelCase{"tiled_picture_bottom_right",
+                  R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile sx="100000" sy="100000" algn="br"/></a:blipFill>)",
+                  {21, 11},
+                  {{{20, 10}, kWhite}, {{19, 9}, kRed}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackgroundPixels, ThemeBackgroundUsesItsColour) {
-    XmlBackgroundSource source(DeckXml{"", "", R"(<p:bg><p:bgRef idx="1001"><a:schemeClr val="accent2"/></p:bgRef></p:bg>)"});
+    XmlBackgroundSource source(
+        DeckXml{"", "", R"(<p:bg><p:bgRef idx="1001"><a:schemeClr val="accent2"/></p:bgRef></p:bg>)"});
     EXPECT_EQ(RenderBackground(source, {16, 9}).pixel(3, 3), qRgb(0xC0, 0x50, 0x4D));
 }
 
 TEST(BackgroundPixels, AMissingPictureFailsRatherThanDrawingWrongly) {
-    XmlBackgroundSource source = SmallSlide(OwnBackground(R"(<a:blipFill><a:blip r:embed="rId9"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)"));
+    XmlBackgroundSource source = SmallSlide(
+        OwnBackground(R"(<a:blipFill><a:blip r:embed="rId9"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)"));
     EXPECT_THROW(RenderBackground(source, {20, 10}), Failure);
 }
 
@@ -144,13 +201,16 @@ TEST(BackgroundBands, ShowWhatTheWholeDrawingShows) {
         QImage banded(size, QImage::Format_RGB32);
         int next = 0, bands = 0;
         const engine::RenderBudget tiny{.bandBytes = 7 * 301 * 4, .wholePictureBytes = 0};
-        ASSERT_TRUE(engine::RenderBackgroundBands(source, size, [&](const QImage& band) {
-            for (int y = 0; y < band.height(); ++y)
-                std::memcpy(banded.scanLine(next + y), band.constScanLine(y), std::size_t(band.bytesPerLine()));
-            next += band.height();
-            ++bands;
-            return true;
-        }, tiny));
+        ASSERT_TRUE(engine::RenderBackgroundBands(
+            source, size,
+            [&](const QImage& band) {
+                for (int y = 0; y < band.height(); ++y)
+                    std::memcpy(banded.scanLine(next + y), band.constScanLine(y), std::size_t(band.bytesPerLine()));
+                next += band.height();
+                ++bands;
+                return true;
+            },
+            tiny));
         ASSERT_EQ(next, size.height());
         EXPECT_EQ(bands, 23);
         int worst = 0;
@@ -167,7 +227,8 @@ TEST(BackgroundBands, ShowWhatTheWholeDrawingShows) {
 // A slide is exported at its size at 96 pixels per inch, whatever its background shows.
 TEST(ExportSize, FollowsTheSlideSizeAt96PixelsPerInch) {
     const std::string plain = OwnBackground(R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)");
-    const std::string picture = OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
+    const std::string picture =
+        OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
     QImage big(4000, 3000, QImage::Format_RGB32);
     big.fill(Qt::gray);
     const struct {
@@ -185,7 +246,8 @@ TEST(ExportSize, FollowsTheSlideSizeAt96PixelsPerInch) {
             XmlBackgroundSource source(DeckXml{background});
             source.slideSize = slide.slideEmu;
             source.AddPicture("slide", QStringLiteral("rId2"), PngBytes(big));
-            EXPECT_EQ(engine::ExportSize(source), slide.pixels) << slide.name << (background == plain ? " plain" : " picture");
+            EXPECT_EQ(engine::ExportSize(source), slide.pixels)
+                << slide.name << (background == plain ? " plain" : " picture");
         }
 }
 
@@ -207,15 +269,19 @@ TEST(BackgroundPixels, ALargeJpegDrawnSmallShowsThePictureScaledDown) {
         QRect pictureShown;  // in picture pixels
         QRect drawnAt;       // in background pixels
     } cases[] = {
-        {R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)", {0, 0, 2400, 1600}, {0, 0, 300, 200}},
+        {R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
+         {0, 0, 2400, 1600},
+         {0, 0, 300, 200}},
         {R"(<a:blipFill><a:blip r:embed="rId2"/><a:srcRect l="25000" r="25000"/><a:stretch><a:fillRect t="50000"/></a:stretch></a:blipFill>)",
-         {600, 0, 1200, 1600}, {0, 100, 300, 100}},
+         {600, 0, 1200, 1600},
+         {0, 100, 300, 100}},
     };
     for (const auto& c : cases) {
         XmlBackgroundSource source(DeckXml{OwnBackground(c.fill)});
         source.AddPicture("slide", QStringLiteral("rId2"), jpeg);
         const QImage drawn = RenderBackground(source, size);
-        const QImage expected = decoded.copy(c.pictureShown).scaled(c.drawnAt.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage expected =
+            decoded.copy(c.pictureShown).scaled(c.drawnAt.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         int worst = 0;
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x) {

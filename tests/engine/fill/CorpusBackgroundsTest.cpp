@@ -66,7 +66,8 @@ std::string Resolve(const std::string& base, std::string target) {
 }
 
 // A part's relationships: id -> target part name (external targets left out).
-std::map<std::string, std::pair<std::string, std::string>> Relationships(const Package& package, const std::string& part) {
+std::map<std::string, std::pair<std::string, std::string>> Relationships(const Package& package,
+                                                                         const std::string& part) {
     std::map<std::string, std::pair<std::string, std::string>> result;
     pugi::xml_document rels;
     QByteArray bytes = package.Read(Folder(part) + "_rels/" + part.substr(part.rfind('/') + 1) + ".rels");
@@ -78,9 +79,11 @@ std::map<std::string, std::pair<std::string, std::string>> Relationships(const P
     return result;
 }
 
-std::string TargetOfType(const std::map<std::string, std::pair<std::string, std::string>>& rels, const std::string& type) {
+std::string TargetOfType(const std::map<std::string, std::pair<std::string, std::string>>& rels,
+                         const std::string& type) {
     for (const auto& [id, target] : rels)
-        if (target.second.size() >= type.size() && target.second.compare(target.second.size() - type.size(), type.size(), type) == 0)
+        if (target.second.size() >= type.size() &&
+            target.second.compare(target.second.size() - type.size(), type.size(), type) == 0)
             return target.first;
     return {};
 }
@@ -88,7 +91,8 @@ std::string TargetOfType(const std::map<std::string, std::pair<std::string, std:
 pugi::xml_node ByLocalName(pugi::xml_node parent, std::string_view local) {
     for (pugi::xml_node child : parent.children()) {
         std::string_view name = child.name();
-        if (name == local || (name.size() > local.size() && name.substr(name.size() - local.size() - 1) == ":" + std::string(local)))
+        if (name == local ||
+            (name.size() > local.size() && name.substr(name.size() - local.size() - 1) == ":" + std::string(local)))
             return child;
     }
     return {};
@@ -116,7 +120,9 @@ public:
     pugi::xml_node MasterCommonData() override { return ByLocalName(documents_[2].first_child(), "cSld"); }
     pugi::xml_node ColorMap() override {
         for (int i = 0; i < 2; ++i)
-            if (pugi::xml_node o = ByLocalName(ByLocalName(documents_[i].first_child(), "clrMapOvr"), "overrideClrMapping")) return o;
+            if (pugi::xml_node o =
+                    ByLocalName(ByLocalName(documents_[i].first_child(), "clrMapOvr"), "overrideClrMapping"))
+                return o;
         return ByLocalName(documents_[2].first_child(), "clrMap");
     }
     pugi::xml_node Theme() override { return documents_[3].first_child(); }
@@ -173,9 +179,12 @@ void Reapply(model::Fill& from, model::Fill& to) {
         to.SetTransparency(from.Transparency());
         to.Solid();
         break;
-    case model::kFillPatterned: to.Patterned(from.Pattern()); break;
+    case model::kFillPatterned:
+        to.Patterned(from.Pattern());
+        break;
     case model::kFillGradient:
-        if (from.GradientColorType() == model::kGradientTwoColors) to.TwoColorGradient(from.GradientStyle(), from.GradientVariant());
+        if (from.GradientColorType() == model::kGradientTwoColors)
+            to.TwoColorGradient(from.GradientStyle(), from.GradientVariant());
         if (from.GradientColorType() == model::kGradientPresetColors)
             to.PresetGradient(from.GradientStyle(), from.GradientVariant(), from.PresetGradientType());
         if (from.GradientColorType() == model::kGradientOneColor)

@@ -19,7 +19,8 @@ struct DeckXml {
     std::string slideBackground;   // a <p:bg> element, or ""
     std::string layoutBackground;  // likewise
     std::string masterBackground;  // likewise
-    std::string masterColorMap = R"(<p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/>)";
+    std::string masterColorMap =
+        R"(<p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/>)";
     std::string slideColorMapOverride;  // attributes of a:overrideClrMapping, or "" to follow
 };
 

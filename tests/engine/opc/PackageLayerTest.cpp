@@ -99,7 +99,8 @@ pugi::xml_document Parse(const char* xml) {
 TEST(ContentTypes, OverridesByNameThenDefaultsByExtension) {
     const auto doc = Parse(
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"PNG\" ContentType=\"image/png\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Default Extension=\"PNG\" ContentType=\"image/png\"/><Default Extension=\"xml\" "
+        "ContentType=\"application/xml\"/>"
         "<Override PartName=\"/ppt/presentation.xml\" ContentType=\"main\"/>"
         "<Override PartName=\"/ppt/media/image%201.emf\" ContentType=\"image/x-emf\"/></Types>");
     const ContentTypes types = ContentTypes::Read(doc);
@@ -108,9 +109,10 @@ TEST(ContentTypes, OverridesByNameThenDefaultsByExtension) {
         const char* type;
         bool override;
     };
-    for (const Case& c : {Case{"ppt/presentation.xml", "main", true}, Case{"PPT/Presentation.XML", "main", true},
-                          Case{"ppt/media/image 1.emf", "image/x-emf", true}, Case{"ppt/slides/slide1.xml", "application/xml", false},
-                          Case{"ppt/media/a.Png", "image/png", false}, Case{"ppt/media/a.gif", "", false}}) {
+    for (const Case& c :
+         {Case{"ppt/presentation.xml", "main", true}, Case{"PPT/Presentation.XML", "main", true},
+          Case{"ppt/media/image 1.emf", "image/x-emf", true}, Case{"ppt/slides/slide1.xml", "application/xml", false},
+          Case{"ppt/media/a.Png", "image/png", false}, Case{"ppt/media/a.gif", "", false}}) {
         SCOPED_TRACE(c.part);
         EXPECT_EQ(types.typeOf(QString::fromUtf8(c.part)), QString::fromUtf8(c.type));
         EXPECT_EQ(types.isOverride(QString::fromUtf8(c.part)), c.override);
@@ -118,20 +120,27 @@ TEST(ContentTypes, OverridesByNameThenDefaultsByExtension) {
 }
 
 TEST(ContentTypes, ImagesGetTheirRegisteredTypes) {
-    for (const auto& [extension, type] : std::vector<std::pair<QString, QString>>{
-             {"png", "image/png"}, {"jpg", "image/jpeg"}, {"JPEG", "image/jpeg"}, {"emf", "image/x-emf"},
-             {"wmf", "image/x-wmf"}, {"svg", "image/svg+xml"}, {"tif", "image/tiff"}, {"bin", ""}})
+    for (const auto& [extension, type] : std::vector<std::pair<QString, QString>>{{"png", "image/png"},
+                                                                                  {"jpg", "image/jpeg"},
+                                                                                  {"JPEG", "image/jpeg"},
+                                                                                  {"emf", "image/x-emf"},
+                                                                                  {"wmf", "image/x-wmf"},
+                                                                                  {"svg", "image/svg+xml"},
+                                                                                  {"tif", "image/tiff"},
+                                                                                  {"bin", ""}})
         EXPECT_EQ(ImageContentType(extension), type) << extension.toStdString();
 }
 
 TEST(Relationships, TargetsResolveAndNewIdsAreFree) {
     const auto doc = Parse(
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
         "Target=\"../slideLayouts/slideLayout1.xml\"/>"
         "<Relationship Id=\"rId3\" Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/image\" "
         "Target=\"../media/image%201.png\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
+        "<Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
         "Target=\"https://example.com/a%20b\" TargetMode=\"External\"/></Relationships>");
     const Relationships rels = ParseRelationships(doc, QStringLiteral("ppt/pages/slide1.xml"));
     ASSERT_EQ(rels.size(), 3u);
