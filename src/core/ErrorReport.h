@@ -54,4 +54,13 @@ private:
     QString location_;
 };
 
+// Runs a step under `proc` when there is one; without one, a failure goes to the caller.
+template <typename Body>
+void RunStep(Procedure* proc, int line, Body&& body) {
+    if (proc)
+        proc->Step(line, std::forward<Body>(body));
+    else
+        body();
+}
+
 }  // namespace drennic

@@ -16,14 +16,6 @@ const QString kExtensionPrompt =
     QStringLiteral("Enter file extension to load:") + QStringLiteral("\r\r") +
     QStringLiteral("(* for all files, txt for all txt files, doc for all doc files, etc.)");
 
-template <typename Body>
-void RunStep(Procedure* proc, int line, Body&& body) {
-    if (proc)
-        proc->Step(line, std::forward<Body>(body));
-    else
-        body();
-}
-
 }  // namespace
 
 OpenFileRequest AddFilesDialogRequest() {

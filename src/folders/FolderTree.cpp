@@ -12,14 +12,6 @@ namespace {
 // Files whose attributes are exactly these are left out of folder listings.
 constexpr int kHiddenArchive = kAttrHidden | kAttrArchive;
 
-template <typename Body>
-void RunStep(Procedure* proc, int line, Body&& body) {
-    if (proc)
-        proc->Step(line, std::forward<Body>(body));
-    else
-        body();
-}
-
 }  // namespace
 
 bool IsTreeFile(const QString& folder, const QString& name) {
