@@ -122,6 +122,7 @@ TEST_F(SplitProgram, UsageErrorsExitWithTwoAndAOneLineHint) {
 }
 
 TEST_F(SplitProgram, DryRunCountsSlidesAndWritesNothing) {
+    if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
     const QString deck = CopyDeck(kFourSlides, QStringLiteral("Talk.pptx"));
     const QString show = CopyDeck(kThreeSlideShow, QStringLiteral("Show.ppsx"));
     const QString out = dir.filePath(QStringLiteral("out"));
@@ -146,6 +147,7 @@ TEST_F(SplitProgram, DryRunCountsSlidesAndWritesNothing) {
 // A file that is not a presentation fails with status 1; the deck beside it is still split, its
 // pieces are readable decks holding the right number of slides, and the input is unchanged.
 TEST_F(SplitProgram, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
+    if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
     const QString deck = CopyDeck(kFourSlides, QStringLiteral("Talk.pptx"));
     const QString bad = dir.filePath(QStringLiteral("in/Broken.pptx"));
     {
