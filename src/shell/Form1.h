@@ -81,8 +81,8 @@ public:
     void ListView1_MouseMove(const QPoint& position);
     void ListView1_MouseUp();
     // False when the dragged data holds no files: the pointer then shows that no drop is possible.
-    bool ListView1_OLEDragOver(const QMimeData* data);
-    void ListView1_OLEDragDrop(const QMimeData* data);
+    bool ListView1_OLEDragOver(const QMimeData* mimeData);
+    void ListView1_OLEDragDrop(const QMimeData* mimeData);
     bool IsDragging = false;
     QPersistentModelIndex DragItem;  // the dragged row; invalid once that row is gone
     // ---- end of file list ----

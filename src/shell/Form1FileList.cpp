@@ -92,11 +92,11 @@ void Form1::ListView1_MouseUp() {
     ListView1->viewport()->setCursor(Qt::ArrowCursor);
 }
 
-bool Form1::ListView1_OLEDragOver(const QMimeData* data) { return !DroppedPaths(data).isEmpty(); }
+bool Form1::ListView1_OLEDragOver(const QMimeData* mimeData) { return !DroppedPaths(mimeData).isEmpty(); }
 
-void Form1::ListView1_OLEDragDrop(const QMimeData* data) {
+void Form1::ListView1_OLEDragDrop(const QMimeData* mimeData) {
     TreeWidgetRows rows(ListView1);
-    AddDroppedPaths(host_, rows, DroppedPaths(data));
+    AddDroppedPaths(host_, rows, DroppedPaths(mimeData));
 }
 
 }  // namespace drennic

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.limits.maxFileBytes = 128 << 10;
                 },
                 "Bad Deck-0001\\.pptx"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // An output folder that cannot be written: every file fails clearly, nothing is left anywhere.
 TEST(BadOutputProgram, UnwritableOutputFolderFailsEveryFileClearly) {

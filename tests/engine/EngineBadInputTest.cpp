@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                      fixtures::RewriteDeck(good, bad, {{"ppt/slides/slide3.xml", {}}});
                  },
                  "damaged"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST(EnginePackageLimits, APartUnpackingBeyondTheBoundFailsCleanly) {
     QTemporaryDir dir;

@@ -263,7 +263,7 @@ TEST_P(ProducerDeckSplit, SplitsIntoValidPiecesHoldingTheSourceSlides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ProducerDeckSplit, ::testing::ValuesIn(fixtures::ProducerDecks()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // Slides 1, 2, 4 and 5 show one picture part as their own background, slide 3 another: splitting
 // with the background carry-over draws each background once, and every pasted slide keeps its

@@ -173,27 +173,27 @@ TEST_F(CutFileByIntervalTest, FailingStepIsReportedOnceAndTheRunGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
-        ScriptedHost host;
-        FakeAutomation model;
+        ScriptedHost caseHost;
+        FakeAutomation caseModel;
         FakeDeck slides = PlainDeck(3);
         slides[0].followMasterBackground = kFalse;  // reads its fill
         const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
         TouchFile(deck);
-        model.files[deck] = slides;
-        model.FailOn(QString::fromLatin1(c.operation), c.occurrence);
+        caseModel.files[deck] = slides;
+        caseModel.FailOn(QString::fromLatin1(c.operation), c.occurrence);
 
-        const CutResult result = CutFileByInterval(host, model, deck, 1, out, {});
+        const CutResult result = CutFileByInterval(caseHost, caseModel, deck, 1, out, {});
 
-        const std::vector<int> lines = ReportedLines(host);
+        const std::vector<int> lines = ReportedLines(caseHost);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << ::testing::PrintToString(lines);
-        for (const QString& report : ReportTexts(host))
+        for (const QString& report : ReportTexts(caseHost))
             EXPECT_TRUE(report.contains("\r\nin Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line "));
         QStringList expected;
         for (const QString& name : c.piecesSaved) expected << Piece(name);
         EXPECT_EQ(result.piecesSaved, expected);
         // The closing steps ran: every application made was told to quit, the window came forward.
-        EXPECT_EQ(model.CallsOf({"Quit"}).size(), model.CallsOf({"CreateObject"}).size() - (c.line == 124));
-        EXPECT_EQ(host.broughtToFront, 1);
+        EXPECT_EQ(caseModel.CallsOf({"Quit"}).size(), caseModel.CallsOf({"CreateObject"}).size() - (c.line == 124));
+        EXPECT_EQ(caseHost.broughtToFront, 1);
     }
 }
 
@@ -367,21 +367,21 @@ TEST_F(CutFileByIntervalTest, MissingInputIsReportedAfterTenSecondsAndNothingSta
     };
     for (const Case& c : {Case{"daytime", 3600}, Case{"across midnight", 86395}}) {
         SCOPED_TRACE(c.name);
-        ScriptedHost host;
-        host.clock = c.startClock;
-        host.clockStepPerYield = 1;
-        FakeAutomation model;
+        ScriptedHost caseHost;
+        caseHost.clock = c.startClock;
+        caseHost.clockStepPerYield = 1;
+        FakeAutomation caseModel;
         const QString missing = dir.filePath(QStringLiteral("in/Gone.pptx"));
 
-        const CutResult result = CutFileByInterval(host, model, missing, 1, out, {});
+        const CutResult result = CutFileByInterval(caseHost, caseModel, missing, 1, out, {});
 
         EXPECT_FALSE(result.inputFound);
-        EXPECT_EQ(host.yields, 10);
-        EXPECT_EQ(ReportedLines(host), std::vector<int>{100});
-        ASSERT_EQ(ReportTexts(host).size(), 1u);
-        EXPECT_TRUE(ReportTexts(host)[0].startsWith(QStringLiteral("File not found: ") + missing + "\r\n"));
-        EXPECT_TRUE(model.calls.empty());
-        EXPECT_EQ(host.broughtToFront, 1);
+        EXPECT_EQ(caseHost.yields, 10);
+        EXPECT_EQ(ReportedLines(caseHost), std::vector<int>{100});
+        ASSERT_EQ(ReportTexts(caseHost).size(), 1u);
+        EXPECT_TRUE(ReportTexts(caseHost)[0].startsWith(QStringLiteral("File not found: ") + missing + "\r\n"));
+        EXPECT_TRUE(caseModel.calls.empty());
+        EXPECT_EQ(caseHost.broughtToFront, 1);
     }
 }
 

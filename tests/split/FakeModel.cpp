@@ -14,12 +14,12 @@ using SlidePtr = std::shared_ptr<FakeSlideState>;
 
 class FakeDesign : public DesignObject {
 public:
-    explicit FakeDesign(QString name) : name(std::move(name)) {}
+    explicit FakeDesign(QString designName) : name(std::move(designName)) {}
     QString name;
 };
 class FakeScheme : public ColorSchemeObject {
 public:
-    explicit FakeScheme(QString name) : name(std::move(name)) {}
+    explicit FakeScheme(QString schemeName) : name(std::move(schemeName)) {}
     QString name;
 };
 

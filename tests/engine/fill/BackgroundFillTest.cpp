@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
             "layout_before_master", {"", kSolidRed, kThemeGradient}, 1, -1, 0x0000FF, kAny, kAny, kAny, kAny, kAny},
         ReadCase{"slide_before_layout", {kPattern, kSolidRed, kThemeGradient}, 2, -1, kAny, kAny, 1, kAny, kAny, kAny},
         ReadCase{"nothing_anywhere", {}, 5, 0, kAny, kAny, kAny, kAny, kAny, kAny}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 struct ColorCase {
     const char* name;
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0xBCBCBC},
         ColorCase{"tint_of_black", R"(<a:srgbClr val="000000"><a:tint val="50000"/></a:srgbClr>)", "", "", 0xBCBCBC},
         ColorCase{"preset_colour", R"(<a:prstClr val="dkBlue"/>)", "", "", 0x8B0000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST(FillReading, TransparencyOfSolidAndPicture) {
     EXPECT_DOUBLE_EQ(MakeBackgroundFill(Deck({kSolidHalfTransparent}))->Transparency(), 0.5);
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"user_texture", kTexture}, std::pair{"picture", kPicture},
                       std::pair{"no_fill", kNoFill}, std::pair{"theme_gradient", kThemeGradient},
                       std::pair{"theme_picture", kThemePicture}),
-    [](const auto& info) { return std::string(info.param.first); });
+    [](const auto& testParam) { return std::string(testParam.param.first); });
 
 TEST(SameValue, EachSetterWithTheCurrentValueChangesNothing) {
     for (const std::string& background :

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile sx="100000" sy="100000" algn="br"/></a:blipFill>)",
                   {21, 11},
                   {{{20, 10}, kWhite}, {{19, 9}, kRed}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST(BackgroundPixels, ThemeBackgroundUsesItsColour) {
     XmlBackgroundSource source(
