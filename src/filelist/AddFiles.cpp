@@ -28,7 +28,7 @@ OpenFileRequest AddFilesDialogRequest() {
 
 QStringList DialogResultPaths(const QString& result) {
     if (result.isEmpty()) return {};
-    const QStringList parts = result.split(QChar(0));
+    QStringList parts = result.split(QChar(0));
     if (parts.size() == 1) return parts;
     QStringList paths;
     for (qsizetype i = 1; i < parts.size(); ++i)

@@ -24,7 +24,7 @@ constexpr int kStopMilliseconds = 20000;
 
 QString WriteBridgeScript(const QString& folder) {
     RegisterOfficeResources();
-    const QString path = QDir(folder).filePath(QStringLiteral("office_bridge.py"));
+    QString path = QDir(folder).filePath(QStringLiteral("office_bridge.py"));
     QFile source(QStringLiteral(":/drennic/office/office_bridge.py"));
     QFile target(path);
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0)

@@ -61,7 +61,7 @@ void OfficeConverter::Stop() {
 QString OfficeConverter::NewFolder() {
     if (!work_) work_.emplace(QDir::tempPath() + QStringLiteral("/drennic-office-XXXXXX"));
     if (!work_->isValid()) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + work_->errorString());
-    const QString folder = work_->filePath(QString::number(++folders_));
+    QString folder = work_->filePath(QString::number(++folders_));
     if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + folder);
     return folder;
 }
@@ -132,7 +132,7 @@ void OfficeConverter::Convert(const QString& source, const QString& target, cons
 QString OfficeConverter::ToPackage(const QString& source, PresentationContent content) {
     const QString kind = KindName(content);
     if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(kind));
-    const QString package = QDir(NewFolder()).filePath(FileName(source));
+    QString package = QDir(NewFolder()).filePath(FileName(source));
     Convert(QFileInfo(source).absoluteFilePath(), package, QString::fromLatin1(kPackageFilter),
             Task{kind, QStringLiteral("open"), FileName(source)});
     return package;

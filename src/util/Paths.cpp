@@ -10,8 +10,8 @@
 namespace drennic {
 namespace {
 
-int LastSeparator(const QString& path) {
-    for (int i = path.size() - 1; i >= 0; --i)
+qsizetype LastSeparator(const QString& path) {
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
         if (IsPathSeparator(path[i])) return i;
     return -1;
 }
@@ -55,7 +55,7 @@ QString GetFileName(const QString& path) { return path.mid(LastSeparator(path) +
 QString GetFolderPart(const QString& path) { return path.left(LastSeparator(path) + 1); }
 
 QString RemoveExtension(const QString& fileName) {
-    const int dot = fileName.lastIndexOf(u'.');
+    const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot >= 1 ? fileName.left(dot) : fileName;
 }
 
@@ -63,7 +63,7 @@ QString GetExtension(const QString& fileName) { return fileName.mid(fileName.las
 
 QString ZeroPad(std::int32_t n, std::int32_t width) {
     if (width > kZeroPadWidthLimit) throw Failure(QStringLiteral("Overflow"));
-    const QString digits = QString::number(n);
+    QString digits = QString::number(n);
     if (digits.size() >= width) return digits;
     return QString(width - digits.size(), u'0') + digits;
 }

@@ -242,8 +242,9 @@ Rgba Resolve(pugi::xml_node colorElement, const ColorContext& context) {
 }  // namespace
 
 QColor ResolveColor(pugi::xml_node colorElement, const ColorContext& context) {
-    Rgba c = Resolve(colorElement, context);
-    return QColor::fromRgbF(Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a));
+    const Rgba c = Resolve(colorElement, context);
+    const auto channel = [](double value) { return static_cast<float>(Clamp01(value)); };
+    return QColor::fromRgbF(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
 }
 
 double ResolveAlpha(pugi::xml_node colorElement, const ColorContext& context) {

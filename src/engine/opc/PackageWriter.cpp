@@ -20,7 +20,7 @@ const QString kRootRelationships = QStringLiteral("_rels/.rels");
 QString TemporaryPathBeside(const QString& target) {
     const QFileInfo info(target);
     for (;;) {
-        const QString candidate =
+        QString candidate =
             info.absolutePath() + QStringLiteral("/.") + info.fileName() +
             QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (!QFileInfo::exists(candidate)) return candidate;
@@ -99,7 +99,7 @@ void PackageWriter::save(const QString& target, const QString& sourcePath) const
 }
 
 QString PackageWriter::writeBeside(const QString& target) const {
-    const QString temp = TemporaryPathBeside(target);
+    QString temp = TemporaryPathBeside(target);
     try {
         writeTo(temp, QFileInfo(target).fileName());
     } catch (...) {

@@ -254,7 +254,7 @@ void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
         throw Failure(QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
                           .arg(displayName_, name));
     zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
-    if (source) data.release();  // the source frees it (ZIP_SOURCE_FREE)
+    if (source) static_cast<void>(data.release());  // the source frees it (ZIP_SOURCE_FREE)
     add(name, source);
 }
 
