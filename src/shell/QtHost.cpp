@@ -30,7 +30,7 @@ QString QtFileFilter(const QString& filter) {
         // Qt matches "*.*" only against names with a dot; "*" is every file.
         if (patterns == QStringLiteral("*.*")) patterns = QStringLiteral("*");
         QString name = parts[i];
-        const int paren = name.indexOf(u'(');
+        const qsizetype paren = name.indexOf(u'(');
         if (paren > 0) name = name.left(paren).trimmed();
         entries << QStringLiteral("%1 (%2)").arg(name, patterns);
     }
@@ -79,7 +79,7 @@ QString QtHost::OpenFileDialog(const OpenFileRequest& request) {
     QFileDialog dialog(window_, request.title, QString(), QtFileFilter(request.filter));
     dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted) return QString();
-    const QString result = OpenFileResult(dialog.selectedFiles());
+    QString result = OpenFileResult(dialog.selectedFiles());
     if (result.size() > kOpenFileResultLimit) throw SelectionTooLarge();
     return result;
 }

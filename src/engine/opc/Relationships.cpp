@@ -50,7 +50,7 @@ std::optional<Relationship> FindByType(const Relationships& rels, const char* la
 
 QString NewRelationshipId(const Relationships& rels) {
     for (int n = int(rels.size()) + 1;; ++n) {
-        const QString id = QStringLiteral("rId%1").arg(n);
+        QString id = QStringLiteral("rId%1").arg(n);
         if (!FindById(rels, id)) return id;
     }
 }
