@@ -80,10 +80,14 @@ struct RelationshipPlan {
     bool changed = false;
     bool hasDeadLinks = false;
 
-    void drop(std::size_t i) { dropped[i] = changed = true; }
+    void drop(std::size_t i) {
+        dropped[i] = 1;
+        changed = true;
+    }
     void dropDeadLink(std::size_t i, int sourceSlide) {
         drop(i);
-        deadLinks[i] = hasDeadLinks = true;
+        deadLinks[i] = 1;
+        hasDeadLinks = true;
         deadLinkSlides[i] = sourceSlide;
     }
     void retarget(std::size_t i, const QString& part) {
