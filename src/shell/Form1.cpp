@@ -61,7 +61,7 @@ QString AppTitleFor(const QString& productName) {
     constexpr int kTitleLimit = 40;
     QString title = productName;
     auto cutLastWord = [&title] {
-        const int space = title.lastIndexOf(u' ');
+        const qsizetype space = title.lastIndexOf(u' ');
         if (space < 0) return false;
         title.truncate(space);
         return true;
