@@ -2,7 +2,7 @@
 # make test      - install what is missing, build, run the whole test suite
 # make test-asan - the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
-# make lint      - clang-tidy (bugprone, performance) over src/
+# make lint      - clang-tidy (bugprone, performance) over src/; fails on any finding (WarningsAsErrors)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
