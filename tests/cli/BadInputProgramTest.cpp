@@ -338,6 +338,31 @@ TEST(BadOutputProgram, AnInputRemovedWhileTheJobRunsIsReported) {
     EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
 }
 
+// A deck of 20,000 slides splits into whole, valid pieces (its time and memory are measured in the
+// benchmarks).
+TEST(BigDeckProgram, TwentyThousandSlidesSplitIntoWholePieces) {
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString deck = dir.filePath(QStringLiteral("Huge.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(20000), deck);
+    const QString out = dir.filePath(QStringLiteral("out"));
+
+    const Outcome run =
+        RunProgram({QStringLiteral("-n"), QStringLiteral("6000"), QStringLiteral("-o"), out, deck}, temp.path());
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList pieces = {QStringLiteral("Huge-0001.pptx"), QStringLiteral("Huge-0002.pptx"),
+                                QStringLiteral("Huge-0003.pptx"), QStringLiteral("Huge-0004.pptx")};
+    ASSERT_EQ(FilesBeneath(out), pieces);
+    const std::vector<qsizetype> slides = {6000, 6000, 6000, 2000};
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        const fixtures::PackageCheck check = fixtures::CheckPackage(out + u'/' + pieces[qsizetype(i)]);
+        EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(u'\n').toStdString();
+        EXPECT_EQ(check.slideParts.size(), slides[i]);
+    }
+    EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
+}
+
 // A piece already in the output folder is replaced by the new one as a whole.
 TEST(BadOutputProgram, AnExistingPieceIsReplacedWhole) {
     QTemporaryDir dir;
