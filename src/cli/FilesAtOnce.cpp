@@ -39,7 +39,8 @@ QString Stem(const QString& file) { return RemoveExtension(GetFileName(file)).to
 struct SharedState {
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t nextGroup = 0;
+    std::size_t firstUntaken = 0;
+    std::vector<char> taken;  // by group
     std::optional<int> stoppedAt;  // the file that stopped the job
     std::vector<char> finished;
     std::vector<int> working;  // by slot; -1 for none
@@ -53,6 +54,7 @@ public:
     explicit Scheduler(const FilesAtOnceJob& job) : job_(job) {
         for (const auto& group : job.groups) count_ += int(group.size());
         state_.finished.assign(std::size_t(count_), 0);
+        state_.taken.assign(job.groups.size(), 0);
         state_.working.assign(std::size_t(job.slots), -1);
     }
 
@@ -79,8 +81,24 @@ private:
 
     const std::vector<int>* takeGroup() {
         const std::lock_guard lock(state_.mutex);
-        if (state_.stoppedAt || state_.nextGroup == job_.groups.size()) return nullptr;
-        return &job_.groups[state_.nextGroup++];
+        while (state_.firstUntaken < job_.groups.size() && state_.taken[state_.firstUntaken]) ++state_.firstUntaken;
+        if (state_.stoppedAt || state_.firstUntaken == job_.groups.size()) return nullptr;
+        const std::size_t chosen = largestAhead();
+        state_.taken[chosen] = 1;
+        return &job_.groups[chosen];
+    }
+
+    // The largest of the next untaken groups (the first of equals); the first one without weights.
+    std::size_t largestAhead() const {
+        std::size_t chosen = state_.firstUntaken;
+        if (job_.weights.size() != job_.groups.size()) return chosen;
+        int looked = 0;
+        for (std::size_t g = chosen; g < job_.groups.size() && looked < kGroupsLookedAhead; ++g) {
+            if (state_.taken[g]) continue;
+            ++looked;
+            if (job_.weights[g] > job_.weights[chosen]) chosen = g;
+        }
+        return chosen;
     }
 
     // Works on one file unless the job has stopped; false when it has.

@@ -26,13 +26,20 @@ public:
     virtual bool Work(int index) = 0;
 };
 
+// How many groups past the first one not yet taken a slot looks at when it takes the next group.
+inline constexpr int kGroupsLookedAhead = 8;
+
 struct FilesAtOnceJob {
     std::vector<std::vector<int>> groups;  // from SameNameGroups; together 0..count-1
+    // The expected work of each group (such as its files' bytes): a free slot takes the largest of
+    // the next kGroupsLookedAhead groups, so a large file near the end does not leave the other
+    // slots idle while it alone runs. Empty: groups are taken in order.
+    std::vector<long long> weights;
     int slots = 2;
     // Called in each slot's thread before its first file.
     std::function<std::unique_ptr<SlotWorker>()> makeWorker;
     // Called in the calling thread for each file, in input order, once it and all before it are
-    // done; files after one that stopped the job are not handed back.
+    // done; after a file stopped the job, the files after it (and any left undone) are not.
     std::function<void(int index)> done;
     // Called in the calling thread when files start or finish: how many are finished, and the
     // files being worked on.

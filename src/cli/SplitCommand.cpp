@@ -452,12 +452,25 @@ QString ProgressText(const Job& job, int piecesSaved, const std::vector<int>& wo
     return QStringLiteral("%1 %2 %3").arg(piecesSaved).arg(piecesSaved == 1 ? "piece" : "pieces", names.join(u' '));
 }
 
+// The bytes of each group's files: what splitting them takes grows with them.
+std::vector<long long> GroupBytes(const Job& job, const std::vector<std::vector<int>>& groups) {
+    std::vector<long long> bytes;
+    for (const std::vector<int>& group : groups) {
+        long long total = 0;
+        for (int index : group) total += QFileInfo(job.inputs[index]).size();
+        bytes.push_back(total);
+    }
+    return bytes;
+}
+
 void SplitAtOnce(Job& job, const Backend& backend, std::vector<std::vector<int>> groups, int slots) {
     std::vector<SlotResult> results(std::size_t(job.total()));
+    std::vector<long long> weights = GroupBytes(job, groups);
     std::atomic<int> piecesSaved{0};
     bool programEnded = false;
     const FilesAtOnceJob filesAtOnce{
         std::move(groups),
+        std::move(weights),
         slots,
         [&] { return std::make_unique<SplitSlot>(job, backend, results, piecesSaved); },
         [&](int index) {
