@@ -30,6 +30,49 @@ int MakeLinksInert(pugi::xml_document& doc, const std::function<bool(pugi::xml_n
     return changed;
 }
 
+DeadLinksRewrite MakeDeadLinksInert(const pugi::xml_document& source,
+                                    const std::map<std::string, int, std::less<>>& deadLinks) {
+    const auto prefixes = RelationshipPrefixes(source);
+    const auto deadLink = [&](pugi::xml_attribute a) { return a ? deadLinks.find(a.value()) : deadLinks.end(); };
+    bool changed = false;
+    DeadLinksRewrite rewrite;
+    XmlDoc doc = CopyXmlWithout(source, [&](pugi::xml_node node) {
+        const bool leaveOut =
+            IsNamed(node, "sld") && deadLink(RelationshipAttribute(node, prefixes)) != deadLinks.end();
+        changed |= leaveOut;
+        return leaveOut;
+    });
+    std::vector<pugi::xml_attribute> blanks;
+    std::map<pugi::xml_node, int> jumpTargets;  // the source slide each blanked element aimed at
+    ForEachRelationshipAttribute(*doc, prefixes, [&](pugi::xml_node node, pugi::xml_attribute a) {
+        const auto dead = deadLink(a);
+        if (dead == deadLinks.end()) return;
+        blanks.push_back(a);
+        if (dead->second >= 0) jumpTargets[node] = dead->second;
+    });
+    if (blanks.empty() && !changed) return rewrite;  // no dropped relationship was used
+    for (pugi::xml_attribute a : blanks) a.set_value("");
+    MakeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes& linkPrefixes) {
+        pugi::xml_attribute id = RelationshipAttribute(link, linkPrefixes);
+        return id && id.value()[0] == '\0';
+    });
+    const std::vector<pugi::xml_node> links = HyperlinkElements(*doc);
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        auto target = jumpTargets.find(links[i]);
+        if (target != jumpTargets.end()) rewrite.jumps.push_back({int(i), target->second});
+    }
+    rewrite.doc = std::move(doc);
+    return rewrite;
+}
+
+int MakeCustomShowLinksInert(pugi::xml_document& doc, const std::set<QString>& droppedShows) {
+    return MakeLinksInert(doc, [&](pugi::xml_node link, const Prefixes&) {
+        const QString action = QString::fromUtf8(link.attribute("action").value());
+        return action.startsWith(QLatin1String("ppaction://customshow?id=")) &&
+               droppedShows.count(action.section(QLatin1Char('='), 1).section(QLatin1Char('&'), 0, 0));
+    });
+}
+
 namespace {
 
 bool IsTitlePlaceholder(pugi::xml_node shape) {

@@ -1,12 +1,16 @@
 #pragma once
 
 // The rewrites of hyperlinks a piece needs, on XML alone: finding a part's hyperlink elements,
-// making a link do nothing, and turning a link into a jump to a slide of another presentation.
+// making a link do nothing (links through relationships the piece dropped, links that start a
+// custom show the piece dropped), and turning a link into a jump to a slide of another presentation.
 
 #include "engine/opc/Xml.h"
 
 #include <QString>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace drennic::engine {
@@ -20,6 +24,28 @@ std::vector<pugi::xml_node> HyperlinkElements(const pugi::xml_document& doc);
 // Makes the links `pick` chooses do nothing (they keep their look: text stays styled as a link).
 // Returns how many changed.
 int MakeLinksInert(pugi::xml_document& doc, const std::function<bool(pugi::xml_node link, const Prefixes&)>& pick);
+
+// A link made inert that jumped to a slide: its position in HyperlinkElements of the part as
+// rewritten, and the source slide it aimed at.
+struct InertLink {
+    int position = -1;
+    int sourceSlide = -1;
+};
+
+// A part whose links through dropped relationships do nothing, and the jumps among them.
+struct DeadLinksRewrite {
+    XmlDoc doc;  // null when the part does not use a dropped relationship
+    std::vector<InertLink> jumps;
+};
+
+// The part with the relationships of `deadLinks` (id -> the source slide it targeted, -1 for a
+// part that is not a listed slide) gone: slide-list entries (sld) naming one are left out, other
+// attributes naming one are emptied, and links with an empty relationship id become inert.
+DeadLinksRewrite MakeDeadLinksInert(const pugi::xml_document& source,
+                                    const std::map<std::string, int, std::less<>>& deadLinks);
+
+// Makes the links that start one of `droppedShows` (custom show ids) inert; returns how many changed.
+int MakeCustomShowLinksInert(pugi::xml_document& doc, const std::set<QString>& droppedShows);
 
 // The text of the slide's title placeholder ("" when it has none), paragraphs joined by a space.
 QString SlideTitle(const pugi::xml_document& slide);

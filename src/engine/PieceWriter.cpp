@@ -1,10 +1,12 @@
-// Saving a deck: the package is written as the closure over relationships of the deck's slides and
-// the presentation-level parts, with the few parts that name slides rewritten for the slides kept.
-// Parts that do not change are copied as their compressed bytes.
+// Saving a deck: the plan of a piece. Its parts are the closure over relationships of the deck's
+// slides and the presentation-level parts; the few parts that name slides are rewritten for the
+// slides kept (PieceRewrites.h, LinkRewrites.h); the package writer writes the result, copying the
+// parts that do not change as their compressed bytes.
 
 #include "engine/Deck.h"
 #include "engine/LinkRewrites.h"
 #include "engine/PieceLinks.h"
+#include "engine/PieceRewrites.h"
 #include "engine/opc/PackageWriter.h"
 #include "engine/opc/PartName.h"
 
@@ -119,21 +121,16 @@ public:
         : deck_(deck),
           package_(*deck.package()),
           target_(target),
-          format_(FormatOf(target, deck.contentType(package_.mainPart()))),
-          deckPosition_(package_.slides().size(), -1) {}
+          format_(FormatOf(target, deck.contentType(package_.mainPart()))) {}
 
     SavedPiece write() {
-        int position = 0;
-        for (const SourceSlide& slide : deck_.slides()) {
-            if (slide.index >= 0) deckPosition_[std::size_t(slide.index)] = position;
-            ++position;
-            keptSlideIds_.insert(slide.id);
-        }
+        findKeptSlides();
         findKeptMasters();
         planSlideNames();
         rewritePresentation();
         collectClosure();
-        rewriteLinkedParts();
+        makeDeadLinksInert();
+        makeCustomShowLinksInert();
         rewritePresentationProperties();
         rewriteAppProperties();
         writePackage();
@@ -141,16 +138,21 @@ public:
     }
 
 private:
-    bool isKeptSlide(int sourceIndex) const {
-        return sourceIndex >= 0 && sourceIndex < int(deckPosition_.size()) &&
-               deckPosition_[std::size_t(sourceIndex)] >= 0;
+    void findKeptSlides() {
+        slides_.positions.assign(package_.slides().size(), -1);
+        int position = 0;
+        for (const SourceSlide& slide : deck_.slides()) {
+            if (slide.index >= 0) slides_.positions[std::size_t(slide.index)] = position;
+            ++position;
+            slides_.ids.insert(slide.id);
+        }
+        slides_.sourceSlideOfRelId = [this](const char* relId) { return package_.slideIndexOfRelId(relId); };
     }
-    bool isKeptRelId(const char* relId) const { return isKeptSlide(package_.slideIndexOfRelId(relId)); }
 
     // A link to a slide that is not in the piece (a slide of another piece, or a slide part the deck
     // does not list).
     bool isOutsideSlide(const Relationship& rel, int sourceSlide) const {
-        return !rel.external && !isKeptSlide(sourceSlide) && IsType(rel, "slide");
+        return !rel.external && !slides_.keeps(sourceSlide) && IsType(rel, "slide");
     }
 
     // `count` is the size of the part's relationship list (asking the deck again could re-read it).
@@ -189,49 +191,16 @@ private:
         return it == outputNames_.end() ? part : it->second;
     }
 
-    // presentation.xml: the slide list, masters, custom shows and sections of the kept slides. The
-    // entries of slides outside the piece are left out while copying, so the work follows the
-    // piece's size more than the deck's.
+    // presentation.xml: the slide list, masters, custom shows and sections of the kept slides, and
+    // its relationships: masters no kept slide uses and macros the format cannot hold go, themes of
+    // dropped masters point at a kept one.
     void rewritePresentation() {
         const QString main = package_.mainPart();
         const ConstXmlDoc source = deck_.document(main);
-        const auto prefixes = RelationshipPrefixes(*source);
-        const pugi::xml_node sourceRoot = RootElement(*source);
         const Relationships& rels = deck_.relationships(main);
-        const auto relIdOf = [&](pugi::xml_node node) { return RelationshipAttribute(node, prefixes).value(); };
-
-        if (keptMasters_.empty()) {  // no slides: keep the first master so the package stays valid
-            for (pugi::xml_node node : Child(sourceRoot, "sldMasterIdLst").children())
-                if (const auto rel = FindById(rels, QString::fromUtf8(relIdOf(node)));
-                    rel && node.type() == pugi::node_element) {
-                    keptMasters_.insert(rel->part);
-                    keptThemes_.insert(deck_.themeOf(rel->part));
-                    break;
-                }
-        }
-        // The source's slide list is the package's: its n-th slide entry is source slide n.
-        const pugi::xml_node slideList = Child(sourceRoot, "sldIdLst");
-        int slide = -1;
-        XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
-            const pugi::xml_node list = node.parent();
-            const bool slideEntry = IsNamed(node, "sldId");
-            if (list == slideList) return slideEntry && !isKeptSlide(++slide);
-            const char* local = LocalName(node.name());
-            const pugi::xml_node owner = list.parent();
-            if (slideEntry && IsNamed(list, "sldIdLst") && IsNamed(owner, "section"))
-                return !keptSlideIds_.count(node.attribute("id").as_uint());
-            if (!std::strcmp(local, "sld") && IsNamed(list, "sldLst") && IsNamed(owner, "custShow"))
-                return !isKeptRelId(relIdOf(node));
-            if (!std::strcmp(local, "sldMasterId") && owner == sourceRoot) {
-                const auto rel = FindById(rels, QString::fromUtf8(relIdOf(node)));
-                return !rel || !keptMasters_.count(rel->part);
-            }
-            return false;
-        });
-        const pugi::xml_node root = RootElement(*doc);
-        orderSlideList(root, prefixes);
-        dropEmptyCustomShows(root);
-        dropEmptySections(root);
+        if (keptMasters_.empty()) keepFirstMaster(*source, rels);
+        PiecePresentation piece = PresentationForPiece(*source, slides_, keptMasterRelIds(rels));
+        droppedShows_ = std::move(piece.droppedShows);
 
         RelationshipPlan& plan = planOf(main, rels.size());
         for (std::size_t i = 0; i < rels.size(); ++i) {
@@ -241,53 +210,25 @@ private:
             if (IsType(rel, "theme") && !rel.external && !keptThemes_.count(rel.part) && !keptThemes_.empty())
                 plan.retarget(i, *keptThemes_.begin());
         }
-        rewritten_[main] = FormatXml(*doc);
+        rewritten_[main] = FormatXml(*piece.doc);
     }
 
-    // The kept entries of the slide list, in the deck's order (the source's, for a split).
-    void orderSlideList(pugi::xml_node root, const Prefixes& prefixes) {
-        pugi::xml_node list = Child(root, "sldIdLst");
-        if (!list) return;
-        std::vector<std::pair<int, pugi::xml_node>> entries;
-        for (pugi::xml_node node : list.children())
-            if (IsNamed(node, "sldId")) {
-                const int index = package_.slideIndexOfRelId(RelationshipAttribute(node, prefixes).value());
-                entries.emplace_back(index < 0 ? -1 : deckPosition_[std::size_t(index)], node);
+    // A piece without slides keeps the first master, so that the package stays valid.
+    void keepFirstMaster(const pugi::xml_document& presentation, const Relationships& rels) {
+        for (const QString& relId : MasterRelIds(presentation))
+            if (const auto rel = FindById(rels, relId)) {
+                keptMasters_.insert(rel->part);
+                keptThemes_.insert(deck_.themeOf(rel->part));
+                return;
             }
-        if (entries.empty()) {
-            root.remove_child(list);
-            return;
-        }
-        const auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
-        if (std::is_sorted(entries.begin(), entries.end(), byPosition)) return;
-        std::stable_sort(entries.begin(), entries.end(), byPosition);
-        for (const auto& [position, node] : entries) list.append_move(node);
     }
 
-    void dropEmptyCustomShows(pugi::xml_node root) {
-        pugi::xml_node shows = Child(root, "custShowLst");
-        if (!shows) return;
-        RemoveChildren(shows, [&](pugi::xml_node show) {
-            const bool empty = IsNamed(show, "custShow") && !HasElementChildren(Child(show, "sldLst"));
-            if (empty) droppedShows_.insert(QString::fromUtf8(show.attribute("id").value()));
-            return empty;
-        });
-        if (!HasElementChildren(shows)) root.remove_child(shows);
-    }
-
-    void dropEmptySections(pugi::xml_node root) {
-        pugi::xml_node extList = Child(root, "extLst");
-        std::vector<pugi::xml_node> emptyExts;
-        for (pugi::xml_node ext : extList.children()) {
-            pugi::xml_node sections = Child(ext, "sectionLst");
-            if (!sections) continue;
-            RemoveChildren(sections, [](pugi::xml_node section) {
-                return IsNamed(section, "section") && !HasElementChildren(Child(section, "sldIdLst"));
-            });
-            if (!HasElementChildren(sections)) emptyExts.push_back(ext);
-        }
-        for (pugi::xml_node ext : emptyExts) extList.remove_child(ext);
-        if (extList && !HasElementChildren(extList)) root.remove_child(extList);
+    // The ids under which presentation.xml lists the kept masters (an id names its first relationship).
+    std::set<QString> keptMasterRelIds(const Relationships& rels) const {
+        std::set<QString> seen, kept;
+        for (const Relationship& rel : rels)
+            if (seen.insert(rel.id).second && keptMasters_.count(rel.part)) kept.insert(rel.id);
+        return kept;
     }
 
     bool isDroppedMacro(const Relationship& rel) const {
@@ -349,13 +290,8 @@ private:
 
     // A relationship to a missing part is left out when nothing uses it; a used one is damage.
     void dropDangling(const QString& part, const Relationship& rel, RelationshipPlan& plan, std::size_t i) {
-        bool used = false;
-        if (!part.isEmpty() && part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
-            const ConstXmlDoc doc = deck_.document(part);
-            ForEachRelationshipAttribute(*doc, RelationshipPrefixes(*doc), [&](pugi::xml_node, pugi::xml_attribute a) {
-                if (QString::fromUtf8(a.value()) == rel.id) used = true;
-            });
-        }
+        const bool used = !part.isEmpty() && part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) &&
+                          UsesRelationship(*deck_.document(part), rel.id);
         if (used)
             throw Failure(
                 QStringLiteral("The file \"%1\" is damaged: the part \"%2\" refers to the missing part \"%3\".")
@@ -377,69 +313,45 @@ private:
     }
 
     // Links to slides outside the deck become links that do nothing but look the same; entries of
-    // slide lists (the outline view) that named them are left out.
-    void rewriteLinkedParts() {
-        for (const auto& entry : plans_) {
-            // Named references: the lambdas below capture them, which clang 14 cannot do with structured bindings.
-            const QString& part = entry.first;
-            const auto& plan = entry.second;
+    // slide lists (the outline view) that named them are left out. The jumps among them are recorded
+    // by their link's position in the part as written, so that they can point at the other pieces
+    // once those are written.
+    void makeDeadLinksInert() {
+        for (const auto& [part, plan] : plans_) {
             if (!plan.hasDeadLinks || part == package_.mainPart()) continue;
             const ConstXmlDoc source = rewritten_.count(part)
                                            ? ConstXmlDoc(ParseXml(rewritten_[part], package_.displayName(), part))
                                            : deck_.document(part);
-            const auto prefixes = RelationshipPrefixes(*source);
-            const RelationshipPositions positionOf(deck_, part);
-            const auto deadPosition = [&](pugi::xml_attribute a) {
-                const int position = a ? positionOf(a.value()) : -1;
-                return position >= 0 && plan.deadLinks[std::size_t(position)] ? position : -1;
-            };
-            const auto isDead = [&](pugi::xml_attribute a) { return deadPosition(a) >= 0; };
-            bool changed = false;
-            XmlDoc doc = CopyXmlWithout(*source, [&](pugi::xml_node node) {
-                const bool leaveOut = IsNamed(node, "sld") && isDead(RelationshipAttribute(node, prefixes));
-                changed |= leaveOut;
-                return leaveOut;
-            });
-            std::vector<pugi::xml_attribute> blanks;
-            std::map<pugi::xml_node, int> jumpTargets;  // the source slide each blanked element aimed at
-            ForEachRelationshipAttribute(*doc, prefixes, [&](pugi::xml_node node, pugi::xml_attribute a) {
-                const int position = deadPosition(a);
-                if (position < 0) return;
-                blanks.push_back(a);
-                const int slide = plan.deadLinkSlides[std::size_t(position)];
-                if (slide >= 0) jumpTargets[node] = slide;
-            });
-            if (blanks.empty() && !changed) continue;  // the relationship was not used
-            for (pugi::xml_attribute a : blanks) a.set_value("");
-            MakeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes& linkPrefixes) {
-                pugi::xml_attribute id = RelationshipAttribute(link, linkPrefixes);
-                return id && id.value()[0] == '\0';
-            });
-            recordInertJumps(part, *doc, jumpTargets);
-            rewritten_[part] = FormatXml(*doc);
+            DeadLinksRewrite rewrite = MakeDeadLinksInert(*source, deadLinksOf(part, plan));
+            if (!rewrite.doc) continue;  // the relationships were not used
+            for (const InertLink& jump : rewrite.jumps)
+                inertJumps_.push_back({outputName(part), jump.position, jump.sourceSlide});
+            rewritten_[part] = FormatXml(*rewrite.doc);
         }
+    }
+
+    // The ids of the part's relationships that went away, with the source slide each aimed at. An
+    // id stands for its first relationship, as when the part's elements are resolved.
+    std::map<std::string, int, std::less<>> deadLinksOf(const QString& part, const RelationshipPlan& plan) {
+        const Relationships& rels = deck_.relationships(part);
+        const RelationshipPositions positionOf(deck_, part);
+        std::map<std::string, int, std::less<>> dead;
+        for (std::size_t i = 0; i < rels.size(); ++i) {
+            if (!plan.deadLinks[i]) continue;
+            std::string id = rels[i].id.toStdString();
+            if (positionOf(id.c_str()) == int(i)) dead.emplace(std::move(id), plan.deadLinkSlides[i]);
+        }
+        return dead;
+    }
+
+    // Links in slides, layouts, masters and notes that start a custom show the piece dropped do nothing.
+    void makeCustomShowLinksInert() {
         if (droppedShows_.empty()) return;
         for (const QString& part : parts_) {
             if (!slideStructure_.count(part)) continue;
             XmlDoc doc = rewritten_.count(part) ? ParseXml(rewritten_[part], package_.displayName(), part)
                                                 : CopyXml(*deck_.document(part));
-            const int changed = MakeLinksInert(*doc, [&](pugi::xml_node link, const Prefixes&) {
-                const QString action = QString::fromUtf8(link.attribute("action").value());
-                return action.startsWith(QLatin1String("ppaction://customshow?id=")) &&
-                       droppedShows_.count(action.section(QLatin1Char('='), 1).section(QLatin1Char('&'), 0, 0));
-            });
-            if (changed) rewritten_[part] = FormatXml(*doc);
-        }
-    }
-
-    // Jumps made inert, by their link's position in the part as written, so that they can point at
-    // the other pieces once those are written.
-    void recordInertJumps(const QString& part, const pugi::xml_document& doc,
-                          const std::map<pugi::xml_node, int>& jumpTargets) {
-        const std::vector<pugi::xml_node> links = HyperlinkElements(doc);
-        for (std::size_t i = 0; i < links.size(); ++i) {
-            auto target = jumpTargets.find(links[i]);
-            if (target != jumpTargets.end()) inertJumps_.push_back({outputName(part), int(i), target->second});
+            if (MakeCustomShowLinksInert(*doc, droppedShows_)) rewritten_[part] = FormatXml(*doc);
         }
     }
 
@@ -456,98 +368,21 @@ private:
     void rewritePresentationProperties() {
         const auto rel = FindByType(deck_.relationships(package_.mainPart()), "presProps");
         if (!rel || !visited_.count(rel->part)) return;
-        const ConstXmlDoc source = deck_.document(rel->part);
-        int position = 0;
-        for (pugi::xml_node child : Child(RootElement(*source), "showPr").children()) {
-            const bool range = IsNamed(child, "sldRg");
-            const bool goneShow =
-                IsNamed(child, "custShow") && droppedShows_.count(QString::fromUtf8(child.attribute("id").value()));
-            if (range || goneShow) {
-                XmlDoc doc = CopyXml(*source);
-                pugi::xml_node show = Child(RootElement(*doc), "showPr");
-                auto it = show.children().begin();
-                std::advance(it, position);
-                ReplaceWith(*it, "sldAll");
-                rewritten_[rel->part] = FormatXml(*doc);
-                return;
-            }
-            ++position;
-        }
+        const XmlDoc doc = PresentationPropertiesForPiece(*deck_.document(rel->part), droppedShows_);
+        if (doc) rewritten_[rel->part] = FormatXml(*doc);
     }
 
     // docProps/app.xml: counts and the slide titles of the kept slides.
     void rewriteAppProperties() {
         const auto rel = FindByType(deck_.relationships(QString()), "extended-properties");
         if (!rel || rel->external || !visited_.count(rel->part)) return;
-        const ConstXmlDoc source = deck_.document(rel->part);
-        XmlDoc doc = copyWithKeptSlideTitles(*source);
-        pugi::xml_node root = RootElement(*doc);
-        int notes = 0, hidden = 0;
+        SlideCounts counts;
+        counts.slides = int(deck_.slides().size());
         for (const SourceSlide& slide : deck_.slides()) {
-            if (FindByType(deck_.relationships(slide.part), "notesSlide")) ++notes;
-            const char* show = RootElement(*deck_.document(slide.part)).attribute("show").value();
-            if (!std::strcmp(show, "0") || !std::strcmp(show, "false")) ++hidden;
+            if (FindByType(deck_.relationships(slide.part), "notesSlide")) ++counts.notes;
+            if (IsHiddenSlide(*deck_.document(slide.part))) ++counts.hidden;
         }
-        setCount(root, "Slides", int(deck_.slides().size()));
-        setCount(root, "Notes", notes);
-        setCount(root, "HiddenSlides", hidden);
-        rewritten_[rel->part] = FormatXml(*doc);
-    }
-
-    static void setCount(pugi::xml_node root, const char* local, int value) {
-        pugi::xml_node node = Child(root, local);
-        if (node) node.text().set(value);
-    }
-
-    // The titles vector lists groups (fonts, themes, slide titles, ...) whose sizes HeadingPairs gives.
-    // The slide titles group is the one as long as the source's slide list; when that is not clear,
-    // both lists are left out (they are optional). Titles of slides outside the piece are left out of
-    // the copy.
-    XmlDoc copyWithKeptSlideTitles(const pugi::xml_document& source) {
-        const pugi::xml_node sourceRoot = RootElement(source);
-        const pugi::xml_node pairs = ChildPath(sourceRoot, QStringLiteral("HeadingPairs/vector"));
-        const pugi::xml_node titles = ChildPath(sourceRoot, QStringLiteral("TitlesOfParts/vector"));
-        if (!pairs && !titles) return CopyXml(source);
-        const std::vector<pugi::xml_node> counts = GroupCounts(pairs);
-        int titleCount = 0;
-        for (pugi::xml_node title : titles.children()) titleCount += title.type() == pugi::node_element;
-        const int sourceSlides = int(package_.slides().size());
-        int group = -1, start = 0, total = 0;
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            const int n = counts[i].text().as_int();
-            if (n == sourceSlides && group < 0) {
-                group = int(i);
-                start = total;
-            } else if (n == sourceSlides) {
-                group = -2;
-            }
-            total += n;
-        }
-        if (group < 0 || total != titleCount)
-            return CopyXmlWithout(
-                source, [&](pugi::xml_node node) { return node == pairs.parent() || node == titles.parent(); });
-        int title = -1;
-        XmlDoc doc = CopyXmlWithout(source, [&](pugi::xml_node node) {
-            if (node.parent() != titles) return false;
-            const int slide = ++title - start;
-            return slide >= 0 && slide < sourceSlides && !isKeptSlide(slide);
-        });
-        const int kept = int(deck_.slides().size());
-        const pugi::xml_node root = RootElement(*doc);
-        GroupCounts(ChildPath(root, QStringLiteral("HeadingPairs/vector")))[std::size_t(group)].text().set(kept);
-        ChildPath(root, QStringLiteral("TitlesOfParts/vector"))
-            .attribute("size")
-            .set_value(total - sourceSlides + kept);
-        return doc;
-    }
-
-    static std::vector<pugi::xml_node> GroupCounts(pugi::xml_node pairs) {
-        std::vector<pugi::xml_node> counts;
-        for (pugi::xml_node variant : pairs.children()) {
-            pugi::xml_node count = Child(variant, "i4");
-            if (count) counts.push_back(count);
-        }
-        return counts;
+        rewritten_[rel->part] = FormatXml(*AppPropertiesForPiece(*deck_.document(rel->part), slides_, counts));
     }
 
     // Every part of the piece, copied raw or with its new bytes, handed to the package writer.
@@ -585,8 +420,7 @@ private:
     QString target_;
     const TargetFormat& format_;
 
-    std::vector<int> deckPosition_;  // source slide position -> position in the piece, -1 when left out
-    std::set<std::uint32_t> keptSlideIds_;
+    PieceSlides slides_;
     std::set<QString> keptMasters_;
     std::set<QString> keptThemes_;
     std::set<QString> droppedShows_;
