@@ -310,6 +310,7 @@ TEST(BadOutputProgram, UnwritableOutputFolderFailsEveryFileClearly) {
 }
 
 // An input removed while the job works on the file before it: that file is reported as missing.
+// One file at a time, so the second waits for the first.
 TEST(BadOutputProgram, AnInputRemovedWhileTheJobRunsIsReported) {
     QTemporaryDir dir;
     QTemporaryDir temp;
@@ -324,7 +325,8 @@ TEST(BadOutputProgram, AnInputRemovedWhileTheJobRunsIsReported) {
     env.insert(QStringLiteral("TMPDIR"), temp.path());
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM),
-                  {QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-o"), out, first, second});
+                  {QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-n"), QStringLiteral("1"),
+                   QStringLiteral("-o"), out, first, second});
     while (!QFileInfo::exists(out + QStringLiteral("/First-0001.pptx")) && process.state() != QProcess::NotRunning)
         process.waitForFinished(5);
     ASSERT_TRUE(QFile::remove(second));
