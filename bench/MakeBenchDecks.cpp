@@ -6,10 +6,13 @@
 // With --slides N it writes only PicturesN.pptx: N slides with a picture each, every tenth with a
 // picture background and every tenth a gradient, notes on every third (about 180 KB a slide), the
 // deck the memory figures are taken on.
+// With --text-slides N it writes only TextN.pptx: N slides of a title and a line of text each, the
+// deck the scaling figures are taken on.
 //
-// Usage: make_bench_decks FOLDER [--slides N]
+// Usage: make_bench_decks FOLDER [--slides N | --text-slides N]
 
 #include "BenchDecks.h"
+#include "fixtures/DeckBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,14 +29,25 @@ int main(int argc, char** argv) {
         slides = args.at(at + 1).toInt();
         args.remove(at, 2);
     }
+    int textSlides = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--text-slides")); at >= 0 && at + 1 < args.size()) {
+        textSlides = args.at(at + 1).toInt();
+        args.remove(at, 2);
+    }
     if (args.size() != 1) {
-        std::fprintf(stderr, "Usage: make_bench_decks FOLDER [--slides N]\n");
+        std::fprintf(stderr, "Usage: make_bench_decks FOLDER [--slides N | --text-slides N]\n");
         return 2;
     }
     const QDir folder(args.front());
     if (!folder.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(args.front()));
         return 1;
+    }
+    if (textSlides > 0) {
+        const QString path = folder.filePath(QStringLiteral("Text%1.pptx").arg(textSlides));
+        drennic::fixtures::BuildDeck(drennic::fixtures::PlainDeck(textSlides), path);
+        std::printf("%s %.1f MiB\n", qPrintable(path), QFileInfo(path).size() / 1048576.0);
+        return 0;
     }
     if (slides > 0) {
         const QString path = folder.filePath(QStringLiteral("Pictures%1.pptx").arg(slides));

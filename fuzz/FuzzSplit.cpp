@@ -29,6 +29,9 @@ QString OutputFolder() {
 
 void StartApplication(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A legacy or OpenDocument input fails as "LibreOffice missing" instead of starting LibreOffice
+    // once per input, which would make fuzzing crawl.
+    qputenv("DRENNIC_SOFFICE", "drennic-fuzz-without-office");
     static QGuiApplication app(*argc, *argv);
 }
 

@@ -46,6 +46,12 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("DIR"),
          QStringLiteral("Folder the pieces are saved to, created if missing (default: the current folder)."),
          QStringLiteral("a folder")},
+        {{QStringLiteral("j"), QStringLiteral("jobs")},
+         QStringLiteral("N"),
+         QStringLiteral("Files split at once, a whole number of 1 or more (default: the number of cores); "
+                        "1 splits one file after the other. Each file's messages and result still come whole, "
+                        "in input order."),
+         QStringLiteral("a number")},
         {{QStringLiteral("ext")},
          QStringLiteral("EXT"),
          QStringLiteral("Search folders for files with this extension only (for example pptx)."),
@@ -117,7 +123,8 @@ UsageError ParseProblem(const QCommandLineParser& parser, const QStringList& arg
     return {parser.errorText()};
 }
 
-std::optional<std::int32_t> PieceSize(const QString& text) {
+// A whole number of 1 or more (slides per piece, files at once).
+std::optional<std::int32_t> PositiveNumber(const QString& text) {
     static const QRegularExpression wholeNumber(QStringLiteral("^\\+?[0-9]+$"));
     if (!wholeNumber.match(text).hasMatch()) return std::nullopt;
     bool ok = false;
@@ -173,7 +180,7 @@ std::optional<UsageError> FirstOverlap(const std::vector<PlannedPiece>& pieces) 
 std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options& options) {
     if (parser.isSet(QStringLiteral("every"))) {
         const QString every = parser.value(QStringLiteral("every"));
-        const auto n = PieceSize(every);
+        const auto n = PositiveNumber(every);
         if (!n) return UsageError{QStringLiteral("N must be a whole number of 1 or more, not '%1'").arg(every)};
         options.every = *n;
     }
@@ -195,6 +202,12 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
     if (parser.isSet(QStringLiteral("out"))) {
         options.outFolder = parser.value(QStringLiteral("out"));
         if (options.outFolder.isEmpty()) return UsageError{QStringLiteral("--out needs a folder")};
+    }
+    if (parser.isSet(QStringLiteral("jobs"))) {
+        const QString jobs = parser.value(QStringLiteral("jobs"));
+        const auto n = PositiveNumber(jobs);
+        if (!n) return UsageError{QStringLiteral("--jobs takes a whole number of 1 or more, not '%1'").arg(jobs)};
+        options.jobs = *n;
     }
     if (parser.isSet(QStringLiteral("ext"))) {
         const QString ext = parser.value(QStringLiteral("ext"));
@@ -266,6 +279,7 @@ Examples:
   drennic-split --links none -n 3 Talk.pptx   jumps to slides in other pieces do nothing
   drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
   drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file
+  drennic-split -j 1 -n 10 talks/             one file after the other instead of one per core
 )");
 }
 

@@ -1,5 +1,7 @@
 #include "cli/SplitCommand.h"
 
+#include "cli/FilesAtOnce.h"
+
 #include "core/Failure.h"
 #include "core/ErrorReport.h"
 #include "folders/FolderTree.h"
@@ -14,7 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTime>
+#include <atomic>
 #include <exception>
 #include <algorithm>
 #include <limits>
@@ -310,16 +314,15 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
 }
 
-}  // namespace
+// What every way of running the job shares: its files, where their pieces go, and what it has
+// written so far.
+struct Job {
+    Job(const Options& options, ConsoleHost& host, Console& console)
+        : options(options), host(host), console(console),
+          progress(console.err, console.errIsTerminal && !options.quiet) {}
 
-int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
-                    const SectionReader& readSections) {
-    ProgressBar progress(console.err, console.errIsTerminal && !options.quiet);
-    host.beforeWrite = [&] { progress.Clear(); };
-    bool anyFailure = false;
-    auto finish = [&](FileOutcome& outcome) {
-        host.EndSubject();
-        outcome.failures << host.TakeReports();
+    // Writes a file's result (its summary or JSON line) and notes whether it failed.
+    void Write(const FileOutcome& outcome) {
         anyFailure = anyFailure || !outcome.failures.isEmpty();
         progress.Clear();
         if (options.json)
@@ -327,41 +330,185 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
         else
             PrintSummary(console.out, outcome, options.dryRun);
         console.out.flush();
-    };
+    }
 
+    // Ends the host's reports of the file and writes its result with them.
+    void Finish(FileOutcome& outcome) {
+        host.EndSubject();
+        outcome.failures << host.TakeReports();
+        Write(outcome);
+    }
+
+    int total() const { return int(inputs.size()); }
+
+    const Options& options;
+    ConsoleHost& host;
+    Console& console;
+    ProgressBar progress;
+    QStringList inputs;   // absolute, in input order
+    QString outArgument;  // the output folder, ending with its separator
+    bool anyFailure = false;
+};
+
+FileOutcome StartOutcome(const QString& path) { return FileOutcome{path, std::nullopt, {}, {}, std::nullopt, QString()}; }
+
+// Collects the inputs, reports the paths that do not exist and makes the output folder; false
+// (said on the error stream) when the folder cannot be made.
+bool PrepareJob(Job& job) {
     QStringList missing;
-    const QStringList inputs = CollectInputFiles(host, options.paths, options.extension, missing);
-    anyFailure = !host.TakeReports().isEmpty();
+    const QStringList inputs = CollectInputFiles(job.host, job.options.paths, job.options.extension, missing);
+    job.anyFailure = !job.host.TakeReports().isEmpty();
     for (const QString& path : missing) {
-        host.BeginSubject(QFileInfo(path).absoluteFilePath());
-        host.MessageBox(QStringLiteral("No such file or folder"), MessageButtons::Ok, MessageIcon::None, QString());
-        FileOutcome outcome{host.subject(), std::nullopt, {}, {}, std::nullopt, QString()};
-        finish(outcome);
+        job.host.BeginSubject(QFileInfo(path).absoluteFilePath());
+        job.host.MessageBox(QStringLiteral("No such file or folder"), MessageButtons::Ok, MessageIcon::None, QString());
+        FileOutcome outcome = StartOutcome(job.host.subject());
+        job.Finish(outcome);
     }
 
     const QString outFolder =
-        QDir(options.outFolder.isEmpty() ? QDir::currentPath() : options.outFolder).absolutePath();
-    if (!options.dryRun && !QDir().mkpath(outFolder)) {
-        console.err << kProgramName << ": cannot create the output folder " << outFolder << "\n";
-        return kExitFileFailed;
+        QDir(job.options.outFolder.isEmpty() ? QDir::currentPath() : job.options.outFolder).absolutePath();
+    if (!job.options.dryRun && !QDir().mkpath(outFolder)) {
+        job.console.err << kProgramName << ": cannot create the output folder " << outFolder << "\n";
+        return false;
     }
-    const QString outArgument = outFolder + QDir::separator();
+    job.outArgument = outFolder + QDir::separator();
+    for (const QString& file : inputs) job.inputs << QFileInfo(file).absoluteFilePath();
+    return true;
+}
 
-    QStringList absoluteInputs;
-    for (const QString& file : inputs) absoluteInputs << QFileInfo(file).absoluteFilePath();
+int RunJob(const Options& options, ConsoleHost& host, Console& console, const std::function<void(Job&)>& split) {
+    Job job(options, host, console);
+    host.beforeWrite = [&] { job.progress.Clear(); };
+    const bool prepared = PrepareJob(job);
+    if (prepared) split(job);
+    host.beforeWrite = nullptr;
+    if (!prepared) return kExitFileFailed;
+    job.progress.Show(job.total(), job.total(), QString());
+    job.progress.Clear();
+    return job.anyFailure ? kExitFileFailed : kExitOk;
+}
 
-    for (int i = 0; i < absoluteInputs.size(); ++i) {
-        const QString& file = absoluteInputs[i];
-        progress.Show(i, int(absoluteInputs.size()), GetFileName(file));
-        host.BeginSubject(file);
-        FileOutcome outcome{file, std::nullopt, {}, {}, std::nullopt, QString()};
-        SplitFile(options, automation, host, outArgument, absoluteInputs, readSections, outcome);
-        finish(outcome);
+void SplitOneAtATime(Job& job, model::Automation& automation, const SectionReader& readSections) {
+    for (int i = 0; i < job.total(); ++i) {
+        const QString& file = job.inputs[i];
+        job.progress.Show(i, job.total(), GetFileName(file));
+        job.host.BeginSubject(file);
+        FileOutcome outcome = StartOutcome(file);
+        SplitFile(job.options, automation, job.host, job.outArgument, job.inputs, readSections, outcome);
+        job.Finish(outcome);
     }
     automation.EndJob();
-    progress.Show(int(absoluteInputs.size()), int(absoluteInputs.size()), QString());
-    progress.Clear();
-    return anyFailure ? kExitFileFailed : kExitOk;
+}
+
+// What a file split in a slot gave: its messages as the console would have shown them, its outcome,
+// and whether the program ended while it was being split.
+struct SlotResult {
+    QString messages;
+    FileOutcome outcome;
+    bool programEnded = false;
+};
+
+// A slot of a job that splits files at once: an application of its own for the slot's files, and a
+// console host for each file that keeps its messages to be written with its result.
+class SplitSlot : public SlotWorker {
+public:
+    SplitSlot(const Job& job, const Backend& backend, std::vector<SlotResult>& results, std::atomic<int>& piecesSaved)
+        : job_(job), backend_(backend), automation_(backend.makeAutomation(job.options)), results_(results),
+          piecesSaved_(piecesSaved) {}
+    ~SplitSlot() override { automation_->EndJob(); }
+
+    bool Work(int index) override {
+        SlotResult& result = results_[std::size_t(index)];
+        const QString& file = job_.inputs[index];
+        QTextStream messages(&result.messages);
+        ConsoleHost host(messages, job_.options.verbose);
+        host.BeginSubject(file);
+        result.outcome = StartOutcome(file);
+        try {
+            SplitFile(job_.options, *automation_, host, job_.outArgument, job_.inputs, backend_.readSections,
+                      result.outcome);
+        } catch (const ProgramEnded&) {
+            result.programEnded = true;
+            return false;
+        }
+        host.EndSubject();
+        result.outcome.failures << host.TakeReports();
+        piecesSaved_ += int(result.outcome.pieces.size());
+        return true;
+    }
+
+private:
+    const Job& job_;
+    const Backend& backend_;
+    const std::unique_ptr<model::Automation> automation_;
+    std::vector<SlotResult>& results_;
+    std::atomic<int>& piecesSaved_;
+};
+
+// The bar's text while files are split at once: the pieces saved so far and the files in hand.
+QString ProgressText(const Job& job, int piecesSaved, const std::vector<int>& working) {
+    QStringList names;
+    for (int index : working) names << GetFileName(job.inputs[index]);
+    return QStringLiteral("%1 %2 %3").arg(piecesSaved).arg(piecesSaved == 1 ? "piece" : "pieces", names.join(u' '));
+}
+
+// The bytes of each group's files: what splitting them takes grows with them.
+std::vector<long long> GroupBytes(const Job& job, const std::vector<std::vector<int>>& groups) {
+    std::vector<long long> bytes;
+    for (const std::vector<int>& group : groups) {
+        long long total = 0;
+        for (int index : group) total += QFileInfo(job.inputs[index]).size();
+        bytes.push_back(total);
+    }
+    return bytes;
+}
+
+void SplitAtOnce(Job& job, const Backend& backend, std::vector<std::vector<int>> groups, int slots) {
+    std::vector<SlotResult> results(std::size_t(job.total()));
+    std::vector<long long> weights = GroupBytes(job, groups);
+    std::atomic<int> piecesSaved{0};
+    bool programEnded = false;
+    const FilesAtOnceJob filesAtOnce{
+        std::move(groups),
+        std::move(weights),
+        slots,
+        [&] { return std::make_unique<SplitSlot>(job, backend, results, piecesSaved); },
+        [&](int index) {
+            SlotResult& result = results[std::size_t(index)];
+            job.progress.Clear();
+            job.console.err << result.messages;
+            job.console.err.flush();
+            programEnded = result.programEnded;
+            if (!programEnded) job.Write(result.outcome);
+            result = SlotResult{};
+        },
+        [&](int finished, const std::vector<int>& working) {
+            job.progress.Show(finished, job.total(), ProgressText(job, piecesSaved, working));
+        }};
+    RunFilesAtOnce(filesAtOnce);
+    if (programEnded) throw ProgramEnded();
+}
+
+int SlotCount(int jobs, std::size_t groups) {
+    const int wanted = jobs > 0 ? jobs : std::max(1, QThread::idealThreadCount());
+    return int(std::min(std::size_t(wanted), groups));
+}
+
+}  // namespace
+
+int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
+                    const SectionReader& readSections) {
+    return RunJob(options, host, console, [&](Job& job) { SplitOneAtATime(job, automation, readSections); });
+}
+
+int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console) {
+    return RunJob(options, host, console, [&](Job& job) {
+        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs);
+        if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
+            return SplitAtOnce(job, backend, std::move(groups), slots);
+        const auto automation = backend.makeAutomation(options);
+        SplitOneAtATime(job, *automation, backend.readSections);
+    });
 }
 
 int RunCommandLine(const QStringList& arguments, Console& console, const Backend& backend) {
@@ -379,10 +526,9 @@ int RunCommandLine(const QStringList& arguments, Console& console, const Backend
         return kExitUsage;
     }
     const Options& options = std::get<Options>(parsed);
-    const auto automation = backend.makeAutomation(options);
     ConsoleHost host(console.err, options.verbose);
     try {
-        return RunSplitCommand(options, *automation, host, console, backend.readSections);
+        return RunSplitCommand(options, backend, host, console);
     } catch (const ProgramEnded&) {
         return kExitFileFailed;
     }

@@ -40,6 +40,7 @@ struct Options {
     bool json = false;
     bool quiet = false;
     bool verbose = false;  // every report, with the routine and line it came from
+    int jobs = 0;          // files split at once; 0 for the number of cores
     QStringList paths;
 };
 
@@ -146,16 +147,23 @@ struct Console {
     bool errIsTerminal = false;
 };
 
-// Runs the job and returns the exit status. readSections is needed for --by-section.
+// Runs the job one file after the other with `automation` and returns the exit status.
+// readSections is needed for --by-section.
 int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
                     const SectionReader& readSections = {});
 
 // What the job works with: the application (made for the options, which choose how links between
-// pieces are written) and the section reader.
+// pieces are written) and the section reader. Both are called from several threads when files are
+// split at once: each thread makes its own application.
 struct Backend {
     std::function<std::unique_ptr<model::Automation>(const Options&)> makeAutomation;
     SectionReader readSections;
 };
+
+// Runs the job with options.jobs files at once (see FilesAtOnce.h), each slot with its own
+// application; each file's messages and result are written whole, in input order, and the exit
+// status is the one-at-a-time job's. One slot is the one-at-a-time job itself.
+int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console);
 
 // The whole command: parses the arguments, shows help, version or a usage error, or runs the job
 // with the backend. Returns the exit status.

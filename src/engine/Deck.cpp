@@ -20,6 +20,15 @@ void Deck::requirePackage() const {
     if (!package_) throw Failure(QStringLiteral("The presentation has no slides yet."));
 }
 
+int Deck::slidePosition(const QString& part) const {
+    // An opened file's list is the package's, where the position is indexed; a new piece's is searched.
+    const int indexed = package_ ? package_->slideIndexOf(part) : -1;
+    if (indexed >= 0 && indexed < int(slides_.size()) && slides_[std::size_t(indexed)].part == part) return indexed;
+    for (std::size_t i = 0; i < slides_.size(); ++i)
+        if (slides_[i].part == part) return int(i);
+    return -1;
+}
+
 bool Deck::hasPart(const QString& part) const { return added_.count(part) || (package_ && package_->hasPart(part)); }
 
 QString Deck::contentType(const QString& part) const {

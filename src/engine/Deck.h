@@ -35,6 +35,8 @@ public:
     const QString& filePath() const { return filePath_; }
     void setFilePath(const QString& path) { filePath_ = path; }
     const std::vector<SourceSlide>& slides() const { return slides_; }
+    // The slide's position in slides(); -1 when the deck does not hold the part.
+    int slidePosition(const QString& part) const;
     // A name for failures: the file's name, or "a new presentation".
     QString displayName() const;
 

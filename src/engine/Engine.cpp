@@ -264,8 +264,9 @@ private:
     }
 
     const SourceSlide& slide() const {
-        for (const SourceSlide& s : deck().slides())
-            if (s.part == part_) return s;
+        const Deck& d = deck();
+        const int position = d.slidePosition(part_);
+        if (position >= 0) return d.slides()[std::size_t(position)];
         throw Failure(QStringLiteral("The slide is no longer in the presentation."));
     }
 

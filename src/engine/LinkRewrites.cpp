@@ -30,25 +30,23 @@ int MakeLinksInert(pugi::xml_document& doc, const std::function<bool(pugi::xml_n
     return changed;
 }
 
-DeadLinksRewrite MakeDeadLinksInert(const pugi::xml_document& source,
-                                    const std::map<std::string, int, std::less<>>& deadLinks) {
+DeadLinksRewrite MakeDeadLinksInert(const pugi::xml_document& source, const DeadLinkLookup& deadLinkTarget) {
     const auto prefixes = RelationshipPrefixes(source);
-    const auto deadLink = [&](pugi::xml_attribute a) { return a ? deadLinks.find(a.value()) : deadLinks.end(); };
+    const auto targetOf = [&](pugi::xml_attribute a) { return a ? deadLinkTarget(a.value()) : kLiveLink; };
     bool changed = false;
     DeadLinksRewrite rewrite;
     XmlDoc doc = CopyXmlWithout(source, [&](pugi::xml_node node) {
-        const bool leaveOut =
-            IsNamed(node, "sld") && deadLink(RelationshipAttribute(node, prefixes)) != deadLinks.end();
+        const bool leaveOut = IsNamed(node, "sld") && targetOf(RelationshipAttribute(node, prefixes)) != kLiveLink;
         changed |= leaveOut;
         return leaveOut;
     });
     std::vector<pugi::xml_attribute> blanks;
     std::map<pugi::xml_node, int> jumpTargets;  // the source slide each blanked element aimed at
     ForEachRelationshipAttribute(*doc, prefixes, [&](pugi::xml_node node, pugi::xml_attribute a) {
-        const auto dead = deadLink(a);
-        if (dead == deadLinks.end()) return;
+        const int target = targetOf(a);
+        if (target == kLiveLink) return;
         blanks.push_back(a);
-        if (dead->second >= 0) jumpTargets[node] = dead->second;
+        if (target >= 0) jumpTargets[node] = target;
     });
     if (blanks.empty() && !changed) return rewrite;  // no dropped relationship was used
     for (pugi::xml_attribute a : blanks) a.set_value("");

@@ -38,11 +38,15 @@ struct DeadLinksRewrite {
     std::vector<InertLink> jumps;
 };
 
-// The part with the relationships of `deadLinks` (id -> the source slide it targeted, -1 for a
-// part that is not a listed slide) gone: slide-list entries (sld) naming one are left out, other
-// attributes naming one are emptied, and links with an empty relationship id become inert.
-DeadLinksRewrite MakeDeadLinksInert(const pugi::xml_document& source,
-                                    const std::map<std::string, int, std::less<>>& deadLinks);
+// What became of the relationship a part names by `relId`: kLiveLink when the piece keeps it, else
+// the source slide it targeted (-1 for a part that is not a listed slide).
+constexpr int kLiveLink = -2;
+using DeadLinkLookup = std::function<int(const char* relId)>;
+
+// The part with the dropped relationships `deadLinkTarget` tells of gone: slide-list entries (sld)
+// naming one are left out, other attributes naming one are emptied, and links with an empty
+// relationship id become inert.
+DeadLinksRewrite MakeDeadLinksInert(const pugi::xml_document& source, const DeadLinkLookup& deadLinkTarget);
 
 // Makes the links that start one of `droppedShows` (custom show ids) inert; returns how many changed.
 int MakeCustomShowLinksInert(pugi::xml_document& doc, const std::set<QString>& droppedShows);

@@ -100,23 +100,24 @@ struct RelationshipPlan {
 // relationships are the source's, through a list of its own when the deck changed them.
 class RelationshipPositions {
 public:
-    RelationshipPositions(Deck& deck, const QString& part)
-        : package_(*deck.package()), part_(part), changed_(deck.isChanged(RelsPartName(part))) {
-        if (!changed_) return;
+    RelationshipPositions(Deck& deck, const QString& part) : changed_(deck.isChanged(RelsPartName(part))) {
+        if (!changed_) {
+            source_ = &deck.package()->relationshipIndex(part);
+            return;
+        }
         const Relationships& rels = deck.relationships(part);
         for (std::size_t i = 0; i < rels.size(); ++i) own_.emplace(rels[i].id.toStdString(), int(i));
     }
     int operator()(const char* id) const {
-        if (!changed_) return package_.relationshipPosition(part_, id);
-        auto it = own_.find(id);
-        return it == own_.end() ? -1 : it->second;
+        const Package::RelationshipIndex& index = changed_ ? own_ : *source_;
+        auto it = index.find(id);
+        return it == index.end() ? -1 : it->second;
     }
 
 private:
-    const Package& package_;
-    QString part_;
     bool changed_;
-    std::unordered_map<std::string, int> own_;
+    const Package::RelationshipIndex* source_ = nullptr;
+    Package::RelationshipIndex own_;
 };
 
 class PieceWriter {
@@ -229,9 +230,11 @@ private:
 
     // The ids under which presentation.xml lists the kept masters (an id names its first relationship).
     std::set<QString> keptMasterRelIds(const Relationships& rels) const {
-        std::set<QString> seen, kept;
-        for (const Relationship& rel : rels)
-            if (seen.insert(rel.id).second && keptMasters_.count(rel.part)) kept.insert(rel.id);
+        const RelationshipPositions positionOf(deck_, package_.mainPart());
+        std::set<QString> kept;
+        for (std::size_t i = 0; i < rels.size(); ++i)
+            if (keptMasters_.count(rels[i].part) && positionOf(rels[i].id.toUtf8().constData()) == int(i))
+                kept.insert(rels[i].id);
         return kept;
     }
 
@@ -334,18 +337,14 @@ private:
         }
     }
 
-    // The ids of the part's relationships that went away, with the source slide each aimed at. An
-    // id stands for its first relationship, as when the part's elements are resolved.
-    std::map<std::string, int, std::less<>> deadLinksOf(const QString& part, const RelationshipPlan& plan) {
-        const Relationships& rels = deck_.relationships(part);
-        const RelationshipPositions positionOf(deck_, part);
-        std::map<std::string, int, std::less<>> dead;
-        for (std::size_t i = 0; i < rels.size(); ++i) {
-            if (!plan.deadLinks[i]) continue;
-            std::string id = rels[i].id.toStdString();
-            if (positionOf(id.c_str()) == int(i)) dead.emplace(std::move(id), plan.deadLinkSlides[i]);
-        }
-        return dead;
+    // What became of the part's relationships by id: the source slide each dead link aimed at. An
+    // id stands for its first relationship, as when the part's elements are resolved. Looked up by
+    // position through the relationship index: outline lists name every slide of the deck.
+    DeadLinkLookup deadLinksOf(const QString& part, const RelationshipPlan& plan) {
+        return [&plan, positionOf = RelationshipPositions(deck_, part)](const char* relId) {
+            const int i = positionOf(relId);
+            return i >= 0 && plan.deadLinks[std::size_t(i)] ? plan.deadLinkSlides[std::size_t(i)] : kLiveLink;
+        };
     }
 
     // Links in slides, layouts, masters and notes that start a custom show the piece dropped do nothing.

@@ -310,6 +310,7 @@ TEST(BadOutputProgram, UnwritableOutputFolderFailsEveryFileClearly) {
 }
 
 // An input removed while the job works on the file before it: that file is reported as missing.
+// One file at a time, so the second waits for the first.
 TEST(BadOutputProgram, AnInputRemovedWhileTheJobRunsIsReported) {
     QTemporaryDir dir;
     QTemporaryDir temp;
@@ -324,7 +325,8 @@ TEST(BadOutputProgram, AnInputRemovedWhileTheJobRunsIsReported) {
     env.insert(QStringLiteral("TMPDIR"), temp.path());
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM),
-                  {QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-o"), out, first, second});
+                  {QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-n"), QStringLiteral("1"),
+                   QStringLiteral("-o"), out, first, second});
     while (!QFileInfo::exists(out + QStringLiteral("/First-0001.pptx")) && process.state() != QProcess::NotRunning)
         process.waitForFinished(5);
     ASSERT_TRUE(QFile::remove(second));
@@ -335,6 +337,31 @@ TEST(BadOutputProgram, AnInputRemovedWhileTheJobRunsIsReported) {
     EXPECT_TRUE(err.contains(QRegularExpression(QStringLiteral("Second\\.pptx.*(cannot be found|not found)"))))
         << err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 300);
+    EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
+}
+
+// A deck of 20,000 slides splits into whole, valid pieces (its time and memory are measured in the
+// benchmarks).
+TEST(BigDeckProgram, TwentyThousandSlidesSplitIntoWholePieces) {
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString deck = dir.filePath(QStringLiteral("Huge.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(20000), deck);
+    const QString out = dir.filePath(QStringLiteral("out"));
+
+    const Outcome run =
+        RunProgram({QStringLiteral("-n"), QStringLiteral("6000"), QStringLiteral("-o"), out, deck}, temp.path());
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList pieces = {QStringLiteral("Huge-0001.pptx"), QStringLiteral("Huge-0002.pptx"),
+                                QStringLiteral("Huge-0003.pptx"), QStringLiteral("Huge-0004.pptx")};
+    ASSERT_EQ(FilesBeneath(out), pieces);
+    const std::vector<qsizetype> slides = {6000, 6000, 6000, 2000};
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        const fixtures::PackageCheck check = fixtures::CheckPackage(out + u'/' + pieces[qsizetype(i)]);
+        EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(u'\n').toStdString();
+        EXPECT_EQ(check.slideParts.size(), slides[i]);
+    }
     EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
 }
 

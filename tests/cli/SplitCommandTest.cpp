@@ -1,5 +1,7 @@
 #include "cli/SplitCommand.h"
 
+#include "cli/FilesAtOnce.h"
+
 #include "split/FakeModel.h"
 #include "support/QtPrinters.h"
 
@@ -47,6 +49,9 @@ TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
     EXPECT_TRUE(defaults.outFolder.isEmpty());
     EXPECT_EQ(defaults.links, LinkMode::Pieces);
     EXPECT_TRUE(defaults.ranges.empty() && !defaults.bySection && !defaults.verbose);
+    EXPECT_EQ(defaults.jobs, 0);  // the number of cores
+    for (const QStringList& jobs : {Args({"-j", "3", "x"}), Args({"--jobs=3", "x"}), Args({"-j3", "x"})})
+        EXPECT_EQ(std::get<Options>(ParseArguments(jobs)).jobs, 3) << jobs.join(u' ').toStdString();
 
     const auto modes =
         std::get<Options>(ParseArguments(Args({"--ranges", "10-12, 1-5,8", "--links", "none", "--verbose", "x"})));
@@ -84,6 +89,9 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"--by-section", "--ranges", "1", "x"}), "choose one of -n, --by-section and --ranges"},
         {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section and --ranges"},
         {Args({"--links", "all", "x"}), "--links takes pieces or none, not 'all'"},
+        {Args({"-j", "0", "x"}), "--jobs takes a whole number of 1 or more, not '0'"},
+        {Args({"--jobs", "x", "y"}), "--jobs takes a whole number of 1 or more, not 'x'"},
+        {Args({"x", "-j"}), "-j needs a number"},
     };
     for (const auto& [args, problem] : cases) {
         const auto parsed = ParseArguments(args);
@@ -111,6 +119,23 @@ TEST(SectionNames, AreMadeSafeForFileNames) {
     EXPECT_EQ(SafeSectionName(QStringLiteral("Q1/Q2: <a|b> \"c\" *?\\")), QStringLiteral("Q1_Q2_ _a_b_ _c_ ___"));
     EXPECT_EQ(SafeSectionName(QStringLiteral("Ends with dots... ")), QStringLiteral("Ends with dots"));
     EXPECT_EQ(SafeSectionName(QString(200, u'x')).size(), kSectionNameLimit);
+}
+
+// Files whose pieces could take the same names go to one slot, in input order; the others each
+// make a group of their own.
+TEST(SameNameGroups, KeepFilesWhosePiecesShareNamesTogether) {
+    using Groups = std::vector<std::vector<int>>;
+    const std::pair<QStringList, Groups> cases[] = {
+        {Args({"/a/One.pptx", "/a/Two.pptx", "/a/Three.pptx"}), Groups{{0}, {1}, {2}}},
+        {Args({"/a/Talk.pptx", "/a/Other.pptx", "/b/talk.PPT"}), Groups{{0, 2}, {1}}},
+        // Deck-0001.pptx's pieces are named as Deck.pptx's pieces with a suffix can be.
+        {Args({"/a/Deck-0001.pptx", "/a/Other.pptx", "/b/Deck.pptx", "/b/Deck-notes-x.pptx"}),
+         Groups{{0, 2, 3}, {1}}},
+        {Args({"/a/my-talk.pptx", "/a/my-deck.pptx"}), Groups{{0}, {1}}},
+        {Args({}), Groups{}},
+    };
+    for (const auto& [files, groups] : cases)
+        EXPECT_EQ(SameNameGroups(files), groups) << files.join(u' ').toStdString();
 }
 
 class CommandJob : public ::testing::Test {

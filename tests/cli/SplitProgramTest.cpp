@@ -95,7 +95,7 @@ TEST_F(SplitProgram, HelpAndVersion) {
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: drennic-split [options] PATH...\n")));
     for (const char* option :
          {"--every <N>", "--by-section", "--ranges <LIST>", "--links <pieces|none>", "--out <DIR>", "--ext <EXT>",
-          "--format <KIND>", "--dry-run", "--json", "--quiet", "--verbose", "--help", "--version"})
+          "--format <KIND>", "--jobs <N>", "--dry-run", "--json", "--quiet", "--verbose", "--help", "--version"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
     EXPECT_TRUE(help.out.contains(QStringLiteral("\nExamples:\n")));
     const Outcome version = RunProgram({QStringLiteral("--version")});
@@ -110,6 +110,8 @@ TEST_F(SplitProgram, UsageErrorsExitWithTwoAndAOneLineHint) {
         {QStringLiteral("--every"), QStringLiteral("ten"), QStringLiteral("x.pptx")},
         {QStringLiteral("--bogus"), QStringLiteral("x.pptx")},
         {QStringLiteral("--ranges"), QStringLiteral("3-1"), QStringLiteral("x.pptx")},
+        {QStringLiteral("-j"), QStringLiteral("0"), QStringLiteral("x.pptx")},
+        {QStringLiteral("--jobs"), QStringLiteral("x"), QStringLiteral("x.pptx")},
     };
     for (const QStringList& args : cases) {
         const Outcome run = RunProgram(args, dir.path());
@@ -176,6 +178,58 @@ TEST_F(SplitProgram, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
     std::vector<int> slides;
     for (const QJsonObject& line : pieces.JsonLines()) slides.push_back(line[QStringLiteral("slides")].toInt());
     EXPECT_EQ(slides, (std::vector<int>{3, 1}));
+}
+
+// A package's entries in order: names, CRCs, sizes and methods (what it holds, not when it was written).
+QString EntriesOf(const QString& package) {
+    QString text;
+    for (const drennic::fixtures::PackageEntry& entry : drennic::fixtures::PackageEntries(package))
+        text += QStringLiteral("%1 %2 %3 %4\n").arg(entry.name).arg(entry.crc).arg(entry.compressedSize).arg(entry.method);
+    return text;
+}
+
+// Two files at once give what one at a time gives: the same pieces, the same messages and results
+// in input order, and the same exit status. Two inputs named alike write the same piece names: the
+// later one's pieces are the ones left, as one at a time leaves them.
+TEST_F(SplitProgram, TwoFilesAtOnceGiveWhatOneAtATimeGives) {
+    using drennic::fixtures::BuildDeck;
+    QDir().mkpath(dir.filePath(QStringLiteral("in/a")));
+    QDir().mkpath(dir.filePath(QStringLiteral("in/b")));
+    BuildDeck(drennic::fixtures::FeatureDeck(), dir.filePath(QStringLiteral("in/a/Jumps.pptx")));
+    BuildDeck(drennic::fixtures::PlainDeck(4), dir.filePath(QStringLiteral("in/a/Talk.pptx")));
+    QFile bad(dir.filePath(QStringLiteral("in/a/Broken.pptx")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("this is not a presentation");
+    bad.close();
+    BuildDeck(drennic::fixtures::PlainDeck(5), dir.filePath(QStringLiteral("in/b/Talk.pptx")));
+    BuildDeck(drennic::fixtures::PlainDeck(3), dir.filePath(QStringLiteral("in/b/Plain.pptx")));
+
+    struct Run {
+        Outcome outcome;
+        std::map<QString, QString> pieces;  // name -> entries
+    };
+    const auto split = [&](const char* jobs, const char* format) {
+        const QString out = dir.filePath(QStringLiteral("out"));  // one name for all runs: it is in the output
+        Run run{RunProgram({QStringLiteral("-j"), QString::fromLatin1(jobs), QString::fromLatin1(format),
+                            QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out,
+                            dir.filePath(QStringLiteral("in"))}),
+                {}};
+        for (const QString& piece : QDir(out).entryList(QDir::Files)) run.pieces[piece] = EntriesOf(out + u'/' + piece);
+        EXPECT_TRUE(QDir(out).removeRecursively());
+        return run;
+    };
+    for (const char* format : {"--json", "-q"}) {
+        SCOPED_TRACE(format);
+        const Run one = split("1", format);
+        const Run two = split("2", format);
+        EXPECT_EQ(one.outcome.exitCode, 1);
+        EXPECT_EQ(two.outcome.exitCode, one.outcome.exitCode);
+        EXPECT_EQ(two.outcome.out, one.outcome.out);
+        EXPECT_EQ(two.outcome.err, one.outcome.err);
+        EXPECT_TRUE(two.outcome.err.contains(QStringLiteral("Broken.pptx")));
+        EXPECT_EQ(two.pieces, one.pieces);
+        EXPECT_EQ(two.pieces.size(), 4u + 2u + 3u);  // Jumps (7 slides), Plain, Talk from b/
+    }
 }
 
 // One piece per section that holds slides, in order, named after it and holding that section only;

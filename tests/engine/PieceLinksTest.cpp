@@ -142,11 +142,16 @@ TEST(PieceLinks, LinksOffGiveTheSavedPiecesAndDecksWithoutCrossJumpsAreTheSameEi
         const QStringList plain = Split(spec, dir.path(), 2, false);
         ASSERT_EQ(linked.size(), plain.size());
         for (int p = 0; p < plain.size(); ++p) {
-            QFile a(linked[p]), b(plain[p]);
-            ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            // Entries by name and checksum: whole files differ in the entries' write times.
+            const auto entries = [](const QString& path) {
+                QStringList out;
+                for (const fixtures::PackageEntry& e : fixtures::PackageEntries(path))
+                    out << e.name + u' ' + QString::number(e.crc);
+                return out;
+            };
             // In the feature deck only the third piece (slides 5 and 6) has no jump leaving it.
             const bool same = plainDeck || p == 2;
-            EXPECT_EQ(a.readAll() == b.readAll(), same) << "piece " << p + 1;
+            EXPECT_EQ(entries(linked[p]) == entries(plain[p]), same) << "piece " << p + 1;
         }
         if (plainDeck) continue;
         // Off: the jumps leaving a piece are links that do nothing, as the pieces were saved.

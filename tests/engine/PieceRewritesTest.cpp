@@ -265,9 +265,17 @@ const char* const kSlideWithLinks =
     "<p:pic><p:blipFill><a:blip r:embed=\"rId2\"/></p:blipFill></p:pic>"
     "</p:spTree></p:cSld></p:sld>";
 
+// A lookup of dead links from a table: relationship id -> the source slide it aimed at.
+DeadLinkLookup DeadLinks(std::map<std::string, int> table) {
+    return [table = std::move(table)](const char* relId) {
+        auto it = table.find(relId);
+        return it == table.end() ? kLiveLink : it->second;
+    };
+}
+
 TEST(LinkRewrites, LinksThroughDroppedRelationshipsBecomeInertAndJumpsAreReported) {
     const XmlDoc source = Parse(kSlideWithLinks);
-    const DeadLinksRewrite rewrite = MakeDeadLinksInert(*source, {{"rId2", 6}, {"rId4", -1}});
+    const DeadLinksRewrite rewrite = MakeDeadLinksInert(*source, DeadLinks({{"rId2", 6}, {"rId4", -1}}));
     ASSERT_TRUE(rewrite.doc);
     const std::vector<pugi::xml_node> links = HyperlinkElements(*rewrite.doc);
     ASSERT_EQ(links.size(), 3u);
@@ -287,13 +295,13 @@ TEST(LinkRewrites, LinksThroughDroppedRelationshipsBecomeInertAndJumpsAreReporte
 
 TEST(LinkRewrites, DroppedRelationshipsThatArePartOfASlideListOrUnusedChangeNothingElse) {
     const XmlDoc unused = Parse(kSlideWithLinks);
-    EXPECT_FALSE(MakeDeadLinksInert(*unused, {{"rId9", 1}}).doc);
+    EXPECT_FALSE(MakeDeadLinksInert(*unused, DeadLinks({{"rId9", 1}})).doc);
 
     const XmlDoc outline = Parse("<p:viewPr " NS_P " " NS_R
                                  "><p:outlineViewPr><p:sldLst><p:sld r:id=\"rId1\"/>"
                                  "<p:sld r:id=\"rId2\" collapse=\"1\"/><p:sld r:id=\"rId3\"/></p:sldLst>"
                                  "</p:outlineViewPr></p:viewPr>");
-    const DeadLinksRewrite rewrite = MakeDeadLinksInert(*outline, {{"rId1", 0}, {"rId3", 2}});
+    const DeadLinksRewrite rewrite = MakeDeadLinksInert(*outline, DeadLinks({{"rId1", 0}, {"rId3", 2}}));
     ASSERT_TRUE(rewrite.doc);
     EXPECT_EQ(Text(*rewrite.doc), Text(*Parse("<p:viewPr " NS_P " " NS_R "><p:outlineViewPr><p:sldLst>"
                                               "<p:sld r:id=\"rId2\" collapse=\"1\"/></p:sldLst>"

@@ -82,15 +82,20 @@ Relationships PackageReader::parseRelationships(const pugi::xml_document& doc, c
 }
 
 int PackageReader::relationshipPosition(const QString& part, const char* id) const {
+    const RelationshipIndex& index = relationshipIndex(part);
+    auto found = index.find(id);
+    return found == index.end() ? -1 : found->second;
+}
+
+const PackageReader::RelationshipIndex& PackageReader::relationshipIndex(const QString& part) const {
     auto it = relationshipPositions_.find(part);
     if (it == relationshipPositions_.end()) {
-        std::unordered_map<std::string, int> positions;
+        RelationshipIndex positions;
         const Relationships& rels = relationships(part);
         for (std::size_t i = 0; i < rels.size(); ++i) positions.emplace(rels[i].id.toStdString(), int(i));
         it = relationshipPositions_.emplace(part, std::move(positions)).first;
     }
-    auto found = it->second.find(id);
-    return found == it->second.end() ? -1 : found->second;
+    return it->second;
 }
 
 void PackageReader::forgetRelationships(const QString& part) const {

@@ -70,6 +70,10 @@ public:
     Relationships parseRelationships(const pugi::xml_document& doc, const QString& part) const;
     // The position in relationships(part) of the relationship with that id; -1 when none.
     int relationshipPosition(const QString& part, const char* id) const;
+    // UTF-8 id -> the position of the first relationship of the part with that id; built once, the
+    // reference holds until the part's relationships are forgotten.
+    using RelationshipIndex = std::unordered_map<std::string, int>;
+    const RelationshipIndex& relationshipIndex(const QString& part) const;
     // Forgets the part's parsed relationships (parsed again when asked for); no reference to them
     // may be in use.
     void forgetRelationships(const QString& part) const;
@@ -80,7 +84,7 @@ private:
     std::unique_ptr<ZipReader> zip_;
     ContentTypes contentTypes_;
     mutable std::map<QString, Relationships> relationships_;  // a map: references to entries stay valid
-    mutable std::map<QString, std::unordered_map<std::string, int>> relationshipPositions_;  // by UTF-8 id
+    mutable std::map<QString, RelationshipIndex> relationshipPositions_;
     mutable DocumentCache documents_;
 };
 
