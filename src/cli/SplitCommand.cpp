@@ -317,9 +317,9 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
 // What every way of running the job shares: its files, where their pieces go, and what it has
 // written so far.
 struct Job {
-    Job(const Options& options, ConsoleHost& host, Console& console)
-        : options(options), host(host), console(console),
-          progress(console.err, console.errIsTerminal && !options.quiet) {}
+    Job(const Options& jobOptions, ConsoleHost& jobHost, Console& jobConsole)
+        : options(jobOptions), host(jobHost), console(jobConsole),
+          progress(jobConsole.err, jobConsole.errIsTerminal && !jobOptions.quiet) {}
 
     // Writes a file's result (its summary or JSON line) and notes whether it failed.
     void Write(const FileOutcome& outcome) {
