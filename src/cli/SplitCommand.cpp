@@ -318,7 +318,9 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
 // written so far.
 struct Job {
     Job(const Options& jobOptions, ConsoleHost& jobHost, Console& jobConsole)
-        : options(jobOptions), host(jobHost), console(jobConsole),
+        : options(jobOptions),
+          host(jobHost),
+          console(jobConsole),
           progress(jobConsole.err, jobConsole.errIsTerminal && !jobOptions.quiet) {}
 
     // Writes a file's result (its summary or JSON line) and notes whether it failed.
