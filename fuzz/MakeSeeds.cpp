@@ -56,12 +56,13 @@ std::vector<std::pair<QString, QByteArray>> SniffSeeds(const QString& packageSee
         if (file.open(QIODevice::ReadOnly)) odp = file.readAll();
         QFile::remove(odpPath);
     }
-    return {{QStringLiteral("legacy.ppt"), CompoundFileStart("PowerPoint Document")},
-            {QStringLiteral("encrypted.ppt"), CompoundFileStart("EncryptedPackage")},
-            {QStringLiteral("word.doc"), CompoundFileStart("WordDocument")},
-            {QStringLiteral("package.pptx"), package.readAll()},
-            {QStringLiteral("document.odp"), odp},
-            {QStringLiteral("flat.fodp"), "<?xml version=\"1.0\"?>\n<office:document office:mimetype=\"" + mime + "\"/>"}};
+    return {
+        {QStringLiteral("legacy.ppt"), CompoundFileStart("PowerPoint Document")},
+        {QStringLiteral("encrypted.ppt"), CompoundFileStart("EncryptedPackage")},
+        {QStringLiteral("word.doc"), CompoundFileStart("WordDocument")},
+        {QStringLiteral("package.pptx"), package.readAll()},
+        {QStringLiteral("document.odp"), odp},
+        {QStringLiteral("flat.fodp"), "<?xml version=\"1.0\"?>\n<office:document office:mimetype=\"" + mime + "\"/>"}};
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {

@@ -40,7 +40,7 @@ struct SharedState {
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t firstUntaken = 0;
-    std::vector<char> taken;  // by group
+    std::vector<char> taken;       // by group
     std::optional<int> stoppedAt;  // the file that stopped the job
     std::vector<char> finished;
     std::vector<int> working;  // by slot; -1 for none
@@ -174,7 +174,8 @@ std::vector<std::vector<int>> SameNameGroups(const QStringList& files) {
     for (int i = 0; i < count; ++i) {
         const QString& stem = stems[i];
         for (qsizetype end = stem.indexOf(u'-'); end >= 0; end = stem.indexOf(u'-', end + 1))
-            if (const auto it = firstWithStem.constFind(stem.left(end)); it != firstWithStem.cend()) joined.join(i, *it);
+            if (const auto it = firstWithStem.constFind(stem.left(end)); it != firstWithStem.cend())
+                joined.join(i, *it);
         joined.join(i, firstWithStem.value(stem));
     }
     std::vector<std::vector<int>> groups;

@@ -352,7 +352,9 @@ struct Job {
     bool anyFailure = false;
 };
 
-FileOutcome StartOutcome(const QString& path) { return FileOutcome{path, std::nullopt, {}, {}, std::nullopt, QString()}; }
+FileOutcome StartOutcome(const QString& path) {
+    return FileOutcome{path, std::nullopt, {}, {}, std::nullopt, QString()};
+}
 
 // Collects the inputs, reports the paths that do not exist and makes the output folder; false
 // (said on the error stream) when the folder cannot be made.
@@ -415,7 +417,10 @@ struct SlotResult {
 class SplitSlot : public SlotWorker {
 public:
     SplitSlot(const Job& job, const Backend& backend, std::vector<SlotResult>& results, std::atomic<int>& piecesSaved)
-        : job_(job), backend_(backend), automation_(backend.makeAutomation(job.options)), results_(results),
+        : job_(job),
+          backend_(backend),
+          automation_(backend.makeAutomation(job.options)),
+          results_(results),
           piecesSaved_(piecesSaved) {}
     ~SplitSlot() override { automation_->EndJob(); }
 
@@ -470,23 +475,23 @@ void SplitAtOnce(Job& job, const Backend& backend, std::vector<std::vector<int>>
     std::vector<long long> weights = GroupBytes(job, groups);
     std::atomic<int> piecesSaved{0};
     bool programEnded = false;
-    const FilesAtOnceJob filesAtOnce{
-        std::move(groups),
-        std::move(weights),
-        slots,
-        [&] { return std::make_unique<SplitSlot>(job, backend, results, piecesSaved); },
-        [&](int index) {
-            SlotResult& result = results[std::size_t(index)];
-            job.progress.Clear();
-            job.console.err << result.messages;
-            job.console.err.flush();
-            programEnded = result.programEnded;
-            if (!programEnded) job.Write(result.outcome);
-            result = SlotResult{};
-        },
-        [&](int finished, const std::vector<int>& working) {
-            job.progress.Show(finished, job.total(), ProgressText(job, piecesSaved, working));
-        }};
+    const FilesAtOnceJob filesAtOnce{std::move(groups),
+                                     std::move(weights),
+                                     slots,
+                                     [&] { return std::make_unique<SplitSlot>(job, backend, results, piecesSaved); },
+                                     [&](int index) {
+                                         SlotResult& result = results[std::size_t(index)];
+                                         job.progress.Clear();
+                                         job.console.err << result.messages;
+                                         job.console.err.flush();
+                                         programEnded = result.programEnded;
+                                         if (!programEnded) job.Write(result.outcome);
+                                         result = SlotResult{};
+                                     },
+                                     [&](int finished, const std::vector<int>& working) {
+                                         job.progress.Show(finished, job.total(),
+                                                           ProgressText(job, piecesSaved, working));
+                                     }};
     RunFilesAtOnce(filesAtOnce);
     if (programEnded) throw ProgramEnded();
 }

@@ -129,8 +129,7 @@ TEST(SameNameGroups, KeepFilesWhosePiecesShareNamesTogether) {
         {Args({"/a/One.pptx", "/a/Two.pptx", "/a/Three.pptx"}), Groups{{0}, {1}, {2}}},
         {Args({"/a/Talk.pptx", "/a/Other.pptx", "/b/talk.PPT"}), Groups{{0, 2}, {1}}},
         // Deck-0001.pptx's pieces are named as Deck.pptx's pieces with a suffix can be.
-        {Args({"/a/Deck-0001.pptx", "/a/Other.pptx", "/b/Deck.pptx", "/b/Deck-notes-x.pptx"}),
-         Groups{{0, 2, 3}, {1}}},
+        {Args({"/a/Deck-0001.pptx", "/a/Other.pptx", "/b/Deck.pptx", "/b/Deck-notes-x.pptx"}), Groups{{0, 2, 3}, {1}}},
         {Args({"/a/my-talk.pptx", "/a/my-deck.pptx"}), Groups{{0}, {1}}},
         {Args({}), Groups{}},
     };

@@ -184,7 +184,8 @@ TEST_F(SplitProgram, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
 QString EntriesOf(const QString& package) {
     QString text;
     for (const drennic::fixtures::PackageEntry& entry : drennic::fixtures::PackageEntries(package))
-        text += QStringLiteral("%1 %2 %3 %4\n").arg(entry.name).arg(entry.crc).arg(entry.compressedSize).arg(entry.method);
+        text +=
+            QStringLiteral("%1 %2 %3 %4\n").arg(entry.name).arg(entry.crc).arg(entry.compressedSize).arg(entry.method);
     return text;
 }
 
