@@ -57,14 +57,14 @@ TEST_F(Form1Startup, StoredSelectionAndFolderAreShownAsStored) {
 TEST_F(Form1Startup, BadStoredSelectionIsReportedOnceAtLine164AndStartupGoesOn) {
     for (const char* stored : {"abc", "16"}) {
         SCOPED_TRACE(stored);
-        ScriptedHost host;
+        ScriptedHost caseHost;  // a fresh host per stored value
         SaveSetting(QStringLiteral("Combo1"), QString::fromLatin1(stored));
         SaveSetting(QStringLiteral("Text1"), QStringLiteral("/out/"));
-        Form1 form(host);
+        Form1 form(caseHost);
         form.SetAutomation(&automation);
         form.Form_Load();
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_TRUE(host.messages[0].text.contains(
+        ASSERT_EQ(caseHost.messages.size(), 1u);
+        EXPECT_TRUE(caseHost.messages[0].text.contains(
             QStringLiteral("\r\nin Fenmoral2021/08/31.Form1.Form_Load at line 164\r\r")));
         EXPECT_EQ(form.Combo1->currentIndex(), -1);
         EXPECT_EQ(form.Text1->text(), QStringLiteral("/out/"));
