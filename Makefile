@@ -28,10 +28,13 @@ test: build
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRENNIC_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	# LeakSanitizer's stop-the-world tracer can crash at exit on some virtual machines ("Tracer
+	# caught signal 11", a fatal error rather than a finding): a failed test runs once more, so a
+	# real leak, which repeats, still fails.
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 900
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:2
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
