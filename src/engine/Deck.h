@@ -45,6 +45,8 @@ public:
     // The bytes to write for a part that changed or was added.
     QByteArray changedBytes(const QString& part) const;
     bool isChanged(const QString& part) const { return dirty_.count(part) || added_.count(part); }
+    // True when no part was changed or added: the deck shows its package's own slides as they are.
+    bool holdsOnlySourceParts() const { return dirty_.empty() && added_.empty(); }
 
     // The deck's own copy of an XML part, loaded on first use; changes need markChanged.
     pugi::xml_document& xml(const QString& part);

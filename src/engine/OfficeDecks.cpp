@@ -17,9 +17,10 @@ std::shared_ptr<Deck> OfficeDecks::Open(const QString& fileName) {
                           .arg(QFileInfo(fileName).fileName()));
     if (!office::NeedsOffice(content)) return std::make_shared<Deck>(Package::Open(fileName));
 
-    std::erase_if(converted_, [](const auto& entry) { return entry.second.first.expired(); });
+    std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
     auto package = Package::Open(Converter().ToPackage(fileName, content));
-    converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()}};
+    converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()},
+                                 QFileInfo(fileName).absoluteFilePath()};
     auto deck = std::make_shared<Deck>(package);
     deck->setFilePath(QFileInfo(fileName).absoluteFilePath());
     return deck;
@@ -31,7 +32,8 @@ std::optional<SavedPiece> OfficeDecks::Save(Deck& deck, const QString& target) {
     if (!deck.package())
         throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
                           .arg(QFileInfo(target).fileName()));
-    Converter().SaveVia([&](const QString& package) { SaveDeck(deck, package); }, target, format);
+    if (!SaveCutFromSource(deck, target, format))
+        Converter().SaveVia([&](const QString& package) { SaveDeck(deck, package); }, target, format);
     deck.setFilePath(QFileInfo(target).absoluteFilePath());
     return std::nullopt;
 }
@@ -46,13 +48,32 @@ office::OfficeConverter& OfficeDecks::Converter() {
     return *converter_;
 }
 
+const OfficeDecks::Conversion* OfficeDecks::ConversionOf(const Deck& deck) const {
+    auto it = converted_.find(deck.package().get());
+    if (it == converted_.end() || it->second.package.expired()) return nullptr;
+    return &it->second;
+}
+
 // A piece takes the origin of the deck its slides came from.
 office::Origin OfficeDecks::OriginOf(const Deck& deck) const {
     const Package* package = deck.package().get();
     if (!package) return {};
-    auto it = converted_.find(package);
-    if (it != converted_.end() && !it->second.first.expired()) return it->second.second;
+    if (const Conversion* conversion = ConversionOf(deck)) return conversion->origin;
     return office::Origin{PresentationContent::Package, QFileInfo(package->filePath()).suffix()};
+}
+
+// Slides of a converted file, unchanged and in their order, are saved by LibreOffice from the file
+// it opened: one reading of the file in all instead of a package written and read back per piece,
+// and the slides do not pass through the package format on their way back.
+bool OfficeDecks::SaveCutFromSource(const Deck& deck, const QString& target, office::OfficeFormat format) {
+    const Conversion* conversion = ConversionOf(deck);
+    if (!conversion || !deck.holdsOnlySourceParts() || deck.slides().empty()) return false;
+    std::vector<int> positions;
+    for (const SourceSlide& slide : deck.slides()) {
+        if (!positions.empty() && slide.index <= positions.back()) return false;
+        positions.push_back(slide.index);
+    }
+    return Converter().SaveCut(conversion->sourceFile, positions, target, format);
 }
 
 }  // namespace drennic::engine

@@ -24,11 +24,18 @@ public:
 
 private:
     office::OfficeConverter& Converter();
+    struct Conversion {
+        std::weak_ptr<Package> package;
+        office::Origin origin;
+        QString sourceFile;
+    };
+    const Conversion* ConversionOf(const Deck& deck) const;
     office::Origin OriginOf(const Deck& deck) const;
+    bool SaveCutFromSource(const Deck& deck, const QString& target, office::OfficeFormat format);
 
     std::unique_ptr<office::OfficeConverter> converter_;
     // What converted packages were made from.
-    std::map<const Package*, std::pair<std::weak_ptr<Package>, office::Origin>> converted_;
+    std::map<const Package*, Conversion> converted_;
 };
 
 }  // namespace drennic::engine

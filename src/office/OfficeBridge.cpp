@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QUuid>
@@ -66,11 +67,29 @@ void OfficeBridge::Start() {
                       ready.value(QStringLiteral("error")).toString()};
 }
 
-QString OfficeBridge::Convert(const QString& source, const QString& target, const QString& filter, double seconds) {
-    const QJsonObject request{{QStringLiteral("op"), QStringLiteral("convert")},
-                              {QStringLiteral("source"), source},
-                              {QStringLiteral("target"), target},
-                              {QStringLiteral("filter"), filter}};
+QString OfficeBridge::Convert(const QString& source, const QString& target, const QString& filter, double seconds,
+                             bool keepSource) {
+    QJsonObject request{{QStringLiteral("op"), QStringLiteral("convert")},
+                        {QStringLiteral("source"), source},
+                        {QStringLiteral("target"), target},
+                        {QStringLiteral("filter"), filter}};
+    if (keepSource) request.insert(QStringLiteral("keep"), true);
+    return Ask(request, seconds);
+}
+
+QString OfficeBridge::Cut(const QString& source, const std::vector<int>& positions, const QString& target,
+                          const QString& filter, double seconds) {
+    QJsonArray slides;
+    for (int position : positions) slides.append(position);
+    return Ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("cut")},
+                           {QStringLiteral("source"), source},
+                           {QStringLiteral("slides"), slides},
+                           {QStringLiteral("target"), target},
+                           {QStringLiteral("filter"), filter}},
+               seconds);
+}
+
+QString OfficeBridge::Ask(const QJsonObject& request, double seconds) {
     process_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     const QJsonObject answer = ReadReply(seconds);
     if (answer.value(QStringLiteral("ok")).toBool()) return QString();

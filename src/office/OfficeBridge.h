@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <vector>
 
 namespace drennic::office {
 
@@ -37,12 +38,19 @@ public:
 
     // Converts `source` to `target` with the export filter. Returns "" on success or LibreOffice's
     // reason when it cannot read or write the file; throws BridgeError when LibreOffice fails.
-    QString Convert(const QString& source, const QString& target, const QString& filter, double seconds);
+    // `keepSource` leaves the source open in LibreOffice for cuts from it.
+    QString Convert(const QString& source, const QString& target, const QString& filter, double seconds,
+                    bool keepSource = false);
+    // Saves the slides of `source` at `positions` (0-based, increasing) alone to `target` with the
+    // export filter, the source opened once and kept open. Answers as Convert.
+    QString Cut(const QString& source, const std::vector<int>& positions, const QString& target, const QString& filter,
+                double seconds);
 
     // Asks LibreOffice to end, and ends the process group when it does not within a short bound.
     void Stop();
 
 private:
+    QString Ask(const QJsonObject& request, double seconds);
     QJsonObject ReadReply(double seconds);
     void Kill();
 

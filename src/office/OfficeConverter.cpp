@@ -83,14 +83,15 @@ OfficeBridge& OfficeConverter::Bridge(const Task& task) {
     return *bridge_;
 }
 
-void OfficeConverter::Convert(const QString& source, const QString& target, const QString& filter, const Task& task) {
+void OfficeConverter::Convert(const QString& source, const QString& target, const QString& filter, const Task& task,
+                              bool keepSource) {
     const QString& name = task.name;
     const QString& doing = task.doing;
     const QString& kind = task.kind;
     const double bound = settings_.ConversionBound(QFileInfo(source).size());
     QString refused;
     try {
-        refused = Bridge(task).Convert(source, target, filter, bound);
+        refused = Bridge(task).Convert(source, target, filter, bound, keepSource);
     } catch (const BridgeError& error) {
         bridge_.reset();  // the next conversion gets a fresh LibreOffice
         // A package just written by the engine is sound; LibreOffice 7.4 now and then stalls after
@@ -99,7 +100,7 @@ void OfficeConverter::Convert(const QString& source, const QString& target, cons
         if (stalled && task.retry) {
             Task again = task;
             again.retry = false;
-            Convert(source, target, filter, again);
+            Convert(source, target, filter, again, keepSource);
             return;
         }
         switch (error.kind) {
@@ -134,7 +135,7 @@ QString OfficeConverter::ToPackage(const QString& source, PresentationContent co
     if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(kind));
     QString package = QDir(NewFolder()).filePath(FileName(source));
     Convert(QFileInfo(source).absoluteFilePath(), package, QString::fromLatin1(kPackageFilter),
-            Task{kind, QStringLiteral("open"), FileName(source)});
+            Task{kind, QStringLiteral("open"), FileName(source)}, true);
     return package;
 }
 
@@ -155,6 +156,27 @@ void OfficeConverter::SaveVia(const std::function<void(const QString&)>& writePa
             Task{kind, QStringLiteral("save"), FileName(target), true});
     PublishAtomically(converted, target);
     folder.removeRecursively();
+}
+
+bool OfficeConverter::SaveCut(const QString& source, const std::vector<int>& positions, const QString& target,
+                              OfficeFormat format) {
+    if (format == OfficeFormat::FlatOpenDocument || settings_.soffice.isEmpty()) return false;
+    const QString kind = KindOfName(target, format);
+    QDir folder(NewFolder());
+    const QString converted = folder.filePath(QStringLiteral("converted") + kind);
+    QString refused;
+    try {
+        refused = Bridge(Task{kind, QStringLiteral("save"), FileName(target)})
+                      .Cut(QFileInfo(source).absoluteFilePath(), positions, converted,
+                           QString::fromLatin1(FilterName(format)), settings_.ConversionBound(QFileInfo(source).size()));
+    } catch (const BridgeError&) {
+        bridge_.reset();  // the caller's next conversion gets a fresh LibreOffice
+        refused = QStringLiteral("stopped");
+    }
+    const bool done = refused.isEmpty() && QFileInfo(converted).isFile();
+    if (done) PublishAtomically(converted, target);
+    folder.removeRecursively();
+    return done;
 }
 
 }  // namespace drennic::office

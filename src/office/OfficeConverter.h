@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace drennic::office {
 
@@ -34,6 +35,11 @@ public:
     // converts it, and the result appears at `target` complete or not at all.
     void SaveVia(const std::function<void(const QString&)>& writePackage, const QString& target, OfficeFormat format);
 
+    // Saves the slides at `positions` (0-based, increasing) of a file ToPackage converted, alone, in
+    // `format`, straight from the document LibreOffice opened: no package is written and read back.
+    // False when LibreOffice could not do it; nothing is written then.
+    bool SaveCut(const QString& source, const std::vector<int>& positions, const QString& target, OfficeFormat format);
+
     // Ends LibreOffice and removes the job's folder.
     void Stop();
 
@@ -46,7 +52,8 @@ private:
         QString name;        // the user's file
         bool retry = false;  // once more with a fresh LibreOffice after a stall or crash
     };
-    void Convert(const QString& source, const QString& target, const QString& filter, const Task& task);
+    void Convert(const QString& source, const QString& target, const QString& filter, const Task& task,
+                 bool keepSource = false);
     OfficeBridge& Bridge(const Task& task);
 
     OfficeSettings settings_;

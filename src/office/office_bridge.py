@@ -4,6 +4,10 @@ Started as: python3 office_bridge.py SOFFICE PROFILE_URL PIPE_NAME
 It starts LibreOffice (as its own child, in the caller's process group), connects to it over a
 private pipe, and answers one JSON request per line on stdin with one JSON line on stdout:
   {"op": "convert", "source": PATH, "target": PATH, "filter": NAME}  -> {"ok": true} | {"ok": false, "error": TEXT}
+      with "keep": true the source stays open afterwards, for cuts
+  {"op": "cut", "source": PATH, "slides": [0-based positions, increasing], "target": PATH, "filter": NAME}
+      -> the same answers; saves the source's listed slides alone (the other slides are deleted, the
+         document saved, and the deletion undone), opening the source first when it is not open
   {"op": "quit"}                                                     -> LibreOffice ends, then the bridge
 End of input counts as "quit", so LibreOffice never outlives the program that asked for it.
 The first line written is {"ready": true}, or {"ok": false, "error": TEXT, "setup": true} when
@@ -53,23 +57,111 @@ def connect(office, pipe):
     url = "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe
     while True:  # the caller bounds the wait
         try:
-            context = resolver.resolve(url)
-            return context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+            return resolver.resolve(url)
         except NoConnectException:
             if office.poll() is not None:
                 raise RuntimeError("LibreOffice ended while starting (exit status %d)" % office.returncode)
             time.sleep(0.05)
 
 
-def convert(desktop, source, target, filter_name):
-    doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0,
-                                       props(Hidden=True, ReadOnly=True, MacroExecutionMode=0))
-    if doc is None:
+KEPT_DOCUMENTS = 2
+
+
+def load(context, source):
+    """Opens a presentation as a document without a window or view.
+
+    A document opened in a (hidden) frame gets a view whose idle handler keeps re-laying out the
+    slides between requests; a save after such a pause drew the preview picture for tens of
+    seconds. A bare document has no view, so it must be given its import filter."""
+    url = uno.systemPathToFileUrl(source)
+    detection = context.ServiceManager.createInstanceWithContext("com.sun.star.document.TypeDetection", context)
+    type_name = detection.queryTypeByDescriptor(props(URL=url), True)[0]
+    filter_name = dict((p.Name, p.Value) for p in detection.getByName(type_name)).get("PreferredFilter") \
+        if type_name else None
+    if not filter_name:
         raise RuntimeError("LibreOffice cannot read the file")
+    doc = context.ServiceManager.createInstanceWithContext("com.sun.star.presentation.PresentationDocument", context)
+    doc.load(props(URL=url, FilterName=filter_name, ReadOnly=True, MacroExecutionMode=0))
+    return doc
+
+
+def store(doc, target, filter_name):
+    doc.storeToURL(uno.systemPathToFileUrl(target), props(FilterName=filter_name, Overwrite=True))
+
+
+class Documents:
+    """Sources kept open for cuts, the most recently used last."""
+
+    def __init__(self):
+        self.open = {}
+
+    def keep(self, source, doc):
+        self.drop(source)
+        self.open[source] = doc
+        while len(self.open) > KEPT_DOCUMENTS:
+            self.drop(next(iter(self.open)))
+
+    def get(self, context, source):
+        doc = self.open.pop(source, None) or load(context, source)
+        self.open[source] = doc
+        return doc
+
+    def drop(self, source):
+        doc = self.open.pop(source, None)
+        if doc is not None:
+            try:
+                doc.close(True)
+            except Exception:
+                pass  # a document LibreOffice lost cannot be closed
+
+    def close_all(self):
+        for source in list(self.open):
+            self.drop(source)
+
+
+def convert(context, documents, request):
+    source = request["source"]
+    doc = load(context, source)
     try:
-        doc.storeToURL(uno.systemPathToFileUrl(target), props(FilterName=filter_name, Overwrite=True))
-    finally:
+        store(doc, request["target"], request["filter"])
+    except Exception:
         doc.close(True)
+        raise
+    if request.get("keep"):
+        documents.keep(source, doc)
+    else:
+        doc.close(True)
+
+
+def cut(context, documents, request):
+    source, wanted = request["source"], request["slides"]
+    doc = documents.get(context, source)
+    pages = doc.DrawPages
+    total = pages.Count
+    if not wanted or any(i < 0 or i >= total for i in wanted) or sorted(set(wanted)) != wanted:
+        raise ValueError("slides %s are not increasing positions among %d" % (wanted, total))
+    removed = [i for i in reversed(range(total)) if i not in set(wanted)]
+    undo = doc.UndoManager
+    if removed:
+        undo.enterUndoContext("cut")
+        try:
+            for i in removed:
+                pages.remove(pages.getByIndex(i))
+        finally:
+            undo.leaveUndoContext()
+    try:
+        store(doc, request["target"], request["filter"])
+    finally:
+        if removed and not restored(doc, undo, total):
+            documents.drop(source)  # never cut from a document that lost slides
+
+
+def restored(doc, undo, total):
+    try:
+        undo.undo()
+        return doc.DrawPages.Count == total
+    except Exception:
+        return False
 
 
 def finish(desktop, office):
@@ -99,7 +191,18 @@ def describe(e):
     return message.strip() or type(e).__name__
 
 
-def serve(desktop, office):
+OPERATIONS = {"convert": convert, "cut": cut}
+
+
+def serve(context, desktop, office):
+    documents = Documents()
+    try:
+        answer_requests(context, desktop, office, documents)
+    finally:
+        documents.close_all()
+
+
+def answer_requests(context, desktop, office, documents):
     for line in sys.stdin:
         if not line.strip():
             continue
@@ -111,7 +214,10 @@ def serve(desktop, office):
         if request.get("op") == "quit":
             return
         try:
-            convert(desktop, request["source"], request["target"], request["filter"])
+            operation = OPERATIONS.get(request.get("op"))
+            if operation is None:
+                raise ValueError("unknown request")
+            operation(context, documents, request)
             reply({"ok": True})
         except Exception as e:
             lost = office.poll() is not None or not answers(desktop)
@@ -129,9 +235,10 @@ def main():
         return 3
     desktop = None
     try:
-        desktop = connect(office, pipe)
+        context = connect(office, pipe)
+        desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
         reply({"ready": True})
-        serve(desktop, office)
+        serve(context, desktop, office)
     except Exception as e:
         reply({"ok": False, "setup": True, "error": describe(e)})
     finally:

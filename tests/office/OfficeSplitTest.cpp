@@ -133,6 +133,32 @@ TEST_F(OfficeSplit, SplitsLegacyAndOpenDocumentDecksIntoPiecesOfTheirOwnFormat) 
     }
 }
 
+// Whether the first slide of what LibreOffice reads from `file` shows its master's shapes.
+bool FirstSlideShowsMasterShapes(const QString& packagePath) {
+    const auto package = engine::Package::Open(packagePath);
+    const auto doc = package->readXml(package->slides().at(0).part);
+    return QByteArray(doc->document_element().attribute("showMasterSp").as_string("1")) != "0";
+}
+
+// Unchanged slides are saved by LibreOffice straight from the deck it opened; a deck the object model
+// changed is saved with its change.
+TEST_F(OfficeSplit, ChangedSlidesOfALegacyDeckAreSavedWithTheirChanges) {
+    const QString input = Copy(kLegacyDeck, QStringLiteral("Deck.ppt"));
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(change ? "changed" : "unchanged");
+        const QString saved = dir.filePath(change ? QStringLiteral("Changed.ppt") : QStringLiteral("Same.ppt"));
+        auto app = automation_->CreateObject(QString::fromLatin1(model::kPresentationClass));
+        auto presentation = app->Presentations()->Open(input);
+        if (change) presentation->Slides()->Item(1)->SetDisplayMasterShapes(model::kFalse);
+        presentation->SaveAs(saved);
+        app->Quit();
+        ASSERT_EQ(office::SniffPresentationFile(saved), PresentationContent::LegacyPresentation);
+        EXPECT_EQ(TextsAsOpened(saved), TextsAsOpened(input));
+        const QString readBack = dir.filePath(QStringLiteral("read/%1.ppsx").arg(readBacks_));
+        EXPECT_EQ(FirstSlideShowsMasterShapes(readBack), !change);
+    }
+}
+
 // A package named .ppt is split as a package, into package pieces named .ppt.
 TEST_F(OfficeSplit, PackageNamedLikeALegacyDeckStaysAPackage) {
     const QString input = Copy(kPackageNamedPpt, QStringLiteral("Package.ppt"));
