@@ -68,7 +68,7 @@ void OfficeBridge::Start() {
 }
 
 QString OfficeBridge::Convert(const QString& source, const QString& target, const QString& filter, double seconds,
-                             bool keepSource) {
+                              bool keepSource) {
     QJsonObject request{{QStringLiteral("op"), QStringLiteral("convert")},
                         {QStringLiteral("source"), source},
                         {QStringLiteral("target"), target},

@@ -166,9 +166,10 @@ bool OfficeConverter::SaveCut(const QString& source, const std::vector<int>& pos
     const QString converted = folder.filePath(QStringLiteral("converted") + kind);
     QString refused;
     try {
-        refused = Bridge(Task{kind, QStringLiteral("save"), FileName(target)})
-                      .Cut(QFileInfo(source).absoluteFilePath(), positions, converted,
-                           QString::fromLatin1(FilterName(format)), settings_.ConversionBound(QFileInfo(source).size()));
+        refused =
+            Bridge(Task{kind, QStringLiteral("save"), FileName(target)})
+                .Cut(QFileInfo(source).absoluteFilePath(), positions, converted,
+                     QString::fromLatin1(FilterName(format)), settings_.ConversionBound(QFileInfo(source).size()));
     } catch (const BridgeError&) {
         bridge_.reset();  // the caller's next conversion gets a fresh LibreOffice
         refused = QStringLiteral("stopped");
