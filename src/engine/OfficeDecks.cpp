@@ -64,10 +64,14 @@ office::Origin OfficeDecks::OriginOf(const Deck& deck) const {
 
 // Slides of a converted file, unchanged and in their order, are saved by LibreOffice from the file
 // it opened: one reading of the file in all instead of a package written and read back per piece,
-// and the slides do not pass through the package format on their way back.
+// and the slides do not pass through the package format on their way back. LibreOffice deletes the
+// other slides one by one (about 4 ms each, undone after the save): the cut's time grows with the
+// deck, a package's with the piece, so a piece that needs many deletions goes through a package.
 bool OfficeDecks::SaveCutFromSource(const Deck& deck, const QString& target, office::OfficeFormat format) {
+    constexpr std::size_t kMostSlidesCutAway = 60;
     const Conversion* conversion = ConversionOf(deck);
     if (!conversion || !deck.holdsOnlySourceParts() || deck.slides().empty()) return false;
+    if (deck.package()->slides().size() - deck.slides().size() > kMostSlidesCutAway) return false;
     std::vector<int> positions;
     for (const SourceSlide& slide : deck.slides()) {
         if (!positions.empty() && slide.index <= positions.back()) return false;
