@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "engine/opc/PartName.h"
+#include "engine/opc/ZipFiles.h"
 
 #include <QFile>
 #include <algorithm>
@@ -125,16 +126,13 @@ zip_int64_t ServeDeflated(void* state, void* out, zip_uint64_t length, zip_sourc
     }
 }
 
-// Opens an archive through a file source made from the path's own characters (UTF-16 on Windows),
-// so no name is squeezed through a local 8-bit encoding. Returns null and sets `code` on failure.
+// Opens an archive through a buffered source over the file (see ZipFiles.h), for reading or, with
+// ZIP_CREATE, as a new archive. Returns null and sets `code` on failure.
 zip_t* OpenArchive(const QString& path, int flags, int* code) {
     zip_error_t error;
     zip_error_init(&error);
-#ifdef Q_OS_WIN
-    zip_source_t* source = zip_source_win32w_create(reinterpret_cast<const wchar_t*>(path.utf16()), 0, -1, &error);
-#else
-    zip_source_t* source = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &error);
-#endif
+    zip_source_t* source =
+        flags & ZIP_CREATE ? CreateZipFileForWriting(path, &error) : OpenZipFileForReading(path, &error);
     zip_t* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The one place that talks to libzip: reading entries of a package with bounded decompression, and
-// writing a new package whose unchanged entries are copied as their compressed bytes.
+// With the file sources under it (ZipFiles.h), the one place that talks to libzip: reading entries
+// of a package with bounded decompression, and writing a new package whose unchanged entries are
+// copied as their compressed bytes.
 
 #include <QByteArray>
 #include <QHash>

@@ -7,10 +7,13 @@
 #include "engine/opc/PackageWriter.h"
 #include "engine/opc/PartName.h"
 #include "engine/opc/Relationships.h"
+#include "engine/opc/Zip.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -202,6 +205,54 @@ TEST(PackageReaderAndWriter, APackageCopiedWholeIsTheSamePackage) {
     EXPECT_THROW(writer.save(source, source), Failure);
     EXPECT_THROW(writer.save(dir.filePath(QStringLiteral("missing/Copy.pptx")), source), Failure);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+QByteArray RandomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char& byte : bytes) byte = char(random.bounded(256));
+    return bytes;
+}
+
+// Parts of sizes around the ZIP files' read window and write buffer (an empty one, a small one,
+// one just over a window, one larger than the buffer that does not compress), written, copied raw
+// into a second archive and read back from both the same.
+TEST(ZipFiles, PartsOfAnySizeSurviveWritingAndRawCopies) {
+    QTemporaryDir dir;
+    const std::vector<std::pair<QString, QByteArray>> parts{
+        {QStringLiteral("empty.xml"), QByteArray()},
+        {QStringLiteral("small.xml"), QByteArray(100, 'x')},
+        {QStringLiteral("media/window.bin"), RandomBytes(70 << 10)},
+        {QStringLiteral("media/large.bin"), RandomBytes(3 << 20)},
+    };
+    const QString first = dir.filePath(QStringLiteral("First.zip"));
+    ZipWriter writer(first, QStringLiteral("First.zip"));
+    for (const auto& [name, bytes] : parts) writer.addBytes(name, bytes);
+    writer.commit();
+
+    const ZipReader reader(first, QStringLiteral("First.zip"));
+    const QString second = dir.filePath(QStringLiteral("Second.zip"));
+    ZipWriter copier(second, QStringLiteral("Second.zip"));
+    for (const ZipEntry& entry : reader.entries()) copier.addRawCopy(entry.name, reader, entry);
+    copier.commit();
+
+    const ZipReader copy(second, QStringLiteral("Second.zip"));
+    for (const auto& [name, bytes] : parts) {
+        EXPECT_EQ(reader.read(*reader.find(name), kMaxPartBytes), bytes) << name.toStdString();
+        EXPECT_EQ(copy.read(*copy.find(name), kMaxPartBytes), bytes) << name.toStdString();
+    }
+}
+
+// A writer refuses a path where a file already is, and leaves that file as it was.
+TEST(ZipFiles, AWriterLeavesAnExistingFileAlone) {
+    QTemporaryDir dir;
+    QFile taken(dir.filePath(QStringLiteral("Taken.zip")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("keep me");
+    taken.close();
+    EXPECT_THROW(ZipWriter(taken.fileName(), QStringLiteral("Taken.zip")), Failure);
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readAll(), QByteArray("keep me"));
 }
 
 }  // namespace

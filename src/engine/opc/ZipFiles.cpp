@@ -1,0 +1,314 @@
+#include "engine/opc/ZipFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+#include <zip.h>
+
+namespace drennic::engine::opc {
+namespace {
+
+// Reads are served from a window of this size; larger reads go straight to the caller's buffer.
+constexpr qint64 kReadWindow = qint64(64) << 10;
+// Written bytes are kept until this many are waiting.
+constexpr std::size_t kWriteBuffer = std::size_t(1) << 20;
+
+// The system's reason for the last failed file operation, kept right after it fails.
+int LastSystemError() { return errno; }
+
+// A file whose offset moves only when the next transfer does not start where the last one ended.
+class PositionedFile {
+public:
+    QFile file;
+
+    qint64 readAt(qint64 offset, char* into, qint64 length) {
+        if (!moveTo(offset)) return -1;
+        const qint64 n = file.read(into, length);
+        offset_ = n < 0 ? -1 : offset + n;
+        return n;
+    }
+    bool writeAt(qint64 offset, const char* bytes, qint64 length) {
+        if (!moveTo(offset)) return false;
+        const bool written = file.write(bytes, length) == length;
+        offset_ = written ? offset + length : -1;
+        return written;
+    }
+
+private:
+    bool moveTo(qint64 offset) {
+        if (offset == offset_) return true;
+        if (!file.seek(offset)) return false;
+        offset_ = offset;
+        return true;
+    }
+    qint64 offset_ = 0;
+};
+
+zip_int64_t Supports(std::initializer_list<zip_source_cmd_t> commands) {
+    zip_int64_t bits = 0;
+    for (zip_source_cmd_t command : commands) bits |= ZIP_SOURCE_MAKE_COMMAND_BITMASK(command);
+    return bits;
+}
+
+zip_int64_t Fail(zip_error_t& error, int code, int system = 0) {
+    zip_error_set(&error, code, system);
+    return -1;
+}
+
+class ReadSource {
+public:
+    static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        return static_cast<ReadSource*>(state)->handle(data, length, command);
+    }
+
+    bool open(const QString& path) {
+        file_.file.setFileName(path);
+        if (!file_.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+        size_ = file_.file.size();
+        modified_ = QFileInfo(file_.file).lastModified().toSecsSinceEpoch();
+        zip_error_init(&error_);
+        return true;
+    }
+
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            position_ = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return read(static_cast<char*>(data), qint64(length));
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(zip_uint64_t(position_), zip_uint64_t(size_), data, length, &error_);
+            if (to < 0) return -1;
+            position_ = to;
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return position_;
+        case ZIP_SOURCE_STAT: {
+            if (length < sizeof(zip_stat_t)) return Fail(error_, ZIP_ER_INVAL);
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            stat->size = zip_uint64_t(size_);
+            stat->mtime = time_t(modified_);
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ACCEPT_EMPTY:
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&error_);
+            delete this;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return Supports({ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                             ZIP_SOURCE_STAT, ZIP_SOURCE_ACCEPT_EMPTY, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                             ZIP_SOURCE_SUPPORTS});
+        default:
+            return Fail(error_, ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    zip_int64_t read(char* into, qint64 length) {
+        qint64 done = 0;
+        while (done < length && position_ < size_) {
+            if (position_ >= windowStart_ && position_ < windowStart_ + qint64(window_.size())) {
+                const qint64 n = std::min(length - done, windowStart_ + qint64(window_.size()) - position_);
+                std::memcpy(into + done, window_.data() + (position_ - windowStart_), std::size_t(n));
+                done += n;
+                position_ += n;
+                continue;
+            }
+            const qint64 wanted = length - done;
+            const bool direct = wanted >= kReadWindow;
+            const qint64 n = direct ? file_.readAt(position_, into + done, wanted) : fillWindow();
+            if (n < 0) return Fail(error_, ZIP_ER_READ, LastSystemError());
+            if (n == 0) break;  // the file is shorter than it was
+            if (direct) {
+                done += n;
+                position_ += n;
+            }
+        }
+        return done;
+    }
+
+    qint64 fillWindow() {
+        window_.resize(std::size_t(kReadWindow));
+        const qint64 n = file_.readAt(position_, window_.data(), kReadWindow);
+        window_.resize(std::size_t(std::max<qint64>(n, 0)));
+        windowStart_ = position_;
+        return n;
+    }
+
+    PositionedFile file_;
+    qint64 size_ = 0;
+    qint64 modified_ = 0;
+    qint64 position_ = 0;
+    std::vector<char> window_;
+    qint64 windowStart_ = 0;
+    zip_error_t error_{};
+};
+
+class WriteSource {
+public:
+    static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        return static_cast<WriteSource*>(state)->handle(data, length, command);
+    }
+
+    explicit WriteSource(const QString& path) {
+        file_.file.setFileName(path);
+        zip_error_init(&error_);
+    }
+
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        // libzip asks whether the archive exists: "no file" makes it start an empty one, a file
+        // there makes opening with ZIP_EXCL fail. It reads nothing of a new archive.
+        case ZIP_SOURCE_STAT:
+            return stat(data, length);
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_READ:
+        case ZIP_SOURCE_SEEK:
+        case ZIP_SOURCE_TELL:
+            return 0;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            return beginWrite();
+        case ZIP_SOURCE_WRITE:
+            return write(static_cast<const char*>(data), qint64(length));
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(zip_uint64_t(cursor_), zip_uint64_t(end_), data, length, &error_);
+            if (to < 0) return -1;
+            cursor_ = to;
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return cursor_;
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return commitWrite();
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+        case ZIP_SOURCE_REMOVE:
+            removeFile();
+            return 0;
+        case ZIP_SOURCE_ACCEPT_EMPTY:
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, data, length);
+        case ZIP_SOURCE_FREE:
+            if (file_.file.isOpen()) removeFile();
+            zip_error_fini(&error_);
+            delete this;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return Supports({ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                             ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS,
+                             ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+                             ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE,
+                             ZIP_SOURCE_ACCEPT_EMPTY});
+        default:
+            return Fail(error_, ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    zip_int64_t stat(void* data, zip_uint64_t length) {
+        const QFileInfo existing(file_.file.fileName());
+        if (!existing.exists()) return Fail(error_, ZIP_ER_READ, ENOENT);
+        if (length < sizeof(zip_stat_t)) return Fail(error_, ZIP_ER_INVAL);
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->valid = ZIP_STAT_SIZE;
+        stat->size = zip_uint64_t(existing.size());
+        return sizeof(zip_stat_t);
+    }
+
+    zip_int64_t beginWrite() {
+        if (!file_.file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return Fail(error_, file_.file.exists() ? ZIP_ER_EXISTS : ZIP_ER_OPEN, LastSystemError());
+        buffer_.reserve(kWriteBuffer);
+        bufferStart_ = cursor_ = end_ = 0;
+        return 0;
+    }
+
+    // Bytes land in the buffer when they continue or overwrite what it holds (libzip goes back to
+    // a local header it has just written); anything else writes the buffer out first.
+    zip_int64_t write(const char* bytes, qint64 length) {
+        const qint64 bufferEnd = bufferStart_ + qint64(buffer_.size());
+        if (cursor_ < bufferStart_ || cursor_ > bufferEnd) {
+            if (!flush()) return -1;
+            bufferStart_ = cursor_;
+        }
+        const std::size_t at = std::size_t(cursor_ - bufferStart_);
+        const std::size_t overwritten = std::min(std::size_t(length), buffer_.size() - at);
+        std::memcpy(buffer_.data() + at, bytes, overwritten);
+        buffer_.insert(buffer_.end(), bytes + overwritten, bytes + length);
+        cursor_ += length;
+        end_ = std::max(end_, cursor_);
+        if (buffer_.size() >= kWriteBuffer && !flush()) return -1;
+        return length;
+    }
+
+    bool flush() {
+        if (buffer_.empty()) return true;
+        if (!file_.writeAt(bufferStart_, buffer_.data(), qint64(buffer_.size()))) {
+            Fail(error_, ZIP_ER_WRITE, LastSystemError());
+            return false;
+        }
+        bufferStart_ += qint64(buffer_.size());
+        buffer_.clear();
+        return true;
+    }
+
+    zip_int64_t commitWrite() {
+        if (!flush()) return -1;
+        file_.file.close();
+        if (file_.file.error() != QFileDevice::NoError) return Fail(error_, ZIP_ER_CLOSE, LastSystemError());
+        return 0;
+    }
+
+    void removeFile() {
+        file_.file.close();
+        file_.file.remove();
+        buffer_.clear();
+    }
+
+    PositionedFile file_;
+    std::vector<char> buffer_;
+    qint64 bufferStart_ = 0;  // where the buffer's first byte goes in the file
+    qint64 cursor_ = 0;
+    qint64 end_ = 0;
+    zip_error_t error_{};
+};
+
+}  // namespace
+
+zip_source_t* OpenZipFileForReading(const QString& path, zip_error_t* error) {
+    auto* state = new ReadSource;
+    if (!state->open(path)) {
+        zip_error_set(error, QFileInfo::exists(path) ? ZIP_ER_OPEN : ZIP_ER_NOENT, LastSystemError());
+        delete state;
+        return nullptr;
+    }
+    zip_source_t* source = zip_source_function_create(&ReadSource::Callback, state, error);
+    if (!source) delete state;
+    return source;
+}
+
+zip_source_t* CreateZipFileForWriting(const QString& path, zip_error_t* error) {
+    auto* state = new WriteSource(path);
+    zip_source_t* source = zip_source_function_create(&WriteSource::Callback, state, error);
+    if (!source) delete state;
+    return source;
+}
+
+}  // namespace drennic::engine::opc

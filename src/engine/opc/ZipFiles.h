@@ -1,0 +1,27 @@
+#pragma once
+
+// libzip sources over files, buffered in this process. libzip's own file sources go through stdio
+// with a few kilobytes of buffer and seek before nearly every read and write (a window over the
+// archive for each copied entry, each local header written twice), so a piece of a few dozen
+// parts cost hundreds of system calls. These keep a large read window and a large write buffer and
+// move the file's offset only when the bytes asked for are not already in hand.
+//
+// The files are opened through QFile, from the path's own characters on every platform.
+
+#include <QString>
+
+struct zip_source;
+struct zip_error;
+
+namespace drennic::engine::opc {
+
+// A seekable read source over an existing file, or null with `error` set: ZIP_ER_NOENT when the
+// file does not exist, ZIP_ER_OPEN when it cannot be opened. An empty file is not an archive.
+::zip_source* OpenZipFileForReading(const QString& path, ::zip_error* error);
+
+// A writable source for a new archive at `path` (libzip refuses one that exists when opened with
+// ZIP_EXCL): writing creates the file, failing if one exists; rolling back or freeing the source
+// before its writing is committed removes it.
+::zip_source* CreateZipFileForWriting(const QString& path, ::zip_error* error);
+
+}  // namespace drennic::engine::opc
