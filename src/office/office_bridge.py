@@ -138,9 +138,10 @@ def cut(context, documents, request):
     doc = documents.get(context, source)
     pages = doc.DrawPages
     total = pages.Count
-    if not wanted or any(i < 0 or i >= total for i in wanted) or sorted(set(wanted)) != wanted:
+    kept = set(wanted)
+    if not wanted or any(i < 0 or i >= total for i in wanted) or sorted(kept) != wanted:
         raise ValueError("slides %s are not increasing positions among %d" % (wanted, total))
-    removed = [i for i in reversed(range(total)) if i not in set(wanted)]
+    removed = [i for i in reversed(range(total)) if i not in kept]
     undo = doc.UndoManager
     if removed:
         undo.enterUndoContext("cut")

@@ -58,6 +58,15 @@ zip_int64_t Fail(zip_error_t& error, int code, int system = 0) {
     return -1;
 }
 
+// Moves `offset` as a seek command's arguments (`args`, `length`) ask, within `size` bytes.
+zip_int64_t Seek(qint64& offset, qint64 size, void* args, zip_uint64_t length, zip_error_t& error) {
+    const zip_int64_t to =
+        zip_source_seek_compute_offset(zip_uint64_t(offset), zip_uint64_t(size), args, length, &error);
+    if (to < 0) return -1;
+    offset = to;
+    return 0;
+}
+
 class ReadSource {
 public:
     static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -83,13 +92,8 @@ private:
             return read(static_cast<char*>(data), qint64(length));
         case ZIP_SOURCE_CLOSE:
             return 0;
-        case ZIP_SOURCE_SEEK: {
-            const zip_int64_t to =
-                zip_source_seek_compute_offset(zip_uint64_t(position_), zip_uint64_t(size_), data, length, &error_);
-            if (to < 0) return -1;
-            position_ = to;
-            return 0;
-        }
+        case ZIP_SOURCE_SEEK:
+            return Seek(position_, size_, data, length, error_);
         case ZIP_SOURCE_TELL:
             return position_;
         case ZIP_SOURCE_STAT: {
@@ -186,13 +190,8 @@ private:
             return beginWrite();
         case ZIP_SOURCE_WRITE:
             return write(static_cast<const char*>(data), qint64(length));
-        case ZIP_SOURCE_SEEK_WRITE: {
-            const zip_int64_t to =
-                zip_source_seek_compute_offset(zip_uint64_t(cursor_), zip_uint64_t(end_), data, length, &error_);
-            if (to < 0) return -1;
-            cursor_ = to;
-            return 0;
-        }
+        case ZIP_SOURCE_SEEK_WRITE:
+            return Seek(cursor_, end_, data, length, error_);
         case ZIP_SOURCE_TELL_WRITE:
             return cursor_;
         case ZIP_SOURCE_COMMIT_WRITE:
