@@ -3,6 +3,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QRegularExpression>
 #include <limits>
 #include <optional>
@@ -61,6 +62,20 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("Write the pieces of legacy and OpenDocument decks (.ppt .pps .pot .odp) as packages "
                         "of this kind (pptx, pptm, ppsx, ppsm, potx or potm) instead of their own format."),
          QStringLiteral("a package kind")},
+        {{QStringLiteral("files-from")},
+         QStringLiteral("FILE"),
+         QStringLiteral("Also split the files and folders listed in FILE, one a line (- for standard input)."),
+         QStringLiteral("a file (- for standard input)")},
+        {{QStringLiteral("null")},
+         QString(),
+         QStringLiteral("The --files-from list is separated by NUL characters, as find -print0 writes it."),
+         QString()},
+        {{QStringLiteral("shard")},
+         QStringLiteral("K/N"),
+         QStringLiteral("Split only this run's share of the files, for N runs on N machines: the files whose "
+                        "position in the sorted list of input files, counted from 0, is K-1 modulo N "
+                        "(1 <= K <= N). The N shares neither overlap nor miss a file."),
+         QStringLiteral("K/N, such as 2/4")},
         {{QStringLiteral("dry-run")},
          QString(),
          QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."),
@@ -176,6 +191,27 @@ std::optional<UsageError> FirstOverlap(const std::vector<PlannedPiece>& pieces) 
     return std::nullopt;
 }
 
+// --shard K/N, with 1 <= K <= N.
+std::optional<Shard> ShardOption(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral("^([0-9]+)/([0-9]+)$"));
+    const auto match = shape.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    const auto k = PositiveNumber(match.captured(1));
+    const auto n = PositiveNumber(match.captured(2));
+    if (!k || !n || *k > *n) return std::nullopt;
+    return Shard{*k - 1, *n};
+}
+
+// The entries of --files-from ("-" is standard input); nullopt when it cannot be read.
+std::optional<QStringList> ReadFileList(const QString& source, bool nullSeparated) {
+    QFile file(source);
+    const bool opened = source == u"-" ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    if (!opened) return std::nullopt;
+    const QByteArray list = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return PathsOfList(list, nullSeparated);
+}
+
 // Reads the parsed values into options; a UsageError for a value that is not right.
 std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options& options) {
     if (parser.isSet(QStringLiteral("every"))) {
@@ -227,8 +263,24 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
     options.json = parser.isSet(QStringLiteral("json"));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));
+    if (parser.isSet(QStringLiteral("shard"))) {
+        const QString shard = parser.value(QStringLiteral("shard"));
+        const auto share = ShardOption(shard);
+        if (!share) return UsageError{QStringLiteral("--shard takes K/N with 1 <= K <= N, not '%1'").arg(shard)};
+        options.shard = *share;
+    }
     options.paths = parser.positionalArguments();
-    if (options.paths.isEmpty()) return UsageError{QStringLiteral("no PATH given")};
+    const bool nullSeparated = parser.isSet(QStringLiteral("null"));
+    if (parser.isSet(QStringLiteral("files-from"))) {
+        const QString source = parser.value(QStringLiteral("files-from"));
+        const auto listed = ReadFileList(source, nullSeparated);
+        if (!listed) return UsageError{QStringLiteral("cannot read the file list '%1'").arg(source)};
+        options.paths << *listed;
+    } else if (nullSeparated) {
+        return UsageError{QStringLiteral("--null needs --files-from")};
+    } else if (options.paths.isEmpty()) {
+        return UsageError{QStringLiteral("no PATH given")};
+    }
     return std::nullopt;
 }
 
@@ -280,6 +332,8 @@ Examples:
   drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
   drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file
   drennic-split -j 1 -n 10 talks/             one file after the other instead of one per core
+  find talks -name '*.pptx' -print0 | drennic-split --files-from - --null --shard 2/4 -n 10
+                                              the second of four machines' shares of one list
 )");
 }
 

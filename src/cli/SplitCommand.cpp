@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -280,6 +281,30 @@ QStringList CollectInputFiles(Host& host, const QStringList& paths, const QStrin
     return files;
 }
 
+QStringList ShareOf(const QStringList& files, const Shard& shard) {
+    if (shard.count <= 1) return files;
+    std::vector<qsizetype> order(files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return files[a].compare(files[b], Qt::CaseSensitive) < 0; });
+    std::vector<bool> taken(files.size(), false);
+    for (std::size_t rank = std::size_t(shard.index); rank < order.size(); rank += std::size_t(shard.count))
+        taken[order[rank]] = true;
+    QStringList share;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (taken[i]) share << files[i];
+    return share;
+}
+
+QStringList PathsOfList(const QByteArray& list, bool nullSeparated) {
+    QStringList paths;
+    for (const QByteArray& entry : list.split(nullSeparated ? '\0' : '\n')) {
+        const QByteArray path = !nullSeparated && entry.endsWith('\r') ? entry.chopped(1) : entry;
+        if (!path.isEmpty()) paths << QFile::decodeName(path);
+    }
+    return paths;
+}
+
 namespace {
 
 // Cuts one file (or, on a dry run, names its pieces) as the plan says.
@@ -360,7 +385,8 @@ FileOutcome StartOutcome(const QString& path) {
 // (said on the error stream) when the folder cannot be made.
 bool PrepareJob(Job& job) {
     QStringList missing;
-    const QStringList inputs = CollectInputFiles(job.host, job.options.paths, job.options.extension, missing);
+    const QStringList inputs =
+        ShareOf(CollectInputFiles(job.host, job.options.paths, job.options.extension, missing), job.options.shard);
     job.anyFailure = !job.host.TakeReports().isEmpty();
     for (const QString& path : missing) {
         job.host.BeginSubject(QFileInfo(path).absoluteFilePath());

@@ -28,6 +28,13 @@ enum class LinkMode {
     None,    // a link that does nothing
 };
 
+// One run's share of a batch (--shard K/N): the files whose position in the sorted list of input
+// files, counted from 0, is index modulo count (index is K - 1).
+struct Shard {
+    int index = 0;
+    int count = 1;
+};
+
 struct Options {
     std::int32_t every = 1;
     bool bySection = false;            // one piece per section
@@ -41,7 +48,8 @@ struct Options {
     bool quiet = false;
     bool verbose = false;  // every report, with the routine and line it came from
     int jobs = 0;          // files split at once; 0 for the number of cores
-    QStringList paths;
+    Shard shard;
+    QStringList paths;  // the arguments, then the entries of --files-from
 };
 
 // A section of a deck: its name and the 1-based positions of its slides.
@@ -139,6 +147,14 @@ QString ReportDescription(const QString& reportText);
 // folder dropped on the list, keeping the presentation types (or only `extension`). Paths that do
 // not exist are returned in `missing`.
 QStringList CollectInputFiles(Host& host, const QStringList& paths, const QString& extension, QStringList& missing);
+
+// The share of `files` a run takes: the files whose position in the list sorted by path (compared
+// code unit by code unit, so every machine agrees) is shard.index modulo shard.count, kept in the
+// order of `files`.
+QStringList ShareOf(const QStringList& files, const Shard& shard);
+
+// The paths of a file list (--files-from): one a line, or NUL-separated; empty entries are skipped.
+QStringList PathsOfList(const QByteArray& list, bool nullSeparated);
 
 // Where the output goes: the job's streams and whether standard error is a terminal.
 struct Console {

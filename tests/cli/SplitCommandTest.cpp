@@ -92,6 +92,14 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"-j", "0", "x"}), "--jobs takes a whole number of 1 or more, not '0'"},
         {Args({"--jobs", "x", "y"}), "--jobs takes a whole number of 1 or more, not 'x'"},
         {Args({"x", "-j"}), "-j needs a number"},
+        {Args({"--shard", "3/2", "x"}), "--shard takes K/N with 1 <= K <= N, not '3/2'"},
+        {Args({"--shard", "0/2", "x"}), "not '0/2'"},
+        {Args({"--shard", "0/0", "x"}), "not '0/0'"},
+        {Args({"--shard", "x/2", "x"}), "not 'x/2'"},
+        {Args({"--shard", "2", "x"}), "not '2'"},
+        {Args({"x", "--shard"}), "--shard needs K/N"},
+        {Args({"--null", "x"}), "--null needs --files-from"},
+        {Args({"--files-from", "/nonexistent/list"}), "cannot read the file list '/nonexistent/list'"},
     };
     for (const auto& [args, problem] : cases) {
         const auto parsed = ParseArguments(args);
@@ -102,6 +110,54 @@ TEST(ParseArguments, RejectsUsageErrors) {
     const QString hint = UsageErrorText(UsageError{QStringLiteral("no PATH given")});
     EXPECT_FALSE(hint.contains(u'\n'));
     EXPECT_TRUE(hint.startsWith(QStringLiteral("drennic-split: no PATH given")));
+}
+
+TEST(FileLists, GivePathsPerLineOrPerNul) {
+    EXPECT_EQ(PathsOfList("a.pptx\nsub dir/b.pptx\r\n\n", false), Args({"a.pptx", "sub dir/b.pptx"}));
+    EXPECT_EQ(PathsOfList(QByteArray("line\nbreak.pptx") + '\0' + "c.pptx" + '\0', true),
+              Args({"line\nbreak.pptx", "c.pptx"}));
+    EXPECT_TRUE(PathsOfList("", false).isEmpty());
+
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("one.pptx") + '\0' + "two.pptx" + '\0');
+    file.close();
+    const auto parsed = ParseArguments({QStringLiteral("first.pptx"), QStringLiteral("--files-from"), list,
+                                        QStringLiteral("--null"), QStringLiteral("--shard"), QStringLiteral("2/3")});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed));
+    EXPECT_EQ(std::get<Options>(parsed).paths, Args({"first.pptx", "one.pptx", "two.pptx"}));
+    EXPECT_EQ(std::get<Options>(parsed).shard.index, 1);
+    EXPECT_EQ(std::get<Options>(parsed).shard.count, 3);
+}
+
+// N shares of one list: each file in exactly one share, whatever order the list came in, and
+// each share keeps the list's order.
+TEST(Shards, ShareOneListWithoutOverlapOrGap) {
+    const QStringList files = Args({"d/b.pptx", "a.pptx", "c.pptx", "d/a.pptx", "B.pptx", "e.pptx", "a.pptx"});
+    for (const int count : {1, 2, 3, 7, 9}) {
+        QStringList all;
+        for (int index = 0; index < count; ++index) {
+            const QStringList share = ShareOf(files, Shard{index, count});
+            QStringList sorted = share;
+            EXPECT_LE(share.size(), (files.size() + count - 1) / count);
+            // in the list's order
+            qsizetype last = -1;
+            for (const QString& file : share) {
+                const qsizetype at = files.indexOf(file, last + 1);
+                EXPECT_GT(at, last);
+                last = at;
+            }
+            all << share;
+        }
+        all.sort();
+        QStringList expected = files;
+        expected.sort();
+        EXPECT_EQ(all, expected) << "in " << count << " shares";
+    }
+    // Positions in the sorted list: B a a c d/a d/b e; 2/3 takes positions 1 and 4.
+    EXPECT_EQ(ShareOf(files, Shard{1, 3}), Args({"a.pptx", "d/a.pptx"}));
 }
 
 TEST(ConsoleReport, ErrorReportBecomesOneLine) {

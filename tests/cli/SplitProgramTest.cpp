@@ -31,10 +31,13 @@ struct Outcome {
     }
 };
 
-Outcome RunProgram(const QStringList& args, const QString& workingFolder = QString()) {
+Outcome RunProgram(const QStringList& args, const QString& workingFolder = QString(),
+                   const QByteArray& standardInput = QByteArray()) {
     QProcess process;
     if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM), args);
+    process.write(standardInput);
+    process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(600000)) << args.join(u' ').toStdString();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
@@ -235,6 +238,51 @@ TEST_F(SplitProgram, TwoFilesAtOnceGiveWhatOneAtATimeGives) {
 
 // One piece per section that holds slides, in order, named after it and holding that section only;
 // a deck without sections gives one piece and says so.
+// A batch shared among three runs by --shard gives, all together, exactly the pieces the whole
+// batch gives, each piece written by one run only; lists come from a file (NUL-separated) or from
+// standard input (one a line).
+TEST_F(SplitProgram, ShardsOfOneListTogetherSplitTheWholeBatch) {
+    QByteArray nulList;
+    QByteArray lineList;
+    for (int i = 1; i <= 7; ++i) {
+        const QString deck = dir.filePath(QStringLiteral("in/%1/Deck %2.pptx").arg(i % 2).arg(i));
+        QDir().mkpath(QFileInfo(deck).absolutePath());
+        BuildDeck(drennic::fixtures::PlainDeck(i), deck);
+        nulList += QFile::encodeName(deck) + '\0';
+        lineList += QFile::encodeName(deck) + '\n';
+    }
+    const QString listFile = dir.filePath(QStringLiteral("list"));
+    QFile list(listFile);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(nulList);
+    list.close();
+
+    const auto piecesIn = [](const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+    const QString whole = dir.filePath(QStringLiteral("whole"));
+    const Outcome all = RunProgram({QStringLiteral("--files-from"), listFile, QStringLiteral("--null"),
+                                    QStringLiteral("-n"), QStringLiteral("3"), QStringLiteral("-o"), whole});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    const QStringList expected = piecesIn(whole);
+    ASSERT_EQ(expected.size(), 1 + 1 + 1 + 2 + 2 + 2 + 3);
+
+    QStringList together;
+    for (int k = 1; k <= 3; ++k) {
+        const QString out = dir.filePath(QStringLiteral("shard%1").arg(k));
+        const Outcome share = RunProgram(
+            {QStringLiteral("--files-from"), QStringLiteral("-"), QStringLiteral("--shard"),
+             QStringLiteral("%1/3").arg(k), QStringLiteral("-n"), QStringLiteral("3"), QStringLiteral("-o"), out},
+            QString(), lineList);
+        ASSERT_EQ(share.exitCode, 0) << share.err.toStdString();
+        EXPECT_FALSE(piecesIn(out).isEmpty()) << "share " << k;
+        together << piecesIn(out);
+    }
+    together.sort();
+    EXPECT_EQ(together, expected);
+
+    const Outcome bad = RunProgram({QStringLiteral("--shard"), QStringLiteral("3/2"), listFile});
+    EXPECT_EQ(bad.exitCode, 2);
+}
+
 TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
     using drennic::fixtures::BuildDeck;
     using drennic::fixtures::PlainDeck;
