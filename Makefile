@@ -3,14 +3,18 @@
 # make test-asan - the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
 # make lint      - clang-tidy (bugprone, performance) over src/; fails on any finding (WarningsAsErrors)
+# make package   - build, then the Debian package build/drennic_<version>_<arch>.deb (CPack)
+# make package-check - the package, then lintian (failing on errors), desktop-file-validate, appstreamcli
+# make install   - build, then install (PREFIX, default /usr/local; DESTDIR honoured)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 LINT_BUILD ?= build-lint
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-asan fuzz lint bench clean
+.PHONY: deps build run test test-asan fuzz lint bench clean package package-check install
 
 deps:
 	./scripts/install-deps
@@ -46,6 +50,15 @@ lint: deps
 	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	cmake --build $(LINT_BUILD) -j $(JOBS) --target drennic drennic-split
 	run-clang-tidy -quiet -p $(LINT_BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
+
+package: build
+	cd $(BUILD) && cpack
+
+package-check: package
+	./scripts/check-package $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	./bench/run $(BUILD)

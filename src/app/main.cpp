@@ -3,15 +3,38 @@
 #include "shell/QtHost.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+namespace {
+
+// The window's command line: presentation files and folders to start with, help and version.
+QStringList StartFiles(const QApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Splits presentations into pieces of N consecutive slides, in a window. The files and folders given\n"
+        "are added to its list as dropped files are: a folder adds every file of its tree."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A presentation file or a folder."),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(app);
+    return parser.positionalArguments();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(DRENNIC_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("com.corvellan.Drennic"));
+    const QStringList startFiles = StartFiles(app);
     drennic::QtHost host;
     const auto automation = drennic::engine::MakeEngineAutomation();
     drennic::Form1 form(host);
     form.SetAutomation(automation.get());
     host.SetMainWindow(&form);
     form.Form_Load();
+    form.AddStartFiles(startFiles);
     form.show();
     return app.exec();
 }

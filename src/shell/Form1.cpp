@@ -82,7 +82,10 @@ QString GetDesktopFolder() {
 }
 
 Form1::Form1(Host& host, QWidget* parent)
-    : QWidget(parent), host_(host), programFolder_(QCoreApplication::applicationDirPath()) {
+    : QWidget(parent),
+      host_(host),
+      programFolder_(QCoreApplication::applicationDirPath()),
+      dataFolder_(QDir::cleanPath(programFolder_ + QStringLiteral("/" DRENNIC_DATA_FROM_PROGRAM))) {
     CreateControls();
     ConnectHandlers();
     SetUpFileList();
@@ -170,7 +173,7 @@ void Form1::Form_Load() {
     Procedure proc(host_, kFormLoadLocation);
 
     proc.Step(100, [&] { ApplySkin(); });
-    const QString handCursor = programFolder_ + QDir::separator() + QStringLiteral("HAND-M.CUR");
+    const QString handCursor = ProgramFile(QStringLiteral("HAND-M.CUR"));
     if (proc.Test(104, [&] { return FileExistsAt(handCursor); }))
         proc.Step(106, [&] { host_.SetMouseIcon(handCursor); });
     if (proc.Test(108, [&] { return GetSetting(QStringLiteral("Snapshot"), QString()).isEmpty(); }))
@@ -207,6 +210,17 @@ void Form1::Form_Load() {
 void Form1::SetAppTitle() { host_.SetAppTitle(AppTitleFor(QString::fromLatin1(kProductName))); }
 
 void Form1::Form_Unload() { host_.EndProgram(); }
+
+QString Form1::FolderHolding(const QString& name) const {
+    const auto holds = [&](const QString& folder) { return QFileInfo::exists(folder + u'/' + name); };
+    if (holds(programFolder_)) return programFolder_;
+    if (!dataFolder_.isEmpty() && holds(dataFolder_)) return dataFolder_;
+    return programFolder_;
+}
+
+QString Form1::ProgramFile(const QString& name) const {
+    return FolderHolding(name) + QDir::separator() + QDir::toNativeSeparators(name);
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     event->accept();

@@ -34,9 +34,18 @@ class Form1 : public QWidget {
 public:
     explicit Form1(Host& host, QWidget* parent = nullptr);
 
-    // Where the program's own files live (pointer pictures, samples). Defaults to the program's folder.
+    // Where the program's own files live (pointer pictures, samples, skin). Defaults to the program's folder.
     void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
     const QString& ProgramFolder() const { return programFolder_; }
+    // Where an installed program keeps those files when they are not beside it. Defaults to the data
+    // folder of an installation, found relative to the program's folder (<prefix>/bin/../share/drennic).
+    void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
+    const QString& DataFolder() const { return dataFolder_; }
+    // The folder holding `name` (a file or folder, "/"-separated): the program folder when it is
+    // there, else the data folder when it is there, else the program folder.
+    QString FolderHolding(const QString& name) const;
+    // `name` in the folder that holds it (see FolderHolding).
+    QString ProgramFile(const QString& name) const;
     // The presentation application the split drives.
     void SetAutomation(model::Automation* automation) { automation_ = automation; }
 
@@ -44,6 +53,9 @@ public:
     void Form_Load();
     // Ends the program.
     void Form_Unload();
+    // Files named when the program was started (its command line, "Open With"): added to the list
+    // by the rules of files dropped on it.
+    void AddStartFiles(const QStringList& paths);
 
     // Split options.
     void Combo1_Click();
@@ -131,6 +143,7 @@ private:
     Host& host_;
     model::Automation* automation_ = nullptr;
     QString programFolder_;
+    QString dataFolder_;
 };
 
 // The application title for a product name: words are cut from the end, at least one when there is

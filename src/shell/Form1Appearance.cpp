@@ -41,9 +41,7 @@ bool IsOverOwnSurface(const QWidget* widget, const QMouseEvent* event) {
 
 }  // namespace
 
-QString Form1::SkinFile() const {
-    return programFolder_ + PathSeparator() + QStringLiteral("x") + PathSeparator() + QStringLiteral("o.cjs");
-}
+QString Form1::SkinFile() const { return ProgramFile(QStringLiteral("x/o.cjs")); }
 
 void Form1::ApplySkin() {
     const QString skinFile = SkinFile();

@@ -63,8 +63,8 @@ void Form1::ListView1_DblClick() {
 void Form1::ListView1_MouseDown() { IsDragging = true; }
 
 void Form1::ListView1_ItemClick(QTreeWidgetItem* item) {
-    // The drag cursor beside the program; without a readable picture the pointer stays as it is.
-    const QPixmap dragCursor(programFolder_ + PathSeparator() + QStringLiteral("drag.ico"));
+    // The drag cursor beside the program (or installed); without a readable picture the pointer stays as it is.
+    const QPixmap dragCursor(ProgramFile(QStringLiteral("drag.ico")));
     if (!dragCursor.isNull()) ListView1->viewport()->setCursor(QCursor(dragCursor));
     const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
     QTreeWidgetItem* dragged = selected.isEmpty() ? item : selected.front();
@@ -97,6 +97,13 @@ bool Form1::ListView1_OLEDragOver(const QMimeData* mimeData) { return !DroppedPa
 void Form1::ListView1_OLEDragDrop(const QMimeData* mimeData) {
     TreeWidgetRows rows(ListView1);
     AddDroppedPaths(host_, rows, DroppedPaths(mimeData));
+}
+
+void Form1::AddStartFiles(const QStringList& paths) {
+    QStringList absolute;
+    for (const QString& path : paths) absolute << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    TreeWidgetRows rows(ListView1);
+    AddDroppedPaths(host_, rows, absolute);
 }
 
 }  // namespace drennic

@@ -11,13 +11,14 @@ const QString kLoadSamplesLocation = QStringLiteral("in Fenmoral2021/08/31.Form1
 
 }  // namespace
 
-void Form1::RecordSampleFiles() { drennic::RecordSampleFiles(host_, programFolder_); }
+// The samples beside the program, or those of the installed data folder when none are beside it.
+void Form1::RecordSampleFiles() { drennic::RecordSampleFiles(host_, FolderHolding(QStringLiteral("Samples"))); }
 
 void Form1::PushButton3_Click() {
     Procedure proc(host_, kLoadSamplesLocation);
     proc.Step(100, [&] {
         TreeWidgetRows rows(ListView1);
-        LoadSampleFiles(host_, rows, programFolder_);
+        LoadSampleFiles(host_, rows, FolderHolding(QStringLiteral("Samples")));
     });
 }
 

@@ -258,6 +258,18 @@ TEST_F(DropOnList, FilesAsGivenAndFolderTreesOnceEach) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// Files named on the program's command line ("Open With") land in the list as dropped ones do;
+// relative names are taken from the folder the program was started in.
+TEST_F(DropOnList, StartFilesAreAddedAsDroppedOnes) {
+    const QString loose = MakeFile(QStringLiteral("notes.txt"));
+    for (const char* name : {"A/a.ppt", "A/~$a.ppt", "A/Sub/b.pptx"}) MakeFile(QString::fromLatin1(name));
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(data.path()));
+    form.AddStartFiles({QStringLiteral("notes.txt"), QStringLiteral("A"), QStringLiteral("missing.pptx")});
+    QDir::setCurrent(started);
+    EXPECT_EQ(Rows(), QStringList({loose, DataPath("A/a.ppt"), DataPath("A/Sub/b.pptx"), DataPath("missing.pptx")}));
+}
+
 TEST_F(DropOnList, DataWithoutFilesCannotBeDropped) {
     QMimeData text;
     text.setText(QStringLiteral("just text"));

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -132,6 +133,45 @@ TEST_F(SampleFiles, AFailureIsReportedAtLine100) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(host.messages[0].text.startsWith(
         QStringLiteral("Overflow\r\nin Fenmoral2021/08/31.Form1.PushButton3_Click at line 100\r\r")));
+}
+
+// An installed program keeps its files in the data folder: with nothing beside it, the samples,
+// pointers and skin are found there; what is beside the program comes first.
+TEST_F(SampleFiles, AnInstalledProgramFindsItsFilesInTheDataFolderAndPrefersThoseBesideIt) {
+    const QString dataFolder = dir.filePath(QStringLiteral("share/drennic"));
+    programFolder = dir.filePath(QStringLiteral("bin"));
+    const auto put = [](const QString& folder, const QString& name) {
+        QDir().mkpath(QFileInfo(folder + u'/' + name).absolutePath());
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    const QStringList names = {QStringLiteral("Samples/Talk.pptx"), QStringLiteral("HAND-M.CUR"),
+                               QStringLiteral("drag.ico"), QStringLiteral("x/o.cjs")};
+    for (const QString& name : names) put(dataFolder, name);
+    QDir().mkpath(programFolder);
+
+    auto form = std::make_unique<Form1>(host);
+    form->SetProgramFolder(programFolder);
+    form->SetDataFolder(dataFolder);
+    form->SetAutomation(&automation);
+    form->Form_Load();
+    EXPECT_EQ(RecordedList(), dataFolder + QStringLiteral("/Samples/Talk.pptx"));
+    EXPECT_EQ(host.mouseIcons, std::vector<QString>{dataFolder + QStringLiteral("/HAND-M.CUR")});
+    EXPECT_EQ(form->SkinFile(), dataFolder + QStringLiteral("/x/o.cjs"));
+    host.messageAnswers = {MessageAnswer::Yes};
+    form->PushButton3->click();
+    EXPECT_EQ(Rows(*form), QStringList{dataFolder + QStringLiteral("/Samples/Talk.pptx")});
+    EXPECT_EQ(host.openedFolders, std::vector<QString>{dataFolder + QStringLiteral("/Samples/")});
+
+    for (const QString& name : names) {
+        const QString top = name.section(u'/', 0, 0);
+        EXPECT_EQ(form->FolderHolding(top), dataFolder) << name.toStdString();
+        put(programFolder, name);
+        EXPECT_EQ(form->FolderHolding(top), programFolder) << name.toStdString();
+        EXPECT_EQ(form->ProgramFile(name), programFolder + u'/' + name);
+    }
+    EXPECT_EQ(form->FolderHolding(QStringLiteral("nowhere")), programFolder);
 }
 
 // A first start with the samples the build places beside the program: they are listed, added and
