@@ -26,7 +26,7 @@ QStringList StartFiles(const QApplication& app) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(DRENNIC_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("com.corvellan.Drennic"));
+    QApplication::setDesktopFileName(QStringLiteral("com.corvellan.drennic"));
     const QStringList startFiles = StartFiles(app);
     drennic::QtHost host;
     const auto automation = drennic::engine::MakeEngineAutomation();
