@@ -7,8 +7,10 @@
 #include "engine/fill/BackgroundFill.h"
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/ExportedBackgrounds.h"
+#include "engine/odf/OdfLinks.h"
 #include "engine/odf/OdfModel.h"
 #include "engine/odf/OdfPiece.h"
+#include "office/Routes.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -28,6 +30,7 @@ struct JobState {
     std::optional<ClipboardSlide> clipboard;
     std::shared_ptr<odf::Clipboard> odfClipboard = std::make_shared<odf::Clipboard>();  // wins when it holds a page
     PieceLinks pieces;
+    odf::PieceLinks odfPieces;
     OfficeDecks decks;  // legacy and OpenDocument files, and LibreOffice while the job needs it
     std::vector<std::weak_ptr<Deck>> openDecks;  // every deck opened or added in the job
 
@@ -71,6 +74,12 @@ std::shared_ptr<Package> CloseHandle(DeckHandle& handle) {
     handle.deck.reset();
     if (handle.odf) handle.odf->close();
     return source;
+}
+
+// The document of an OpenDocument presentation opened from a file, whose pieces are complete and
+// linked to each other when it closes; null for any other.
+std::shared_ptr<const odf::Document> OpenedOdfSource(const DeckHandle& handle) {
+    return handle.opened && !handle.closed && handle.odf ? handle.odf->source() : nullptr;
 }
 
 // Shapes of a slide tree that draw something (not the group's own properties).
@@ -396,9 +405,11 @@ public:
 
     void Close() override {
         job_->releaseSlidesOf(deck_->get());
+        const std::shared_ptr<const odf::Document> odfSource = OpenedOdfSource(*deck_);
         const std::shared_ptr<Package> source = CloseHandle(*deck_);
         onClose_(deck_);
         if (source) job_->pieces.linkPiecesOf(source);
+        if (odfSource) job_->odfPieces.linkPiecesOf(*odfSource);
     }
 
 private:
@@ -410,7 +421,9 @@ private:
                               .arg(QFileInfo(fileName).fileName()));
         const odf::Document& source = *deck.source();
         if (odf::WritesNatively(source, fileName)) {
-            odf::WritePiece(source, deck.pages(), fileName);
+            const int jumps = odf::WritePiece(source, deck.pages(), fileName);
+            if (job_->options.linkPieces && !deck_->opened)
+                job_->odfPieces.record(deck.source(), fileName, deck.pages(), jumps);
         } else {
             QTemporaryDir folder;
             if (!folder.isValid())
@@ -461,8 +474,10 @@ public:
     std::shared_ptr<model::Presentation> Open(const QString& fileName) override {
         app_->requireRunning();
         if (app_->job->options.openDocumentNatively)
-            if (auto document = odf::OpenIfOpenDocument(fileName))
+            if (auto document = odf::OpenIfOpenDocument(fileName)) {
+                office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
                 return app_->add(std::make_shared<Deck>(nullptr), true, app_, odf::OdfDeck::Opened(document));
+            }
         return app_->add(app_->job->decks.Open(fileName), true, app_);
     }
 
@@ -501,16 +516,21 @@ public:
         app_->open.clear();
         app_->quit = true;
         std::vector<std::shared_ptr<Package>> sources;
-        for (const auto& entry : open)
+        std::vector<std::shared_ptr<const odf::Document>> odfSources;
+        for (const auto& entry : open) {
+            if (auto odfSource = OpenedOdfSource(*entry.first)) odfSources.push_back(std::move(odfSource));
             if (auto source = CloseHandle(*entry.first)) sources.push_back(std::move(source));
+        }
         std::exception_ptr failure;
-        for (const auto& source : sources) {
+        const auto keepFirstFailure = [&](const auto& link) {
             try {
-                app_->job->pieces.linkPiecesOf(source);
+                link();
             } catch (...) {
                 if (!failure) failure = std::current_exception();
             }
-        }
+        };
+        for (const auto& source : sources) keepFirstFailure([&] { app_->job->pieces.linkPiecesOf(source); });
+        for (const auto& source : odfSources) keepFirstFailure([&] { app_->job->odfPieces.linkPiecesOf(*source); });
         if (failure) std::rethrow_exception(failure);
     }
 

@@ -524,3 +524,24 @@ TEST(OdfSplitInLibreOffice, PiecesOpenWithTheirPagesAndTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// With links between pieces, a jump to a page of another piece opens that piece at that page; the
+// piece's own jumps stay as they were.
+TEST_F(OdfSplit, JumpsIntoOtherPiecesBecomeLinksToThem) {
+    const QString input = Path(QStringLiteral("in/Deck.odp"));
+    WriteZip(input, ShowsAndJumpsDeck());
+    const CutResult result = Cut(input, 2, QStringLiteral("out"));
+    EXPECT_EQ(dt::ReportTexts(host_), std::vector<QString>{});
+    ASSERT_EQ(result.piecesSaved.size(), 2);
+    const auto first = ReadOdf(result.piecesSaved[0]);
+    EXPECT_EQ(first->problems, QStringList());
+    EXPECT_TRUE(first->content.select_node("//draw:a[@xlink:href='../Deck-0002.odp#D']/draw:rect"));
+    EXPECT_TRUE(first->content.select_node("//text:a[@xlink:href='#B']"));
+    const pugi::xml_node event = first->content.select_node("//presentation:event-listener").node();
+    EXPECT_EQ(std::string(AttributeNamed(event, "action").value()), "show");
+    EXPECT_EQ(std::string(AttributeNamed(event, "href").value()), "../Deck-0002.odp#C");
+}
+
+}  // namespace
