@@ -18,6 +18,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <sstream>
 #include <zip.h>
 
 namespace {
@@ -62,10 +63,22 @@ QString PageText(pugi::xml_node page) {
     return text.simplified();
 }
 
+// A page as written, its notes' thumbnail number aside (a piece numbers its own pages).
+QByteArray PageXml(pugi::xml_node page) {
+    pugi::xml_document copy;
+    const pugi::xml_node node = copy.append_copy(page);
+    for (pugi::xpath_node thumbnail : node.select_nodes(".//draw:page-thumbnail"))
+        thumbnail.node().attribute("draw:page-number").set_value("0");
+    std::ostringstream out;
+    copy.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return QByteArray::fromStdString(out.str());
+}
+
 struct OdfFile {
     QStringList problems;  // what makes the file an invalid OpenDocument package
     QStringList entries;   // package entries, in order
     QStringList pageNames, pageTexts;
+    QList<QByteArray> pageXml;
     pugi::xml_document content;  // content.xml, or the flat document
     pugi::xml_document manifest;
     pugi::xml_document meta;
@@ -138,6 +151,7 @@ std::unique_ptr<OdfFile> ReadOdf(const QString& path) {
         if (Local(page.name()) == "page") {
             odf->pageNames << QString::fromUtf8(AttributeNamed(page, "name").value());
             odf->pageTexts << PageText(page);
+            odf->pageXml << PageXml(page);
         }
     return odf;
 }
@@ -273,7 +287,7 @@ protected:
 };
 
 // The corpus's OpenDocument decks (told by content) at 1 and 3 pages a piece: valid pieces of the
-// input's own format holding the source's pages, named and worded as there, once each and in order.
+// input's own format holding the source's pages as they are written there, once each and in order.
 TEST_F(OdfSplit, CorpusDecksSplitIntoValidPiecesOfTheirOwnFormatWithEveryPageOnceInOrder) {
     const QStringList files = QDir(CorpusFolder()).entryList(QDir::Files);
     if (files.isEmpty()) GTEST_SKIP() << "no shared corpus beside the repository";
@@ -291,6 +305,7 @@ TEST_F(OdfSplit, CorpusDecksSplitIntoValidPiecesOfTheirOwnFormatWithEveryPageOnc
             host_.messages.clear();
             EXPECT_EQ(result.piecesSaved.size(), (source->pageNames.size() + n - 1) / n);
             QStringList names, texts;
+            QList<QByteArray> pages;
             for (const QString& piece : result.piecesSaved) {
                 EXPECT_EQ(QFileInfo(piece).suffix(), QFileInfo(input).suffix());
                 EXPECT_EQ(office::SniffPresentationFile(piece), content);
@@ -299,7 +314,9 @@ TEST_F(OdfSplit, CorpusDecksSplitIntoValidPiecesOfTheirOwnFormatWithEveryPageOnc
                 EXPECT_LE(odf->pageNames.size(), n);
                 names += odf->pageNames;
                 texts += odf->pageTexts;
+                pages += odf->pageXml;
             }
+            EXPECT_TRUE(pages == source->pageXml) << "a page differs from its source";
             EXPECT_EQ(names, source->pageNames);
             EXPECT_EQ(texts, source->pageTexts);
         }
@@ -542,6 +559,61 @@ TEST_F(OdfSplit, JumpsIntoOtherPiecesBecomeLinksToThem) {
     const pugi::xml_node event = first->content.select_node("//presentation:event-listener").node();
     EXPECT_EQ(std::string(AttributeNamed(event, "action").value()), "show");
     EXPECT_EQ(std::string(AttributeNamed(event, "href").value()), "../Deck-0002.odp#C");
+}
+
+}  // namespace
+
+namespace {
+
+// The deck of ShowsAndJumpsDeck as one flat XML file (its pictures and object left out).
+QByteArray FlatDeck() {
+    QByteArray content = ShowsAndJumpsDeck()[1].bytes;
+    content.replace("office:document-content ",
+                    "office:document office:mimetype=\"application/vnd.oasis.opendocument.presentation\" ");
+    content.replace("</office:document-content>", "</office:document>");
+    content.replace("<office:body>",
+                    "<office:meta><meta:document-statistic meta:page-count=\"4\"/></office:meta><office:body>");
+    return content;
+}
+
+// A template gives template pieces and a flat file flat pieces, each with the piece's page count,
+// shows and links (a flat file's links are relative to its folder).
+TEST_F(OdfSplit, TemplatesAndFlatFilesKeepTheirKind) {
+    std::vector<Entry> templateDeck = ShowsAndJumpsDeck();
+    templateDeck[0].bytes = kMime + "-template";
+    const QString otp = Path(QStringLiteral("in/Deck.otp"));
+    WriteZip(otp, templateDeck);
+    const QString fodp = Path(QStringLiteral("in/Flat.fodp"));
+    dt::TouchFile(fodp, FlatDeck());
+    for (const QString& input : {otp, fodp}) {
+        SCOPED_TRACE(input.toStdString());
+        const CutResult result = Cut(input, 2, QStringLiteral("out"));
+        EXPECT_EQ(dt::ReportTexts(host_), std::vector<QString>{});
+        ASSERT_EQ(result.piecesSaved.size(), 2);
+        for (const QString& piece : result.piecesSaved) {
+            EXPECT_EQ(QFileInfo(piece).suffix(), QFileInfo(input).suffix());
+            EXPECT_EQ(office::SniffPresentationFile(piece), office::SniffPresentationFile(input));
+            const auto odf = ReadOdf(piece);
+            EXPECT_EQ(odf->problems, QStringList());
+            EXPECT_EQ(odf->pageNames.size(), 2);
+            const pugi::xml_document& meta = input == fodp ? odf->content : odf->meta;
+            EXPECT_EQ(meta.select_node("//meta:document-statistic").node().attribute("meta:page-count").as_int(), 2);
+        }
+        const auto first = ReadOdf(result.piecesSaved[0]);
+        const QString link = input == fodp ? QStringLiteral("Flat-0002.fodp#D") : QStringLiteral("../Deck-0002.otp#D");
+        EXPECT_TRUE(
+            first->content.select_node(QStringLiteral("//draw:a[@xlink:href='%1']").arg(link).toUtf8().constData()))
+            << link.toStdString();
+        EXPECT_EQ(
+            std::string(first->content.select_node("//presentation:show/@presentation:pages").attribute().value()),
+            "A");
+    }
+    int error = 0;
+    zip_t* archive =
+        zip_open(QFile::encodeName(dir_.filePath(QStringLiteral("out/Deck-0001.otp"))).constData(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(ReadEntry(archive, "mimetype"), kMime + "-template");
+    zip_close(archive);
 }
 
 }  // namespace
