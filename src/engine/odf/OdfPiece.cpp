@@ -101,6 +101,7 @@ int RewriteJumps(pugi::xml_node root, const Document& source, const std::vector<
         int page;
     };
     std::vector<Jump> jumps;
+    std::set<pugi::xml_node_struct*> jumping;  // an element is changed once, for its first jump
     std::vector<pugi::xml_node> pending{root};
     while (!pending.empty()) {
         const pugi::xml_node node = pending.back();
@@ -108,7 +109,8 @@ int RewriteJumps(pugi::xml_node root, const Document& source, const std::vector<
         for (pugi::xml_attribute a : node.attributes()) {
             if (std::strcmp(opc::LocalName(a.name()), "href") != 0) continue;
             const int page = source.pageNamed(JumpTargetName(a.value()));
-            if (page >= 0 && !kept[std::size_t(page)]) jumps.push_back({node, a, page});
+            if (page >= 0 && !kept[std::size_t(page)] && jumping.insert(node.internal_object()).second)
+                jumps.push_back({node, a, page});
         }
         for (pugi::xml_node child : node.children())
             if (child.type() == pugi::node_element) pending.push_back(child);
