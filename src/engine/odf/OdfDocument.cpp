@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 #include <cstring>
 
@@ -58,8 +57,11 @@ QString EntryReference(const char* href) {
     const qsizetype colon = text.indexOf(u':');
     const qsizetype slash = text.indexOf(u'/');
     if (colon >= 0 && (slash < 0 || colon < slash)) return {};  // a scheme: not inside the package
-    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-    if (cut >= 0) text.truncate(cut);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'?' || text[i] == u'#') {
+            text.truncate(i);
+            break;
+        }
     text = QUrl::fromPercentEncoding(text.toUtf8());
     while (text.startsWith(QLatin1String("./"))) text.remove(0, 2);
     while (text.endsWith(u'/')) text.chop(1);
