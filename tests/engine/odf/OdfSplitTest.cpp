@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -614,6 +615,41 @@ TEST_F(OdfSplit, TemplatesAndFlatFilesKeepTheirKind) {
     ASSERT_TRUE(archive);
     EXPECT_EQ(ReadEntry(archive, "mimetype"), kMime + "-template");
     zip_close(archive);
+}
+
+}  // namespace
+
+namespace {
+
+// LibreOffice follows a link between pieces to the sibling file: it resolves the piece's reference
+// to the file beside it, at the page.
+TEST(OdfSplitInLibreOffice, LinksBetweenPiecesLeadToTheSiblingPiece) {
+    if (office::OfficeSettings::FromEnvironment().soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs libreoffice-impress)";
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("Deck.odp"));
+    std::vector<Entry> deck = ShowsAndJumpsDeck();
+    deck[1].bytes.replace("<text:a xlink:href=\"#B\">to B</text:a>", "<text:a xlink:href=\"#D\">to D</text:a>");
+    WriteZip(input, deck);
+    QDir().mkpath(dir.filePath(QStringLiteral("out")));
+    dt::ScriptedHost host;
+    auto native = engine::MakeEngineAutomation();
+    const CutResult result = CutFileByInterval(host, *native, input, 2, dir.filePath(QStringLiteral("out/")));
+    ASSERT_EQ(result.piecesSaved.size(), 2);
+
+    auto throughOffice = engine::MakeEngineAutomation({.openDocumentNatively = false});
+    const QString package = dir.filePath(QStringLiteral("read.pptx"));
+    auto app = throughOffice->CreateObject(QString::fromLatin1(model::kPresentationClass));
+    app->Presentations()->Open(result.piecesSaved[0])->SaveAs(package);
+    app->Quit();
+    throughOffice->EndJob();
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(package).constData(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(archive);
+    const QByteArray relationships = ReadEntry(archive, "ppt/slides/_rels/slide1.xml.rels");
+    zip_close(archive);
+    const QByteArray sibling = QUrl::fromLocalFile(dir.filePath(QStringLiteral("out/Deck-0002.odp"))).toEncoded();
+    EXPECT_TRUE(relationships.contains("Target=\"" + sibling + "#D\"")) << relationships.toStdString();
 }
 
 }  // namespace
