@@ -1,6 +1,6 @@
-// Writes the fuzzers' seed corpora: small decks of the fixture builder, as packages (for the package
-// fuzzer) and as part lists (for the parts fuzzer), and the starts of each kind of file the content
-// sniffer tells apart (for the sniff fuzzer).
+// Writes the fuzzers' seed corpora: small decks of the fixture builder and a small OpenDocument
+// presentation, as packages (for the package fuzzer) and as part lists (for the parts fuzzer), and
+// the starts of each kind of file the content sniffer tells apart (for the sniff fuzzer).
 // Usage: fuzz_seeds <package-seed-folder> <parts-seed-folder> <sniff-seed-folder>
 
 #include "PartList.h"
@@ -25,6 +25,47 @@ std::vector<std::pair<QString, DeckSpec>> SeedDecks() {
             {QStringLiteral("plain5"), drennic::fixtures::PlainDeck(5)},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("features"), small}};
+}
+
+// An OpenDocument presentation of three pages: a picture, an embedded object, jumps between pages,
+// a custom show and a start page, the mimetype first (the parts fuzzer stores it, as ODF wants).
+drennic::fuzz::PartList OpenDocumentSeed() {
+    const QByteArray namespaces =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
+        "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    const QByteArray content =
+        "<office:document-content " + namespaces +
+        "><office:body><office:presentation>"
+        "<draw:page draw:name=\"P1\"><draw:frame><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame>"
+        "<draw:a xlink:href=\"#P3\"><draw:rect/></draw:a><presentation:notes><draw:page-thumbnail "
+        "draw:page-number=\"1\"/></presentation:notes></draw:page>"
+        "<draw:page draw:name=\"P2\"><draw:frame><draw:text-box><text:p><text:a xlink:href=\"#P1\">back</text:a>"
+        "</text:p></draw:text-box></draw:frame></draw:page>"
+        "<draw:page draw:name=\"P3\"><draw:frame><draw:object xlink:href=\"./Object 1\"/></draw:frame></draw:page>"
+        "<presentation:settings presentation:start-page=\"P3\" presentation:show=\"S\">"
+        "<presentation:show presentation:name=\"S\" presentation:pages=\"P1,P3\"/></presentation:settings>"
+        "</office:presentation></office:body></office:document-content>";
+    const QByteArray manifest =
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+        "<manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.presentation\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"Pictures/a.png\" manifest:media-type=\"image/png\"/>"
+        "<manifest:file-entry manifest:full-path=\"Object 1/\" manifest:media-type=\"\"/>"
+        "<manifest:file-entry manifest:full-path=\"Object 1/content.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>";
+    return {{"mimetype", "application/vnd.oasis.opendocument.presentation"},
+            {"content.xml", content},
+            {"meta.xml", "<office:document-meta " + namespaces +
+                             "><office:meta><meta:document-statistic meta:page-count=\"3\"/></office:meta>"
+                             "</office:document-meta>"},
+            {"Pictures/a.png", "not really a picture"},
+            {"Object 1/content.xml", "<office:document-content " + namespaces + "/>"},
+            {"META-INF/manifest.xml", manifest}};
 }
 
 QByteArray Utf16(const char* text) {
@@ -92,6 +133,10 @@ int main(int argc, char** argv) {
         if (!list.open(QIODevice::WriteOnly)) return 1;
         list.write(drennic::fuzz::FormatPartList(drennic::fuzz::ReadPackageParts(deck)));
     }
+    const drennic::fuzz::PartList odf = OpenDocumentSeed();
+    QFile odfList(parts.filePath(QStringLiteral("opendocument.parts")));
+    if (!odfList.open(QIODevice::WriteOnly) || odfList.write(drennic::fuzz::FormatPartList(odf)) < 0) return 1;
+    if (!drennic::fuzz::WriteStoredPackage(odf, packages.filePath(QStringLiteral("opendocument.odp")))) return 1;
     for (const auto& [name, bytes] : SniffSeeds(packages.filePath(QStringLiteral("plain1.pptx"))))
         if (!WriteFile(sniffs.filePath(name), bytes)) return 1;
     return 0;

@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "folders/FolderTree.h"
 #include "office/ContentSniff.h"
+#include "office/Routes.h"
 #include "split/CutFileByInterval.h"
 #include "util/Paths.h"
 
@@ -51,6 +52,7 @@ struct FileOutcome {
     QStringList failures;
     std::optional<QStringList> sections;  // with --by-section: the section of each piece
     QString note;                         // said after the summary, such as a deck without sections
+    QString route;                        // how the deck was opened ("native", "LibreOffice"); "" unknown
 };
 
 // How one file is cut: the planned pieces, or every `every` slides when there is no plan.
@@ -142,17 +144,19 @@ QJsonObject ToJson(const FileOutcome& outcome, bool dryRun) {
     };
     if (outcome.sections) object.insert(QStringLiteral("sections"), QJsonArray::fromStringList(*outcome.sections));
     if (!outcome.note.isEmpty()) object.insert(QStringLiteral("note"), outcome.note);
+    if (!outcome.route.isEmpty()) object.insert(QStringLiteral("route"), outcome.route);
     if (dryRun) object.insert(QStringLiteral("dryRun"), true);
     return object;
 }
 
-void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun) {
+void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun, bool verbose) {
     out << outcome.path << ": ";
     if (outcome.slides) out << *outcome.slides << (*outcome.slides == 1 ? " slide, " : " slides, ");
     out << outcome.pieces.size() << (outcome.pieces.size() == 1 ? " piece" : " pieces");
     if (!dryRun) out << " written";
     if (!outcome.failures.isEmpty()) out << ", " << outcome.failures.size() << " failure(s)";
     if (!outcome.note.isEmpty()) out << " (" << outcome.note << ")";
+    if (verbose && !outcome.route.isEmpty()) out << " [opened: " << outcome.route << "]";
     out << "\n";
     if (!dryRun) return out.flush();
     for (qsizetype i = 0; i < outcome.pieces.size(); ++i) {
@@ -327,6 +331,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     if (options.dryRun) {
         try {
             outcome.slides = CountSlides(automation, file);
+            outcome.route = office::RouteTaken(file);
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
         } catch (const std::exception& e) {
             host.MessageBox(DescribeException(e), MessageButtons::Ok, MessageIcon::None, QString());
@@ -335,6 +340,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     }
     const CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
     if (result.inputFound) outcome.slides = result.slideCount;
+    outcome.route = office::RouteTaken(file);
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
     if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
 }
@@ -355,7 +361,7 @@ struct Job {
         if (options.json)
             console.out << QJsonDocument(ToJson(outcome, options.dryRun)).toJson(QJsonDocument::Compact) << "\n";
         else
-            PrintSummary(console.out, outcome, options.dryRun);
+            PrintSummary(console.out, outcome, options.dryRun, options.verbose);
         console.out.flush();
     }
 
@@ -378,7 +384,7 @@ struct Job {
 };
 
 FileOutcome StartOutcome(const QString& path) {
-    return FileOutcome{path, std::nullopt, {}, {}, std::nullopt, QString()};
+    return FileOutcome{path, std::nullopt, {}, {}, std::nullopt, QString(), QString()};
 }
 
 // Collects the inputs, reports the paths that do not exist and makes the output folder; false

@@ -7,8 +7,13 @@
 #include "engine/fill/BackgroundFill.h"
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/ExportedBackgrounds.h"
+#include "engine/odf/OdfLinks.h"
+#include "engine/odf/OdfModel.h"
+#include "engine/odf/OdfPiece.h"
+#include "office/Routes.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -23,7 +28,9 @@ namespace {
 struct JobState {
     EngineOptions options;
     std::optional<ClipboardSlide> clipboard;
+    std::shared_ptr<odf::Clipboard> odfClipboard = std::make_shared<odf::Clipboard>();  // wins when it holds a page
     PieceLinks pieces;
+    odf::PieceLinks odfPieces;
     OfficeDecks decks;  // legacy and OpenDocument files, and LibreOffice while the job needs it
     std::vector<std::weak_ptr<Deck>> openDecks;  // every deck opened or added in the job
 
@@ -40,13 +47,19 @@ struct JobState {
 };
 
 // An open presentation; `closed` makes later use fail clearly instead of touching a gone deck.
+// An OpenDocument presentation on the native route is an `odf` deck (its `deck` stays empty).
 struct DeckHandle {
     std::shared_ptr<Deck> deck;
+    std::shared_ptr<odf::OdfDeck> odf;
     bool opened = false;  // opened from a file (else added: a piece)
     bool closed = false;
     Deck& get() const {
         if (closed) throw Failure(QStringLiteral("The presentation has been closed."));
         return *deck;
+    }
+    const std::shared_ptr<odf::OdfDeck>& odfDeck() const {
+        get();
+        return odf;
     }
 };
 using DeckRef = std::shared_ptr<DeckHandle>;
@@ -59,7 +72,14 @@ std::shared_ptr<Package> CloseHandle(DeckHandle& handle) {
     std::shared_ptr<Package> source = handle.opened ? handle.deck->package() : nullptr;
     handle.closed = true;
     handle.deck.reset();
+    if (handle.odf) handle.odf->close();
     return source;
+}
+
+// The document of an OpenDocument presentation opened from a file, whose pieces are complete and
+// linked to each other when it closes; null for any other.
+std::shared_ptr<const odf::Document> OpenedOdfSource(const DeckHandle& handle) {
+    return handle.opened && !handle.closed && handle.odf ? handle.odf->source() : nullptr;
 }
 
 // Shapes of a slide tree that draw something (not the group's own properties).
@@ -221,7 +241,10 @@ public:
         return MakeBackgroundFill(std::make_shared<SlideBackground>(deckPtr(), part_));
     }
 
-    void Copy() override { job_->clipboard = deck().copySlide(slide()); }
+    void Copy() override {
+        job_->clipboard = deck().copySlide(slide());
+        job_->odfClipboard->clear();
+    }
 
     std::shared_ptr<model::Shapes> Shapes() override {
         deck();
@@ -316,9 +339,17 @@ class EngineSlides : public model::Slides {
 public:
     EngineSlides(DeckRef deck, std::shared_ptr<JobState> job) : deck_(std::move(deck)), job_(std::move(job)) {}
 
-    int Count() override { return int(deck_->get().slides().size()); }
+    int Count() override {
+        if (const auto& odf = deck_->odfDeck()) return int(odf->pages().size());
+        return int(deck_->get().slides().size());
+    }
 
     std::shared_ptr<model::Slide> Item(int index) override {
+        if (const auto& odf = deck_->odfDeck()) {
+            if (index < 1 || index > int(odf->pages().size()))
+                throw Failure(QStringLiteral("The presentation has no slide %1.").arg(index));
+            return odf::MakeSlide(odf, index - 1, job_->odfClipboard);
+        }
         const auto& slides = deck_->get().slides();
         if (index < 1 || index > int(slides.size()))
             throw Failure(QStringLiteral("The presentation has no slide %1.").arg(index));
@@ -326,12 +357,26 @@ public:
     }
 
     std::shared_ptr<model::SlideRange> Paste() override {
+        if (job_->odfClipboard->holdsPage()) return pasteOdfPage();
+        if (deck_->odfDeck())
+            throw Failure(QStringLiteral("A slide of a package cannot be pasted into an OpenDocument presentation."));
         if (!job_->clipboard) throw Failure(QStringLiteral("There is no slide to paste: nothing has been copied."));
         deck_->get().pasteSlide(*job_->clipboard);
         return std::make_shared<EngineSlide>(deck_, job_->clipboard->slide.part, job_);
     }
 
 private:
+    // A new presentation takes the kind of the first slide pasted into it.
+    std::shared_ptr<model::SlideRange> pasteOdfPage() {
+        if (!deck_->odfDeck()) {
+            if (!deck_->get().slides().empty())
+                throw Failure(QStringLiteral("An OpenDocument page cannot be pasted into a package presentation."));
+            deck_->odf = std::make_shared<odf::OdfDeck>();
+        }
+        deck_->odf->paste(*job_->odfClipboard);
+        return odf::MakeSlide(deck_->odf, int(deck_->odf->pages().size()) - 1, job_->odfClipboard);
+    }
+
     DeckRef deck_;
     std::shared_ptr<JobState> job_;
 };
@@ -347,11 +392,12 @@ public:
     }
 
     QString Path() override {
-        const QString file = deck_->get().filePath();
+        const QString file = deck_->odfDeck() ? deck_->odf->filePath() : deck_->get().filePath();
         return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     }
 
     void SaveAs(const QString& fileName) override {
+        if (deck_->odfDeck()) return saveOdf(*deck_->odf, fileName);
         Deck& deck = deck_->get();
         std::optional<SavedPiece> saved = job_->decks.Save(deck, fileName);
         if (saved && job_->options.linkPieces && !deck_->opened) job_->pieces.record(deck.package(), std::move(*saved));
@@ -359,12 +405,36 @@ public:
 
     void Close() override {
         job_->releaseSlidesOf(deck_->get());
+        const std::shared_ptr<const odf::Document> odfSource = OpenedOdfSource(*deck_);
         const std::shared_ptr<Package> source = CloseHandle(*deck_);
         onClose_(deck_);
         if (source) job_->pieces.linkPiecesOf(source);
+        if (odfSource) job_->odfPieces.linkPiecesOf(*odfSource);
     }
 
 private:
+    // In the source's own format the piece is written natively; in another, the piece written so
+    // goes the LibreOffice way.
+    void saveOdf(odf::OdfDeck& deck, const QString& fileName) {
+        if (!deck.source())
+            throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
+                              .arg(QFileInfo(fileName).fileName()));
+        const odf::Document& source = *deck.source();
+        if (odf::WritesNatively(source, fileName)) {
+            const int jumps = odf::WritePiece(source, deck.pages(), fileName);
+            if (job_->options.linkPieces && !deck_->opened)
+                job_->odfPieces.record(deck.source(), fileName, deck.pages(), jumps);
+        } else {
+            QTemporaryDir folder;
+            if (!folder.isValid())
+                throw Failure(QStringLiteral("Cannot create a temporary folder: ") + folder.errorString());
+            const QString written = folder.filePath(QFileInfo(source.filePath()).fileName());
+            odf::WritePiece(source, deck.pages(), written);
+            job_->decks.Save(*job_->decks.Open(written), fileName);
+        }
+        deck.setFilePath(QFileInfo(fileName).absoluteFilePath());
+    }
+
     DeckRef deck_;
     std::shared_ptr<JobState> job_;
     std::function<void(const DeckRef&)> onClose_;
@@ -380,10 +450,12 @@ struct AppState {
         if (quit) throw Failure(QStringLiteral("The presentation application has quit."));
     }
     std::shared_ptr<model::Presentation> add(std::shared_ptr<Deck> deck, bool opened,
-                                             const std::shared_ptr<AppState>& self) {
+                                             const std::shared_ptr<AppState>& self,
+                                             std::shared_ptr<odf::OdfDeck> odfDeck = nullptr) {
         auto handle = std::make_shared<DeckHandle>();
         job->openDecks.push_back(deck);
         handle->deck = std::move(deck);
+        handle->odf = std::move(odfDeck);
         handle->opened = opened;
         std::weak_ptr<AppState> weak = self;
         auto presentation = std::make_shared<EnginePresentation>(handle, job, [weak](const DeckRef& closed) {
@@ -401,6 +473,11 @@ public:
 
     std::shared_ptr<model::Presentation> Open(const QString& fileName) override {
         app_->requireRunning();
+        if (app_->job->options.openDocumentNatively)
+            if (auto document = odf::OpenIfOpenDocument(fileName)) {
+                office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
+                return app_->add(std::make_shared<Deck>(nullptr), true, app_, odf::OdfDeck::Opened(document));
+            }
         return app_->add(app_->job->decks.Open(fileName), true, app_);
     }
 
@@ -439,16 +516,21 @@ public:
         app_->open.clear();
         app_->quit = true;
         std::vector<std::shared_ptr<Package>> sources;
-        for (const auto& entry : open)
+        std::vector<std::shared_ptr<const odf::Document>> odfSources;
+        for (const auto& entry : open) {
+            if (auto odfSource = OpenedOdfSource(*entry.first)) odfSources.push_back(std::move(odfSource));
             if (auto source = CloseHandle(*entry.first)) sources.push_back(std::move(source));
+        }
         std::exception_ptr failure;
-        for (const auto& source : sources) {
+        const auto keepFirstFailure = [&](const auto& link) {
             try {
-                app_->job->pieces.linkPiecesOf(source);
+                link();
             } catch (...) {
                 if (!failure) failure = std::current_exception();
             }
-        }
+        };
+        for (const auto& source : sources) keepFirstFailure([&] { app_->job->pieces.linkPiecesOf(source); });
+        for (const auto& source : odfSources) keepFirstFailure([&] { app_->job->odfPieces.linkPiecesOf(*source); });
         if (failure) std::rethrow_exception(failure);
     }
 

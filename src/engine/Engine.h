@@ -17,6 +17,9 @@ struct EngineOptions {
     // piece's file at that slide. Off: such jumps stay links that do nothing, and every piece is
     // exactly as saved.
     bool linkPieces = true;
+    // OpenDocument presentations are opened and split by the engine itself; off, they go through
+    // LibreOffice like legacy decks (worth it when every piece is saved in a package format).
+    bool openDocumentNatively = true;
 };
 
 // An automation entry point. Applications it creates share one slide clipboard, which lives in the

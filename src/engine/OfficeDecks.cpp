@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "office/ContentSniff.h"
+#include "office/Routes.h"
 
 #include <QFileInfo>
 
@@ -15,7 +16,11 @@ std::shared_ptr<Deck> OfficeDecks::Open(const QString& fileName) {
         throw Failure(QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
                                      "slides.")
                           .arg(QFileInfo(fileName).fileName()));
-    if (!office::NeedsOffice(content)) return std::make_shared<Deck>(Package::Open(fileName));
+    if (!office::NeedsOffice(content)) {
+        auto deck = std::make_shared<Deck>(Package::Open(fileName));
+        office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
+        return deck;
+    }
 
     std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
     auto package = Package::Open(Converter().ToPackage(fileName, content));
@@ -23,6 +28,7 @@ std::shared_ptr<Deck> OfficeDecks::Open(const QString& fileName) {
                                  QFileInfo(fileName).absoluteFilePath()};
     auto deck = std::make_shared<Deck>(package);
     deck->setFilePath(QFileInfo(fileName).absoluteFilePath());
+    office::RecordRoute(fileName, QString::fromLatin1(office::kOfficeRoute));
     return deck;
 }
 

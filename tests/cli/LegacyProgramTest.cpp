@@ -34,6 +34,7 @@ QString CorpusFile(const char* name) {
 
 struct FileLine {
     int slides = -1;
+    QString route;
     QStringList pieces;
     QStringList failures;
 };
@@ -89,6 +90,7 @@ protected:
             if (o.isEmpty()) continue;
             FileLine file;
             file.slides = o[QStringLiteral("slides")].toInt(-1);
+            file.route = o[QStringLiteral("route")].toString();
             for (const auto& p : o[QStringLiteral("pieces")].toArray())
                 file.pieces << QFileInfo(p.toString()).fileName();
             for (const auto& f : o[QStringLiteral("failures")].toArray()) file.failures << f.toString();
@@ -116,8 +118,8 @@ bool IsGone(const QString& pid) {
 }
 
 // One job with a package deck and legacy and OpenDocument decks: all split, in their own formats
-// or as packages with --format; --dry-run counts the legacy deck's slides; the job leaves nothing
-// in the temporary folder.
+// or as packages with --format (an OpenDocument deck then goes the LibreOffice way); --dry-run
+// counts the legacy deck's slides; the job leaves nothing in the temporary folder.
 TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
     if (!HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs it)";
     const QString ppt = Copy(kLegacyDeck, QStringLiteral("Old.ppt"));
@@ -130,6 +132,8 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
     EXPECT_EQ(run.files.at("Old.ppt").pieces, QStringList{"Old-0001.ppt"});
     EXPECT_EQ(run.files.at("Old.ppt").slides, 3);
     EXPECT_EQ(run.files.at("Open.odp").pieces, QStringList{"Open-0001.odp"});
+    EXPECT_EQ(run.files.at("Open.odp").route, "native");
+    EXPECT_EQ(run.files.at("Old.ppt").route, "LibreOffice");
     EXPECT_EQ(run.files.at("New.pptx").pieces, (QStringList{"New-0001.pptx", "New-0002.pptx"}));
     EXPECT_EQ(drennic::office::SniffPresentationFile(out + QStringLiteral("/Old-0001.ppt")),
               PresentationContent::LegacyPresentation);
@@ -138,8 +142,11 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
 
     const QString asPackages = dir.filePath(QStringLiteral("packages"));
     const JobRun formatted =
-        Split({QStringLiteral("--format"), QStringLiteral("pptx"), QStringLiteral("-o"), asPackages, ppt, pptx});
+        Split({QStringLiteral("--format"), QStringLiteral("pptx"), QStringLiteral("-o"), asPackages, ppt, pptx, odp});
     EXPECT_EQ(formatted.exitCode, 0) << formatted.err.toStdString();
+    EXPECT_EQ(formatted.files.at("Open.odp").pieces,
+              (QStringList{"Open-0001.pptx", "Open-0002.pptx", "Open-0003.pptx"}));
+    EXPECT_EQ(formatted.files.at("Open.odp").route, "LibreOffice");
     EXPECT_EQ(formatted.files.at("Old.ppt").pieces, (QStringList{"Old-0001.pptx", "Old-0002.pptx", "Old-0003.pptx"}));
     EXPECT_EQ(formatted.files.at("New.pptx").pieces.size(), 4);
     EXPECT_EQ(drennic::office::SniffPresentationFile(asPackages + QStringLiteral("/Old-0002.pptx")),
@@ -152,13 +159,14 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
 }
 
 // Without LibreOffice each legacy deck fails, its first report the clear one (the steps that needed
-// the open deck report after it); package decks split.
+// the open deck report after it); package and OpenDocument decks split.
 TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheLegacyDecks) {
     const QString first = Copy(kLegacyDeck, QStringLiteral("First.ppt"));
     const QString second = Copy(kLegacyDeck, QStringLiteral("Second.pps"));
     const QString pptx = Copy(kPackageDeck, QStringLiteral("New.pptx"));
+    const QString odp = Copy(kOpenDocumentDeck, QStringLiteral("Open.odp"));
     const QString out = dir.filePath(QStringLiteral("out"));
-    const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second},
+    const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second, odp},
                              {QStringLiteral("DRENNIC_SOFFICE=") + dir.filePath(QStringLiteral("no/such/soffice"))});
     EXPECT_EQ(run.exitCode, 1);
     for (const char* legacy : {"First.ppt", "Second.pps"}) {
@@ -168,7 +176,9 @@ TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheLegacyDecks) {
         EXPECT_TRUE(run.files.at(legacy).pieces.isEmpty());
     }
     EXPECT_TRUE(run.files.at("New.pptx").failures.isEmpty());
-    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(run.files.at("Open.odp").failures.isEmpty());
+    EXPECT_EQ(run.files.at("Open.odp").route, "native");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4 + 3);
 }
 
 // A LibreOffice that hangs is stopped at the bound, one that dies is noticed; either is reported
@@ -195,11 +205,11 @@ TEST_F(LegacyProgram, HangingOrDyingLibreOfficeIsStoppedAndReported) {
 
         const QString first = Copy(kLegacyDeck, folder + QStringLiteral("A.ppt"));
         const QString pptx = Copy(kPackageDeck, folder + QStringLiteral("B.pptx"));
-        const QString second = Copy(kOpenDocumentDeck, folder + QStringLiteral("C.odp"));
+        const QString second = Copy(kLegacyDeck, folder + QStringLiteral("C.pps"));
         const QString out = dir.filePath(QStringLiteral("out-") + QString::fromUtf8(c.name));
         const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second}, environment);
         EXPECT_EQ(run.exitCode, 1);
-        for (const char* legacy : {"A.ppt", "C.odp"}) {
+        for (const char* legacy : {"A.ppt", "C.pps"}) {
             ASSERT_FALSE(run.files.at(legacy).failures.isEmpty()) << legacy;
             EXPECT_TRUE(run.files.at(legacy).failures[0].contains(QStringLiteral("LibreOffice could not be started")))
                 << run.files.at(legacy).failures[0].toStdString();

@@ -1,0 +1,178 @@
+#include "engine/odf/OdfModel.h"
+
+#include "core/Failure.h"
+#include "office/ContentSniff.h"
+#include "office/OfficeFormats.h"
+
+#include <QFileInfo>
+
+namespace drennic::engine::odf {
+
+namespace {
+
+using opc::AttributeByLocalName;
+using opc::IsNamed;
+
+Failure Unchangeable(const char* what) {
+    return Failure(QStringLiteral("The %1 of an OpenDocument page cannot be changed: its pages are kept as the "
+                                  "source has them.")
+                       .arg(QString::fromLatin1(what)));
+}
+
+// A page's design is its master page, named on the page; it is compared by document and name.
+struct OdfDesign : model::DesignObject {
+    const Document* document = nullptr;
+    QString master;
+};
+// Colours live in the page's styles, which stay with the page: one scheme stands for all.
+struct OdfColorScheme : model::ColorSchemeObject {};
+
+// Elements of a page that draw something: everything but its notes, forms and animations.
+bool IsShape(pugi::xml_node node) {
+    return node.type() == pugi::node_element && !IsNamed(node, "notes") && !IsNamed(node, "forms") &&
+           !IsNamed(node, "par") && !IsNamed(node, "seq");
+}
+
+class OdfShapes : public model::Shapes {
+public:
+    OdfShapes(std::shared_ptr<OdfDeck> deck, pugi::xml_node page) : deck_(std::move(deck)), page_(page) {}
+    int Count() override {
+        deck_->requireOpen();
+        int count = 0;
+        for (pugi::xml_node child : page_.children()) count += IsShape(child) ? 1 : 0;
+        return count;
+    }
+    void SetRangeVisible(int) override { throw Unchangeable("shapes"); }
+
+private:
+    std::shared_ptr<OdfDeck> deck_;
+    pugi::xml_node page_;
+};
+
+class OdfSlide : public model::Slide {
+public:
+    OdfSlide(std::shared_ptr<OdfDeck> deck, int position, std::shared_ptr<Clipboard> clipboard)
+        : deck_(std::move(deck)), position_(position), clipboard_(std::move(clipboard)) {}
+
+    model::DesignRef Design() override {
+        auto design = std::make_shared<OdfDesign>();
+        design->document = deck_->source().get();
+        design->master = master();
+        return design;
+    }
+    void SetDesign(const model::DesignRef& design) override {
+        const auto* wanted = dynamic_cast<const OdfDesign*>(design.get());
+        if (!wanted) throw Failure(QStringLiteral("The design does not belong to this application."));
+        if (wanted->document != deck_->source().get() || wanted->master != master()) throw Unchangeable("design");
+    }
+    model::ColorSchemeRef ColorScheme() override {
+        page();
+        return std::make_shared<OdfColorScheme>();
+    }
+    void SetColorScheme(const model::ColorSchemeRef& scheme) override {
+        if (!dynamic_cast<const OdfColorScheme*>(scheme.get()))
+            throw Failure(QStringLiteral("The colour scheme does not belong to this application."));
+        page();
+    }
+    // The page shows the background its source gives it, which the piece keeps: nothing to carry.
+    int FollowMasterBackground() override {
+        page();
+        return model::kTrue;
+    }
+    void SetFollowMasterBackground(int truth) override {
+        page();
+        if (truth == model::kFalse) throw Unchangeable("background");
+    }
+    std::shared_ptr<model::Fill> BackgroundFill() override { throw Unchangeable("background"); }
+
+    void Copy() override {
+        page();
+        clipboard_->source = deck_->source();
+        clipboard_->page = sourcePage();
+    }
+    std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<OdfShapes>(deck_, page()); }
+    int DisplayMasterShapes() override {
+        page();
+        return model::kTrue;
+    }
+    void SetDisplayMasterShapes(int truth) override {
+        page();
+        if (truth == model::kFalse) throw Unchangeable("master shapes");
+    }
+    int SlideID() override { return sourcePage() + 1; }
+    void Export(const QString&, const QString&) override {
+        page();
+        throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw OpenDocument pages."));
+    }
+
+private:
+    int sourcePage() const {
+        deck_->requireOpen();
+        if (position_ < 0 || position_ >= int(deck_->pages().size()))
+            throw Failure(QStringLiteral("The slide is no longer in the presentation."));
+        return deck_->pages()[std::size_t(position_)];
+    }
+    pugi::xml_node page() const { return deck_->source()->pages()[std::size_t(sourcePage())].node; }
+    QString master() const { return QString::fromUtf8(AttributeByLocalName(page(), "master-page-name").value()); }
+
+    std::shared_ptr<OdfDeck> deck_;
+    int position_;
+    std::shared_ptr<Clipboard> clipboard_;
+};
+
+office::OfficeFormat FormatOf(const Document& document) {
+    if (document.layout() == Layout::Flat) return office::OfficeFormat::FlatOpenDocument;
+    return document.mediaType().endsWith(QLatin1String("-template")) ? office::OfficeFormat::OpenDocumentTemplate
+                                                                     : office::OfficeFormat::OpenDocument;
+}
+
+}  // namespace
+
+std::shared_ptr<OdfDeck> OdfDeck::Opened(std::shared_ptr<const Document> source) {
+    auto deck = std::make_shared<OdfDeck>();
+    deck->filePath_ = source->filePath();
+    deck->pages_.resize(source->pages().size());
+    for (std::size_t i = 0; i < deck->pages_.size(); ++i) deck->pages_[i] = int(i);
+    deck->source_ = std::move(source);
+    return deck;
+}
+
+void OdfDeck::paste(const Clipboard& clipboard) {
+    requireOpen();
+    if (!clipboard.holdsPage()) throw Failure(QStringLiteral("There is no slide to paste: nothing has been copied."));
+    if (source_ && source_ != clipboard.source)
+        throw Failure(QStringLiteral("A page of another OpenDocument presentation cannot be pasted into this one."));
+    source_ = clipboard.source;
+    pages_.push_back(clipboard.page);
+}
+
+void OdfDeck::requireOpen() const {
+    if (closed_) throw Failure(QStringLiteral("The presentation has been closed."));
+}
+
+std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<OdfDeck> deck, int position,
+                                        std::shared_ptr<Clipboard> clipboard) {
+    deck->requireOpen();
+    return std::make_shared<OdfSlide>(std::move(deck), position, std::move(clipboard));
+}
+
+std::shared_ptr<const Document> OpenIfOpenDocument(const QString& fileName) {
+    const office::PresentationContent content = office::SniffPresentationFile(fileName);
+    if (content != office::PresentationContent::OpenDocument &&
+        content != office::PresentationContent::FlatOpenDocument)
+        return nullptr;
+    try {
+        return Document::Open(fileName,
+                              content == office::PresentationContent::OpenDocument ? Layout::Package : Layout::Flat);
+    } catch (const NotTaken&) {
+        return nullptr;
+    }
+}
+
+bool WritesNatively(const Document& source, const QString& target) {
+    const QString sourceExtension = QFileInfo(source.filePath()).suffix();
+    if (QFileInfo(target).suffix().compare(sourceExtension, Qt::CaseInsensitive) == 0) return true;
+    return office::FormatForExtension(QFileInfo(target).suffix()) == FormatOf(source);
+}
+
+}  // namespace drennic::engine::odf
