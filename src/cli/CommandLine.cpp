@@ -65,6 +65,11 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QString(),
          QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."),
          QString()},
+        {{QStringLiteral("skip-existing")},
+         QString(),
+         QStringLiteral("Skip a file whose pieces are all in the output folder already, each holding the slides it "
+                        "would hold now (to finish an interrupted batch); a file with a piece missing is split again."),
+         QString()},
         {{QStringLiteral("json")},
          QString(),
          QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures "
@@ -224,6 +229,7 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
         options.format = format;
     }
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
+    options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
     options.json = parser.isSet(QStringLiteral("json"));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));
@@ -269,7 +275,8 @@ QString HelpText() {
     text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: ") + UsageLine());
     return text + QStringLiteral(R"(
 Exit status: 0 when every file was split without a failure, 1 when a file had a failure (the
-other files are still split), 2 for a usage error.
+other files are still split), 2 for a usage error; 130, 143 or 129 when stopped by SIGINT (Ctrl-C),
+SIGTERM or SIGHUP (a second one ends it at once).
 
 Examples:
   drennic-split -n 10 Talk.pptx               pieces of 10 slides in the current folder
@@ -280,6 +287,7 @@ Examples:
   drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
   drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file
   drennic-split -j 1 -n 10 talks/             one file after the other instead of one per core
+  drennic-split --skip-existing -n 10 talks/  finish a batch that was interrupted
 )");
 }
 

@@ -37,6 +37,7 @@ struct Options {
     QString extension;  // without its dot; "" for every presentation type
     QString format;     // package kind for the pieces of legacy and OpenDocument decks; "" for their own
     bool dryRun = false;
+    bool skipExisting = false;  // files whose pieces are all in the output folder are not split again
     bool json = false;
     bool quiet = false;
     bool verbose = false;  // every report, with the routine and line it came from
