@@ -70,6 +70,11 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("Skip a file whose pieces are all in the output folder already, each holding the slides it "
                         "would hold now (to finish an interrupted batch); a file with a piece missing is split again."),
          QString()},
+        {{QStringLiteral("sync")},
+         QString(),
+         QStringLiteral("Flush each piece to the disk before it takes its place, and the folder after, so the pieces "
+                        "in place survive a power cut (slower: twice the time for a batch of small pieces)."),
+         QString()},
         {{QStringLiteral("json")},
          QString(),
          QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures "
@@ -230,6 +235,7 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
     }
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
     options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
+    options.sync = parser.isSet(QStringLiteral("sync"));
     options.json = parser.isSet(QStringLiteral("json"));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));

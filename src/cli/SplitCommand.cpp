@@ -452,6 +452,7 @@ int ReportStopped(Job& job) {
 
 int RunJob(const Options& options, ConsoleHost& host, Console& console, const std::function<void(Job&)>& split) {
     Job job(options, host, console);
+    SetFlushBeforeRename(options.sync);
     host.beforeWrite = [&] { job.progress.Clear(); };
     bool prepared = false;
     try {
