@@ -73,7 +73,7 @@ const std::vector<OptionSpec>& OptionSpecs() {
         {{QStringLiteral("sync")},
          QString(),
          QStringLiteral("Flush each piece to the disk before it takes its place, and the folder after, so the pieces "
-                        "in place survive a power cut (slower: twice the time for a batch of small pieces)."),
+                        "in place survive a power cut (a batch of small pieces takes up to 2.5 times as long)."),
          QString()},
         {{QStringLiteral("json")},
          QString(),
