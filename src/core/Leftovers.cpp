@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrl>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -76,6 +78,29 @@ void FlushFolder(const QString&) {}
 int MakeFolderLock(const QString&) { return -1; }
 
 #endif
+
+// Kills this user's processes whose command line names a path inside `folder`: helpers a killed
+// run started with their files there (LibreOffice with its profile, the bridge with its script)
+// that outlived it, and would write into the folder again after it was removed.
+void KillProcessesNaming(const QString& folder) {
+#ifdef Q_OS_LINUX
+    const QByteArray path = NativeName(folder) + '/';
+    const QByteArray url = QUrl::fromLocalFile(folder).toEncoded() + '/';
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int id = pid.toInt(&number);
+        if (!number || id <= 0 || id == ::getpid()) continue;
+        const QString process = QStringLiteral("/proc/") + pid;
+        if (QFileInfo(process).ownerId() != ::getuid()) continue;
+        QFile commandLine(process + QStringLiteral("/cmdline"));
+        if (!commandLine.open(QIODevice::ReadOnly)) continue;
+        const QByteArray words = commandLine.readAll();
+        if (words.contains(path) || words.contains(url)) ::kill(pid_t(id), SIGKILL);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
 
 QString TemporaryPathBeside(const QString& target) {
     const QFileInfo info(target);
@@ -209,7 +234,10 @@ int RemoveStalePrivateFolders(const QString& parent) {
 #endif
         int handle = OpenForLock(entry.filePath() + u'/' + QString::fromLatin1(kPrivateFolderLock));
         if (handle < 0) continue;
-        if (TakeFreeLock(handle) && QDir(entry.filePath()).removeRecursively()) ++removed;
+        if (TakeFreeLock(handle)) {
+            KillProcessesNaming(entry.filePath());
+            if (QDir(entry.filePath()).removeRecursively()) ++removed;
+        }
         CloseHandle(handle);
     }
     return removed;

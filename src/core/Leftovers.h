@@ -75,7 +75,8 @@ bool IsTemporaryFileName(const QString& name);
 int RemoveStaleTemporaryFiles(const QString& folder);
 
 // Removes the private folders in `parent` (default: the system's temporary folder) whose lock is
-// free; returns how many. Only folders with our prefix and lock file, owned by this user.
+// free; returns how many. Only folders with our prefix and lock file, owned by this user. Processes
+// of this user still working in such a folder (LibreOffice outliving a killed run) are killed first.
 int RemoveStalePrivateFolders(const QString& parent = QString());
 
 }  // namespace drennic

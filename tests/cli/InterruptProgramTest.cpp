@@ -192,6 +192,10 @@ TEST_F(InterruptedJob, NextRunRemovesLeftoversOfKilledRunsOnly) {
     QDir().mkpath(staleFolder + QStringLiteral("/1"));
     makeFile(staleFolder + QStringLiteral("/drennic.lock"), {});
     makeFile(staleFolder + QStringLiteral("/1/background.png"), QByteArray(4096, 'x'));
+    // A helper of the killed run that outlived it, still using the folder (as LibreOffice does).
+    QProcess helper;
+    helper.start(QStringLiteral("tail"), {QStringLiteral("-f"), staleFolder + QStringLiteral("/1/background.png")});
+    ASSERT_TRUE(helper.waitForStarted());
     const QString notOurs = QDir(Temp()).filePath(QStringLiteral("drennic-notes"));  // no lock file inside
     QDir().mkpath(notOurs);
     const QString stalePiece = QDir(Out()).filePath(QStringLiteral(".Old-0003.pptx.0badf00d.tmp"));
@@ -208,6 +212,7 @@ TEST_F(InterruptedJob, NextRunRemovesLeftoversOfKilledRunsOnly) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(lines.at("Deck.pptx")[QStringLiteral("pieces")].toArray().size(), 2);
     EXPECT_FALSE(QFileInfo::exists(staleFolder));
+    EXPECT_TRUE(helper.waitForFinished(10000));
     EXPECT_FALSE(QFileInfo::exists(stalePiece));
     EXPECT_TRUE(QFileInfo::exists(notOurs));
     EXPECT_TRUE(QFileInfo::exists(otherHidden));
