@@ -28,6 +28,9 @@ namespace {
 
 std::atomic<bool> flushBeforeRename{true};
 
+// The folder's lock file before it is locked and given its name.
+const QString kLockStaging = QStringLiteral(".lock-staging");
+
 // A file made in the last minute may belong to a run that has created it and not locked it yet.
 constexpr qint64 kFreshSeconds = 60;
 
@@ -57,7 +60,7 @@ void FlushFolder(const QString& folder) {
 // Makes the folder's lock file under another name and renames it once locked, so another run never
 // finds the lock file unlocked while this run is alive.
 int MakeFolderLock(const QString& folder) {
-    const QString staging = folder + QStringLiteral("/.lock-staging");
+    const QString staging = folder + u'/' + kLockStaging;
     const int handle = ::open(NativeName(staging).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (handle < 0) return -1;
     if (::flock(handle, LOCK_EX) != 0 ||
@@ -100,6 +103,22 @@ void KillProcessesNaming(const QString& folder) {
 #else
     Q_UNUSED(folder);
 #endif
+}
+
+// Removes the folder with its lock file last, so a folder only partly removed when the program
+// ended on the way still carries its lock, and the next run finishes the removal.
+bool RemoveLockLast(const QString& folder) {
+    const QString lock = QString::fromLatin1(kPrivateFolderLock);
+    const auto entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName() == lock) continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    return QDir(folder).removeRecursively();
 }
 
 QString TemporaryPathBeside(const QString& target) {
@@ -150,7 +169,7 @@ LockedFolder::LockedFolder(const QString& parent) {
 }
 
 LockedFolder::~LockedFolder() {
-    if (!path_.isEmpty()) QDir(path_).removeRecursively();
+    if (!path_.isEmpty()) RemoveLockLast(path_);
     CloseHandle(lock_);
 }
 
@@ -232,11 +251,13 @@ int RemoveStalePrivateFolders(const QString& parent) {
 #ifdef Q_OS_UNIX
         if (entry.ownerId() != ::getuid()) continue;
 #endif
+        // A run killed while making its lock left it under the staging name.
         int handle = OpenForLock(entry.filePath() + u'/' + QString::fromLatin1(kPrivateFolderLock));
+        if (handle < 0) handle = OpenForLock(entry.filePath() + u'/' + kLockStaging);
         if (handle < 0) continue;
         if (TakeFreeLock(handle)) {
             KillProcessesNaming(entry.filePath());
-            if (QDir(entry.filePath()).removeRecursively()) ++removed;
+            if (RemoveLockLast(entry.filePath())) ++removed;
         }
         CloseHandle(handle);
     }
