@@ -18,8 +18,8 @@ namespace {
 std::atomic<int> stopReason{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the stop flag is set from signal handlers");
 
-// A slot is free (0), being filled or emptied (1), or holds a value UndoAtOnce may use (2). A
-// signal handler reads only slots in state 2, so it never sees a half-written path.
+// A slot is free (0), being filled (1), or holds a value UndoAtOnce may use (2): a signal handler
+// reads only slots in state 2, so it does not see a path while it is being written.
 enum SlotState : int { kFree = 0, kBusy = 1, kReady = 2 };
 
 constexpr int kFileSlots = 64;
@@ -51,8 +51,6 @@ int TakeSlot(Slots& slots) {
 void RequestStop(int reason) noexcept { stopReason.store(reason); }
 
 int StopReason() noexcept { return stopReason.load(); }
-
-void ClearStopRequest() noexcept { stopReason.store(0); }
 
 void ThrowIfStopRequested() {
     if (StopRequested()) throw ProgramEnded();

@@ -14,8 +14,6 @@ void RequestStop(int reason) noexcept;
 // What asked the job to stop; 0 when nothing did.
 int StopReason() noexcept;
 inline bool StopRequested() noexcept { return StopReason() != 0; }
-// Forgets a request (a test runs several jobs in one process).
-void ClearStopRequest() noexcept;
 
 // Throws ProgramEnded when the job was asked to stop. Steps call it before they run.
 void ThrowIfStopRequested();
