@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "shell/Form1.h"
 #include "shell/QtHost.h"
+#include "shell/TerminationSignal.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     drennic::Form1 form(host);
     form.SetAutomation(automation.get());
     host.SetMainWindow(&form);
+    drennic::CloseOnTermination(form);
     form.Form_Load();
     form.AddStartFiles(startFiles);
     form.show();

@@ -59,8 +59,9 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("an extension")},
         {{QStringLiteral("format")},
          QStringLiteral("KIND"),
-         QStringLiteral("Write the pieces of legacy and OpenDocument decks (.ppt .pps .pot .odp) as packages "
-                        "of this kind (pptx, pptm, ppsx, ppsm, potx or potm) instead of their own format."),
+         QStringLiteral(
+             "Write the pieces of legacy and OpenDocument decks (.ppt .pps .pot .odp .otp .fodp) as packages "
+             "of this kind (pptx, pptm, ppsx, ppsm, potx or potm) instead of their own format."),
          QStringLiteral("a package kind")},
         {{QStringLiteral("files-from")},
          QStringLiteral("FILE"),
@@ -79,6 +80,16 @@ const std::vector<OptionSpec>& OptionSpecs() {
         {{QStringLiteral("dry-run")},
          QString(),
          QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."),
+         QString()},
+        {{QStringLiteral("skip-existing")},
+         QString(),
+         QStringLiteral("Skip a file whose pieces are all in the output folder already, each holding the slides it "
+                        "would hold now (to finish an interrupted batch); a file with a piece missing is split again."),
+         QString()},
+        {{QStringLiteral("sync")},
+         QString(),
+         QStringLiteral("Flush each piece to the disk before it takes its place, and the folder after, so the pieces "
+                        "in place survive a power cut (a batch of small pieces takes up to 2.5 times as long)."),
          QString()},
         {{QStringLiteral("json")},
          QString(),
@@ -260,6 +271,8 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
         options.format = format;
     }
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
+    options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
+    options.sync = parser.isSet(QStringLiteral("sync"));
     options.json = parser.isSet(QStringLiteral("json"));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));
@@ -321,7 +334,8 @@ QString HelpText() {
     text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: ") + UsageLine());
     return text + QStringLiteral(R"(
 Exit status: 0 when every file was split without a failure, 1 when a file had a failure (the
-other files are still split), 2 for a usage error.
+other files are still split), 2 for a usage error; 130, 143 or 129 when stopped by SIGINT (Ctrl-C),
+SIGTERM or SIGHUP (a second one ends it at once).
 
 Examples:
   drennic-split -n 10 Talk.pptx               pieces of 10 slides in the current folder
@@ -332,6 +346,7 @@ Examples:
   drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
   drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file
   drennic-split -j 1 -n 10 talks/             one file after the other instead of one per core
+  drennic-split --skip-existing -n 10 talks/  finish a batch that was interrupted
   find talks -name '*.pptx' -print0 | drennic-split --files-from - --null --shard 2/4 -n 10
                                               the second of four machines' shares of one list
 )");

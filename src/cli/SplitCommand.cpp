@@ -1,9 +1,12 @@
 #include "cli/SplitCommand.h"
 
 #include "cli/FilesAtOnce.h"
+#include "cli/StopSignals.h"
 
 #include "core/Failure.h"
 #include "core/ErrorReport.h"
+#include "core/Interruption.h"
+#include "core/Leftovers.h"
 #include "folders/FolderTree.h"
 #include "office/ContentSniff.h"
 #include "office/Routes.h"
@@ -53,6 +56,7 @@ struct FileOutcome {
     std::optional<QStringList> sections;  // with --by-section: the section of each piece
     QString note;                         // said after the summary, such as a deck without sections
     QString route;                        // how the deck was opened ("native", "LibreOffice"); "" unknown
+    bool skipped = false;                 // with --skip-existing: its pieces were all there already
 };
 
 // How one file is cut: the planned pieces, or every `every` slides when there is no plan.
@@ -135,6 +139,41 @@ QStringList PieceNames(const QString& file, const QString& outFolder, int slides
     return names;
 }
 
+// How many slides each piece of the plan holds, in the order PieceNames gives them.
+std::vector<int> PieceSlideCounts(int slides, const FilePlan& plan) {
+    std::vector<int> counts;
+    if (!plan.pieces.empty()) {
+        for (const PlannedPiece& piece : plan.pieces) counts.push_back(piece.last - piece.first + 1);
+        return counts;
+    }
+    for (std::int64_t first = 0; first < slides; first += plan.every)
+        counts.push_back(int(std::min<std::int64_t>(plan.every, slides - first)));
+    return counts;
+}
+
+// With --skip-existing: whether every piece the file would give is in the output folder already,
+// each holding as many slides as it would hold now (read from the piece, so pieces of another N are
+// not taken for done). Fills the outcome when they are. Anything that cannot be read says no: the
+// split then reports what is wrong.
+bool PiecesAlreadyThere(model::Automation& automation, const QString& file, const QString& outArgument,
+                        const FilePlan& plan, const CutOptions& cut, FileOutcome& outcome) {
+    try {
+        const int slides = CountSlides(automation, file);
+        const QStringList names = PieceNames(file, outArgument, slides, plan, cut);
+        const std::vector<int> counts = PieceSlideCounts(slides, plan);
+        if (names.isEmpty() || std::size_t(names.size()) != counts.size()) return false;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (!QFileInfo(names[i]).isFile() || CountSlides(automation, names[i]) != counts[std::size_t(i)])
+                return false;
+        outcome.slides = slides;
+        outcome.pieces = names;
+        outcome.skipped = true;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QJsonObject ToJson(const FileOutcome& outcome, bool dryRun) {
     QJsonObject object{
         {QStringLiteral("path"), outcome.path},
@@ -146,6 +185,7 @@ QJsonObject ToJson(const FileOutcome& outcome, bool dryRun) {
     if (!outcome.note.isEmpty()) object.insert(QStringLiteral("note"), outcome.note);
     if (!outcome.route.isEmpty()) object.insert(QStringLiteral("route"), outcome.route);
     if (dryRun) object.insert(QStringLiteral("dryRun"), true);
+    if (outcome.skipped) object.insert(QStringLiteral("skipped"), true);
     return object;
 }
 
@@ -153,7 +193,10 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun, boo
     out << outcome.path << ": ";
     if (outcome.slides) out << *outcome.slides << (*outcome.slides == 1 ? " slide, " : " slides, ");
     out << outcome.pieces.size() << (outcome.pieces.size() == 1 ? " piece" : " pieces");
-    if (!dryRun) out << " written";
+    if (outcome.skipped)
+        out << " already there (skipped)";
+    else if (!dryRun)
+        out << " written";
     if (!outcome.failures.isEmpty()) out << ", " << outcome.failures.size() << " failure(s)";
     if (!outcome.note.isEmpty()) out << " (" << outcome.note << ")";
     if (verbose && !outcome.route.isEmpty()) out << " [opened: " << outcome.route << "]";
@@ -338,6 +381,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
         }
         return;
     }
+    if (options.skipExisting && PiecesAlreadyThere(automation, file, outArgument, plan, cut, outcome)) return;
     const CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
     if (result.inputFound) outcome.slides = result.slideCount;
     outcome.route = office::RouteTaken(file);
@@ -381,6 +425,9 @@ struct Job {
     QStringList inputs;   // absolute, in input order
     QString outArgument;  // the output folder, ending with its separator
     bool anyFailure = false;
+    // When the job is stopped from outside: how many files were done, and which were in hand.
+    std::atomic<int> filesDone{0};
+    std::vector<char> unfinished;  // by input index
 };
 
 FileOutcome StartOutcome(const QString& path) {
@@ -409,15 +456,47 @@ bool PrepareJob(Job& job) {
     }
     job.outArgument = outFolder + QDir::separator();
     for (const QString& file : inputs) job.inputs << QFileInfo(file).absoluteFilePath();
+    job.unfinished.assign(std::size_t(job.total()), 0);
+    // What runs that were killed left: our private folders and hidden pieces whose lock is free.
+    if (!job.options.dryRun) {
+        RemoveStalePrivateFolders();
+        RemoveStaleTemporaryFiles(outFolder);
+    }
     return true;
+}
+
+// One line for a job stopped from outside: how far it came and the files it did not finish.
+int ReportStopped(Job& job) {
+    job.progress.Clear();
+    QStringList names;
+    for (std::size_t i = 0; i < job.unfinished.size(); ++i)
+        if (job.unfinished[i]) names << GetFileName(job.inputs[qsizetype(i)]);
+    QString line = QStringLiteral("interrupted: %1 of %2 files split").arg(job.filesDone.load()).arg(job.total());
+    if (!names.isEmpty())
+        line += QStringLiteral("; %1 %2 not finished")
+                    .arg(names.join(QStringLiteral(", ")),
+                         names.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    job.console.out.flush();
+    job.console.err << kProgramName << ": " << line << "\n";
+    job.console.err.flush();
+    return ExitStatusForSignal(StopReason());
 }
 
 int RunJob(const Options& options, ConsoleHost& host, Console& console, const std::function<void(Job&)>& split) {
     Job job(options, host, console);
+    SetFlushBeforeRename(options.sync);
     host.beforeWrite = [&] { job.progress.Clear(); };
-    const bool prepared = PrepareJob(job);
-    if (prepared) split(job);
+    bool prepared = false;
+    try {
+        prepared = PrepareJob(job);
+        if (prepared) split(job);
+    } catch (const ProgramEnded&) {
+        host.beforeWrite = nullptr;
+        if (!StopRequested()) throw;
+        return ReportStopped(job);
+    }
     host.beforeWrite = nullptr;
+    if (StopRequested()) return ReportStopped(job);
     if (!prepared) return kExitFileFailed;
     job.progress.Show(job.total(), job.total(), QString());
     job.progress.Clear();
@@ -430,7 +509,13 @@ void SplitOneAtATime(Job& job, model::Automation& automation, const SectionReade
         job.progress.Show(i, job.total(), GetFileName(file));
         job.host.BeginSubject(file);
         FileOutcome outcome = StartOutcome(file);
-        SplitFile(job.options, automation, job.host, job.outArgument, job.inputs, readSections, outcome);
+        try {
+            SplitFile(job.options, automation, job.host, job.outArgument, job.inputs, readSections, outcome);
+        } catch (const ProgramEnded&) {
+            job.unfinished[std::size_t(i)] = 1;
+            throw;
+        }
+        ++job.filesDone;
         job.Finish(outcome);
     }
     automation.EndJob();
@@ -448,7 +533,7 @@ struct SlotResult {
 // console host for each file that keeps its messages to be written with its result.
 class SplitSlot : public SlotWorker {
 public:
-    SplitSlot(const Job& job, const Backend& backend, std::vector<SlotResult>& results, std::atomic<int>& piecesSaved)
+    SplitSlot(Job& job, const Backend& backend, std::vector<SlotResult>& results, std::atomic<int>& piecesSaved)
         : job_(job),
           backend_(backend),
           automation_(backend.makeAutomation(job.options)),
@@ -468,8 +553,10 @@ public:
                       result.outcome);
         } catch (const ProgramEnded&) {
             result.programEnded = true;
+            job_.unfinished[std::size_t(index)] = 1;
             return false;
         }
+        ++job_.filesDone;
         host.EndSubject();
         result.outcome.failures << host.TakeReports();
         piecesSaved_ += int(result.outcome.pieces.size());
@@ -477,7 +564,7 @@ public:
     }
 
 private:
-    const Job& job_;
+    Job& job_;
     const Backend& backend_;
     const std::unique_ptr<model::Automation> automation_;
     std::vector<SlotResult>& results_;

@@ -44,6 +44,8 @@ struct Options {
     QString extension;  // without its dot; "" for every presentation type
     QString format;     // package kind for the pieces of legacy and OpenDocument decks; "" for their own
     bool dryRun = false;
+    bool skipExisting = false;  // files whose pieces are all in the output folder are not split again
+    bool sync = false;          // each piece flushed to the disk before it takes its place
     bool json = false;
     bool quiet = false;
     bool verbose = false;  // every report, with the routine and line it came from

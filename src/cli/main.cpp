@@ -1,5 +1,6 @@
 // drennic-split: parses the command line and runs the split job with the native engine.
 #include "cli/SplitCommand.h"
+#include "cli/StopSignals.h"
 #include "engine/Engine.h"
 #include "engine/Sections.h"
 
@@ -38,6 +39,7 @@ std::vector<cli::DeckSection> ReadSections(const QString& file) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    cli::InstallStopSignals();
     QTextStream out(stdout);
     QTextStream err(stderr);
     cli::Console console{out, err, StandardErrorIsTerminal()};

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/Host.h"
+#include "core/Interruption.h"
 
 #include <QString>
 #include <exception>
@@ -20,13 +21,15 @@ void ShowErrorReport(Host& host, const QString& description, const QString& loca
 
 // Runs the numbered steps of a protected procedure. A step that fails is reported with its number
 // and the procedure goes on with its next step; a failing condition counts as held, so the steps it
-// guards run. A failure inside a called routine is reported with the calling step's number.
+// guards run. A failure inside a called routine is reported with the calling step's number. A job
+// asked to stop (RequestStop) unwinds at its next step.
 class Procedure {
 public:
     Procedure(Host& host, QString location) : host_(host), location_(std::move(location)) {}
 
     template <typename Body>
     void Step(int line, Body&& body) {
+        ThrowIfStopRequested();
         try {
             std::forward<Body>(body)();
         } catch (const std::exception& e) {
@@ -36,6 +39,7 @@ public:
 
     template <typename Condition>
     bool Test(int line, Condition&& condition) {
+        ThrowIfStopRequested();
         try {
             return static_cast<bool>(std::forward<Condition>(condition)());
         } catch (const std::exception& e) {

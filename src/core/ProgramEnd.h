@@ -4,8 +4,9 @@
 // once (Host::EndProgram), skipping every destructor still on the stack: temporary folders and
 // helper processes register here so that ending the program still removes and stops them.
 
+#include "core/Leftovers.h"
+
 #include <QString>
-#include <QTemporaryDir>
 #include <functional>
 
 namespace drennic {
@@ -28,7 +29,8 @@ private:
 void RunProgramEndActions();
 
 // A private folder in the system's temporary folder, removed when the object goes or the program
-// ends, whichever comes first.
+// ends, whichever comes first; locked while it lives, so a later run removes it when this one was
+// killed (RemoveStalePrivateFolders).
 class TemporaryFolder {
 public:
     TemporaryFolder();
@@ -38,7 +40,7 @@ public:
     QString filePath(const QString& name) const { return dir_.filePath(name); }
 
 private:
-    QTemporaryDir dir_;
+    LockedFolder dir_;
     AtProgramEnd removal_;
 };
 

@@ -12,16 +12,29 @@ using office::PresentationContent;
 
 std::shared_ptr<Deck> OfficeDecks::Open(const QString& fileName) {
     const PresentationContent content = office::SniffPresentationFile(fileName);
-    if (content == PresentationContent::OtherCompound)
-        throw Failure(QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
-                                     "slides.")
-                          .arg(QFileInfo(fileName).fileName()));
+    if (content == PresentationContent::OtherCompound) return OpenOtherCompound(fileName);
     if (!office::NeedsOffice(content)) {
         auto deck = std::make_shared<Deck>(Package::Open(fileName));
         office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
         return deck;
     }
+    return OpenConverted(fileName, content);
+}
 
+// A compound file without PowerPoint's streams may still be a presentation LibreOffice's type
+// detection recognises; its pieces are then written as PowerPoint 97-2003. Anything LibreOffice
+// does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
+std::shared_ptr<Deck> OfficeDecks::OpenOtherCompound(const QString& fileName) {
+    try {
+        return OpenConverted(fileName, PresentationContent::LegacyPresentation);
+    } catch (const Failure&) {
+        throw Failure(QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
+                                     "slides.")
+                          .arg(QFileInfo(fileName).fileName()));
+    }
+}
+
+std::shared_ptr<Deck> OfficeDecks::OpenConverted(const QString& fileName, PresentationContent content) {
     std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
     auto package = Package::Open(Converter().ToPackage(fileName, content));
     converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()},

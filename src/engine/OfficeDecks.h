@@ -23,6 +23,8 @@ public:
     void EndJob();
 
 private:
+    std::shared_ptr<Deck> OpenOtherCompound(const QString& fileName);
+    std::shared_ptr<Deck> OpenConverted(const QString& fileName, office::PresentationContent content);
     office::OfficeConverter& Converter();
     struct Conversion {
         std::weak_ptr<Package> package;

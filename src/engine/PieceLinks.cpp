@@ -76,7 +76,8 @@ private:
 
 // Writes the piece again, beside itself, with the changed parts' new bytes; every other part is
 // copied raw. Returns the new file, to be moved into place once the reader is closed.
-QString WritePieceWith(const PackageReader& reader, const QString& path, const std::map<QString, QByteArray>& changed) {
+std::unique_ptr<TemporaryBeside> WritePieceWith(const PackageReader& reader, const QString& path,
+                                                const std::map<QString, QByteArray>& changed) {
     PackageWriter writer(reader);
     for (const ZipEntry& entry : reader.zip().entries()) {
         if (entry.part == QLatin1String(kContentTypesPart)) continue;
@@ -110,8 +111,9 @@ QString TitleOf(const Package& source, int sourceSlide, std::map<int, QString>& 
     return titles[sourceSlide] = title;
 }
 
-QString RelinkedCopy(const SavedPiece& piece, const std::vector<const InertJump*>& jumps, const Package& source,
-                     const std::map<int, SlideHome>& homes, std::map<int, QString>& titles);
+std::unique_ptr<TemporaryBeside> RelinkedCopy(const SavedPiece& piece, const std::vector<const InertJump*>& jumps,
+                                              const Package& source, const std::map<int, SlideHome>& homes,
+                                              std::map<int, QString>& titles);
 
 void RelinkPiece(const SavedPiece& piece, const Package& source, const std::map<int, SlideHome>& homes,
                  std::map<int, QString>& titles) {
@@ -121,12 +123,13 @@ void RelinkPiece(const SavedPiece& piece, const Package& source, const std::map<
         if (home != homes.end() && home->second.piece != &piece) jumps.push_back(&jump);
     }
     if (jumps.empty()) return;
-    MoveIntoPlace(RelinkedCopy(piece, jumps, source, homes, titles), piece.path);
+    MoveIntoPlace(RelinkedCopy(piece, jumps, source, homes, titles));
 }
 
 // The piece with its jumps to other pieces made links to their files, as a new file beside it.
-QString RelinkedCopy(const SavedPiece& piece, const std::vector<const InertJump*>& jumps, const Package& source,
-                     const std::map<int, SlideHome>& homes, std::map<int, QString>& titles) {
+std::unique_ptr<TemporaryBeside> RelinkedCopy(const SavedPiece& piece, const std::vector<const InertJump*>& jumps,
+                                              const Package& source, const std::map<int, SlideHome>& homes,
+                                              std::map<int, QString>& titles) {
     const PackageReader reader(piece.path, QFileInfo(piece.path).fileName(), kMaxPartBytes);
     std::map<QString, PartRelinker> parts;
     for (const InertJump* jump : jumps) {

@@ -23,7 +23,9 @@ bool HasStream(QByteArrayView bytes, const char* name) { return bytes.indexOf(Ut
 PresentationContent SniffCompound(QByteArrayView bytes) {
     if (HasStream(bytes, "EncryptedPackage") || HasStream(bytes, "EncryptedSummary"))
         return PresentationContent::EncryptedCompound;
-    if (HasStream(bytes, "PowerPoint Document")) return PresentationContent::LegacyPresentation;
+    // PowerPoint 97-2003 keeps its slides in "PowerPoint Document", PowerPoint 4 in "PP40".
+    if (HasStream(bytes, "PowerPoint Document") || HasStream(bytes, "PP40"))
+        return PresentationContent::LegacyPresentation;
     return PresentationContent::OtherCompound;
 }
 

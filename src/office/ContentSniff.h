@@ -10,9 +10,10 @@ namespace drennic::office {
 enum class PresentationContent {
     Unknown,             // nothing recognised: left to the package reader, which says what is wrong
     Package,             // a ZIP that is not an OpenDocument file (a presentation package, or damaged)
-    LegacyPresentation,  // an OLE compound file with a "PowerPoint Document" stream
+    LegacyPresentation,  // an OLE compound file with a "PowerPoint Document" (97-2003) or "PP40" (4) stream
     EncryptedCompound,   // an OLE compound file holding an encrypted package or an encrypted legacy deck
-    OtherCompound,       // an OLE compound file without a presentation (a .doc, a PowerPoint 4 file)
+    OtherCompound,       // an OLE compound file without PowerPoint's streams (a .doc; or a presentation
+                         // only LibreOffice's type detection recognises)
     OpenDocument,        // a ZIP whose mimetype names an OpenDocument presentation (or its template)
     FlatOpenDocument,    // a single XML file holding an OpenDocument presentation
 };

@@ -1,5 +1,7 @@
 #include "office/OfficeBridge.h"
 
+#include "core/Failure.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -54,11 +56,20 @@ void OfficeBridge::Start() {
     process_.setProgram(settings_.python);
     process_.setArguments({QStringLiteral("-u"), script, settings_.soffice, profile, pipe});
     process_.setStandardErrorFile(QProcess::nullDevice());
+    // LibreOffice's own temporary files go into the job's folder, so they go with it even when
+    // LibreOffice is killed.
+    const QString temporary = QDir(workFolder_).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    process_.setProcessEnvironment(environment);
     // Its own process group: LibreOffice's launcher starts the real program as a child of its own.
     process_.setChildProcessModifier([] { ::setpgid(0, 0); });
     process_.start();
     if (!process_.waitForStarted()) throw BridgeError{BridgeError::MissingPython, process_.errorString()};
     group_ = process_.processId();
+    killedAtOnce_.emplace(group_);
+    killedAtProgramEnd_.emplace([group = group_] { ::kill(pid_t(-group), SIGKILL); });
     const QJsonObject ready = ReadReply(settings_.startSeconds);
     if (ready.value(QStringLiteral("ready")).toBool()) return;
     Kill();
@@ -105,6 +116,10 @@ QString OfficeBridge::Ask(const QJsonObject& request, double seconds) {
 QJsonObject OfficeBridge::ReadReply(double seconds) {
     const QDeadlineTimer deadline(qint64(seconds * 1000));
     while (!process_.canReadLine()) {
+        if (StopRequested()) {
+            Kill();
+            throw ProgramEnded();
+        }
         if (process_.state() == QProcess::NotRunning) {
             Kill();
             throw BridgeError{BridgeError::Lost, QStringLiteral("LibreOffice's bridge ended")};
@@ -120,8 +135,8 @@ QJsonObject OfficeBridge::ReadReply(double seconds) {
 }
 
 void OfficeBridge::Stop() {
-    if (process_.state() == QProcess::NotRunning) {
-        Kill();  // the bridge is gone; LibreOffice may not be
+    if (process_.state() == QProcess::NotRunning || StopRequested()) {
+        Kill();  // the bridge is gone (LibreOffice may not be), or there is no time to wait
         return;
     }
     process_.write("{\"op\": \"quit\"}\n");
@@ -134,6 +149,8 @@ void OfficeBridge::Stop() {
 void OfficeBridge::Kill() {
     if (group_ > 0) ::kill(pid_t(-group_), SIGKILL);
     group_ = 0;
+    killedAtOnce_.reset();
+    killedAtProgramEnd_.reset();
     if (process_.state() != QProcess::NotRunning) process_.waitForFinished(kStopMilliseconds);
 }
 

@@ -4,11 +4,14 @@
 // speaks UNO to it over a private pipe. The bridge and LibreOffice run in a process group of their
 // own, so a LibreOffice that hangs is ended with everything it started.
 
+#include "core/Interruption.h"
+#include "core/ProgramEnd.h"
 #include "office/OfficeSettings.h"
 
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace drennic::office {
@@ -46,7 +49,8 @@ public:
     QString Cut(const QString& source, const std::vector<int>& positions, const QString& target, const QString& filter,
                 double seconds);
 
-    // Asks LibreOffice to end, and ends the process group when it does not within a short bound.
+    // Asks LibreOffice to end, and ends the process group when it does not within a short bound;
+    // ends it at once when the job was asked to stop.
     void Stop();
 
 private:
@@ -58,6 +62,10 @@ private:
     QString workFolder_;
     QProcess process_;
     qint64 group_ = 0;
+    // The group is killed however the program ends: at once on a second Ctrl-C, or when the window
+    // is closed in the middle of a conversion.
+    std::optional<KilledAtOnce> killedAtOnce_;
+    std::optional<AtProgramEnd> killedAtProgramEnd_;
 };
 
 }  // namespace drennic::office

@@ -1,12 +1,12 @@
 #include "office/OfficeConverter.h"
 
 #include "core/Failure.h"
+#include "core/Leftovers.h"
 #include "office/OfficeBridge.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace drennic::office {
 
@@ -22,18 +22,22 @@ QString KindOfName(const QString& target, OfficeFormat format) {
 
 // Copies the finished file next to its target under a temporary name and renames it into place.
 void PublishAtomically(const QString& finished, const QString& target) {
+    const auto failed = [&](const QString& why) {
+        return Failure(QStringLiteral("The presentation cannot be saved as \"%1\": %2").arg(FileName(target), why));
+    };
+    TemporaryBeside temporary(target);
     QFile in(finished);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": %2")
-                          .arg(FileName(target), in.isOpen() ? out.errorString() : in.errorString()));
+    QFile out(temporary.path());
+    if (!in.open(QIODevice::ReadOnly)) throw failed(in.errorString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw failed(out.errorString());
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
-        if (out.write(block) != block.size()) break;
+        if (out.write(block) != block.size()) throw failed(out.errorString());
     }
-    if (!out.commit())
-        throw Failure(
-            QStringLiteral("The presentation cannot be saved as \"%1\": %2").arg(FileName(target), out.errorString()));
+    if (in.error() != QFileDevice::NoError) throw failed(in.errorString());
+    if (!out.flush()) throw failed(out.errorString());
+    out.close();
+    temporary.moveIntoPlace();
 }
 
 }  // namespace
@@ -59,7 +63,7 @@ void OfficeConverter::Stop() {
 
 // A fresh folder inside the job's folder, so converted files keep their own names.
 QString OfficeConverter::NewFolder() {
-    if (!work_) work_.emplace(QDir::tempPath() + QStringLiteral("/drennic-office-XXXXXX"));
+    if (!work_) work_.emplace();
     if (!work_->isValid()) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + work_->errorString());
     QString folder = work_->filePath(QString::number(++folders_));
     if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + folder);

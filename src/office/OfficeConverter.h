@@ -9,8 +9,9 @@
 #include "office/OfficeFormats.h"
 #include "office/OfficeSettings.h"
 
+#include "core/ProgramEnd.h"
+
 #include <QString>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,7 +58,7 @@ private:
     OfficeBridge& Bridge(const Task& task);
 
     OfficeSettings settings_;
-    std::optional<QTemporaryDir> work_;
+    std::optional<TemporaryFolder> work_;
     std::unique_ptr<OfficeBridge> bridge_;
     int folders_ = 0;
 };

@@ -80,6 +80,10 @@ def load(context, source):
         if type_name else None
     if not filter_name:
         raise RuntimeError("LibreOffice cannot read the file")
+    filters = context.ServiceManager.createInstanceWithContext("com.sun.star.document.FilterFactory", context)
+    service = dict((p.Name, p.Value) for p in filters.getByName(filter_name)).get("DocumentService")
+    if service != "com.sun.star.presentation.PresentationDocument":
+        raise RuntimeError("the file is not a presentation (%s)" % type_name)
     doc = context.ServiceManager.createInstanceWithContext("com.sun.star.presentation.PresentationDocument", context)
     doc.load(props(URL=url, FilterName=filter_name, ReadOnly=True, MacroExecutionMode=0))
     return doc

@@ -3,6 +3,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/Leftovers.h"
 #include "core/Settings.h"
 #include "split/CutFileByInterval.h"
 #include "split/Pause.h"
@@ -88,6 +89,9 @@ void Form1::RunSplitJob(Procedure& proc) {
         return;
     }
     if (proc.Test(108, [&] { return AbortIfPowerPointOpen(host_, SplitAutomation()); })) return;
+    // What runs that were killed left: our private folders and hidden pieces whose lock is free.
+    RemoveStalePrivateFolders();
+    RemoveStaleTemporaryFiles(Text1->text());
 
     int rowCount = 0;
     CutOptions cut;

@@ -22,6 +22,7 @@ using drennic::office::PresentationContent;
 constexpr const char* kLegacyDeck = "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt";  // 3 slides
 constexpr const char* kOpenDocumentDeck = "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";
 constexpr const char* kEncryptedDeck = "apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt";
+constexpr const char* kPowerPoint4Deck = "apache_poi__test-data_slideshow_pp40only.ppt";  // 87 slides
 constexpr const char* kPackageDeck = "ShapeCrawler_ShapeCrawler__tests_ShapeCrawler.DevTests_Assets_021.pptx";  // 4
 
 const QString kMissingMessage = QStringLiteral(
@@ -156,6 +157,35 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
     EXPECT_EQ(dry.files.at("Old.ppt").slides, 3);
     EXPECT_EQ(dry.files.at("Old.ppt").pieces, (QStringList{"Old-0001.ppt", "Old-0002.ppt"}));
     EXPECT_TRUE(NothingLeftInTemp()) << QDir(Temp()).entryList().join(u' ').toStdString();
+}
+
+// A PowerPoint 4 deck goes to LibreOffice like the later binary decks; its pieces are PowerPoint
+// 97-2003 files (under its .ppt name) that LibreOffice opens with their slides.
+TEST_F(LegacyProgram, PowerPoint4DeckSplitsIntoPowerPoint97Pieces) {
+    if (!HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs it)";
+    const QString deck = Copy(kPowerPoint4Deck, QStringLiteral("Old4.ppt"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const JobRun run = Split({QStringLiteral("-n"), QStringLiteral("40"), QStringLiteral("-o"), out, deck});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.files.at("Old4.ppt").slides, 87);
+    const QStringList pieces = {"Old4-0001.ppt", "Old4-0002.ppt", "Old4-0003.ppt"};
+    ASSERT_EQ(run.files.at("Old4.ppt").pieces, pieces);
+
+    QStringList paths;
+    for (const QString& piece : pieces) {
+        paths << QDir(out).filePath(piece);
+        QFile file(paths.back());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // PowerPoint 97-2003 keeps its slides in the compound file's "PowerPoint Document" stream.
+        QByteArray streamName;
+        for (const char c : QByteArray("PowerPoint Document")) streamName.append(c).append('\0');
+        EXPECT_TRUE(file.readAll().contains(streamName)) << piece.toStdString();
+    }
+    const JobRun counted =
+        Split(QStringList{QStringLiteral("--dry-run"), QStringLiteral("-n"), QStringLiteral("100")} + paths);
+    EXPECT_EQ(counted.files.at("Old4-0001.ppt").slides, 40);
+    EXPECT_EQ(counted.files.at("Old4-0002.ppt").slides, 40);
+    EXPECT_EQ(counted.files.at("Old4-0003.ppt").slides, 7);
 }
 
 // Without LibreOffice each legacy deck fails, its first report the clear one (the steps that needed

@@ -384,6 +384,8 @@ TEST_F(SplitProgram, SplitsTheCorpus) {
         if (deck.status != QStringLiteral("ok") && deck.status != QStringLiteral("corrupt") &&
             deck.status != QStringLiteral("encrypted") && deck.status != QStringLiteral("empty"))
             continue;  // legacy formats go through an office suite, tested with the engine
+        // Listed as corrupt, but a PowerPoint 4 deck LibreOffice opens (LegacyProgramTest splits it).
+        if (deck.file.endsWith(QStringLiteral("pp40only.ppt"))) continue;
         SCOPED_TRACE(deck.file.toStdString());
         const QString copy = CopyDeck(deck.file, deck.file);
         const QByteArray before = Sha256(copy);

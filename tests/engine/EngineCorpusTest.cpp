@@ -113,12 +113,16 @@ TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOr
     }
 }
 
+// The manifest lists the PowerPoint 4 deck as corrupt, but LibreOffice opens it: it is split as a
+// legacy deck (LegacyProgramTest).
+bool IsPowerPoint4Deck(const QString& file) { return file.endsWith(QStringLiteral("pp40only.ppt")); }
+
 TEST_F(CorpusTest, BadFilesFailCleanlyNamingTheReason) {
     const std::map<QString, QString> reasons = {
         {"corrupt", "not a presentation|damaged"}, {"encrypted", "password-protected"}, {"empty", "empty"}};
     for (const CorpusDeck& deck : decks_) {
         auto reason = reasons.find(deck.status);
-        if (reason == reasons.end()) continue;
+        if (reason == reasons.end() || IsPowerPoint4Deck(deck.file)) continue;
         SCOPED_TRACE(deck.file.toStdString());
         QTemporaryDir out;
         const QString input = CorpusDir() + QStringLiteral("/files/") + deck.file;

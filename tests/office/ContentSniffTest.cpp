@@ -51,6 +51,7 @@ TEST(ContentSniff, TellsKindsApartByContent) {
     const QByteArray odpMime("application/vnd.oasis.opendocument.presentation");
     const Case cases[] = {
         {"legacy deck", Compound("PowerPoint Document"), PresentationContent::LegacyPresentation},
+        {"PowerPoint 4 deck", Compound("PP40"), PresentationContent::LegacyPresentation},
         {"encrypted legacy deck", Compound("PowerPoint Document") + Utf16("EncryptedSummary"),
          PresentationContent::EncryptedCompound},
         {"encrypted package", Compound("EncryptedPackage"), PresentationContent::EncryptedCompound},
@@ -85,7 +86,7 @@ TEST(ContentSniff, KnowsTheCorpusFiles) {
     const Case cases[] = {
         {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", PresentationContent::LegacyPresentation},
         {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", PresentationContent::EncryptedCompound},
-        {"apache_poi__test-data_slideshow_pp40only.ppt", PresentationContent::OtherCompound},
+        {"apache_poi__test-data_slideshow_pp40only.ppt", PresentationContent::LegacyPresentation},
         {"docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp", PresentationContent::OpenDocument},
         {"aspose-slides_Aspose.Slides-for-.NET__Examples_Data_Presentations_Properties_doc2.odp",
          PresentationContent::Package},  // a package named .odp

@@ -1,13 +1,12 @@
 #include "engine/odf/OdfPiece.h"
 
 #include "core/Failure.h"
+#include "core/Leftovers.h"
 #include "engine/opc/PackageWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUrl>
 #include <cstring>
 #include <map>
@@ -157,16 +156,6 @@ void TrimSettings(pugi::xml_node presentation, const Document& source, const std
         settings.remove_attribute(show);
 }
 
-QString TemporaryPathBeside(const QString& target) {
-    const QFileInfo info(target);
-    for (;;) {
-        QString candidate =
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-            QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(candidate)) return candidate;
-    }
-}
-
 void RequireWritable(const Document& source, const QString& target) {
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
@@ -183,39 +172,37 @@ void WritePackage(const Document& source, const std::vector<int>& pages, const Q
     const opc::XmlDoc manifest = PieceManifest(source, leftOut);
     opc::XmlDoc meta = source.meta() ? opc::CopyXml(*source.meta()) : nullptr;
     if (meta && !SetPageCount(meta->document_element(), int(pages.size()))) meta.reset();  // nothing to update
-    const QString displayName = QFileInfo(target).fileName();
-    const QString temporary = TemporaryPathBeside(target);
-    try {
-        opc::ZipWriter zip(temporary, displayName);
-        // The mimetype entry comes first, stored, so the type can be read at a fixed place.
-        if (const opc::ZipEntry* mimetype = source.entry(kMimetype))
-            zip.addRawCopy(mimetype->name, source.zip(), *mimetype);
-        for (const opc::ZipEntry& entry : source.zip().entries()) {
-            if (entry.name == kMimetype || leftOut.count(entry.name)) continue;
-            if (entry.name == kContent)
-                zip.addBytes(entry.name, opc::FormatXml(*content.doc));
-            else if (entry.name == kManifest && manifest)
-                zip.addBytes(entry.name, opc::FormatXml(*manifest));
-            else if (entry.name == kMeta && meta)
-                zip.addBytes(entry.name, opc::FormatXml(*meta));
-            else
-                zip.addRawCopy(entry.name, source.zip(), entry);
-        }
-        zip.commit();
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
+    // A locked hidden file beside the target, renamed into place when complete (removed when not).
+    TemporaryBeside temporary(target);
+    opc::ZipWriter zip(temporary.path(), QFileInfo(target).fileName(), true);
+    // The mimetype entry comes first, stored, so the type can be read at a fixed place.
+    if (const opc::ZipEntry* mimetype = source.entry(kMimetype))
+        zip.addRawCopy(mimetype->name, source.zip(), *mimetype);
+    for (const opc::ZipEntry& entry : source.zip().entries()) {
+        if (entry.name == kMimetype || leftOut.count(entry.name)) continue;
+        if (entry.name == kContent)
+            zip.addBytes(entry.name, opc::FormatXml(*content.doc));
+        else if (entry.name == kManifest && manifest)
+            zip.addBytes(entry.name, opc::FormatXml(*manifest));
+        else if (entry.name == kMeta && meta)
+            zip.addBytes(entry.name, opc::FormatXml(*meta));
+        else
+            zip.addRawCopy(entry.name, source.zip(), entry);
     }
-    opc::MoveIntoPlace(temporary, target);
+    zip.commit();
+    temporary.moveIntoPlace();
 }
 
 void WriteFlat(const QString& target, const PieceContent& content, int pages) {
     SetPageCount(content.doc->document_element(), pages);
-    QSaveFile file(target);
+    TemporaryBeside temporary(target);
+    QFile file(temporary.path());
     const QByteArray bytes = opc::FormatXml(*content.doc);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
         throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.")
                           .arg(QFileInfo(target).fileName(), file.errorString()));
+    file.close();
+    temporary.moveIntoPlace();
 }
 
 }  // namespace

@@ -4,11 +4,8 @@
 #include "engine/opc/PartName.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 namespace drennic::engine::opc {
@@ -16,32 +13,6 @@ namespace drennic::engine::opc {
 namespace {
 
 const QString kRootRelationships = QStringLiteral("_rels/.rels");
-
-QString TemporaryPathBeside(const QString& target) {
-    const QFileInfo info(target);
-    for (;;) {
-        QString candidate =
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-            QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(candidate)) return candidate;
-    }
-}
-
-// Moves `from` onto `to`, replacing a file already there in one step on every platform (a plain
-// rename refuses an existing target on Windows). Paths keep every character (UTF-16 on Windows).
-std::filesystem::path FileSystemPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-bool ReplaceFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(FileSystemPath(from), FileSystemPath(to), error);
-    return !error;
-}
 
 }  // namespace
 
@@ -74,8 +45,8 @@ std::vector<const PartToWrite*> PackageWriter::inWritingOrder() const {
     return order;
 }
 
-void PackageWriter::writeTo(const QString& path, const QString& displayName) const {
-    ZipWriter zip(path, displayName);
+void PackageWriter::writeTo(const TemporaryBeside& temporary) const {
+    ZipWriter zip(temporary.path(), QFileInfo(temporary.target()).fileName(), true);
     zip.addBytes(QString::fromLatin1(kContentTypesPart), contentTypesBytes());
     for (const PartToWrite* part : inWritingOrder()) {
         const QString entryName = PartNameToUri(part->name);
@@ -95,26 +66,15 @@ void PackageWriter::save(const QString& target, const QString& sourcePath) const
     if (info.exists() && QFileInfo(sourcePath).canonicalFilePath() == info.canonicalFilePath())
         throw Failure(QStringLiteral("The file \"%1\" cannot be saved over the presentation it was opened from.")
                           .arg(info.fileName()));
-    MoveIntoPlace(writeBeside(target), target);
+    writeBeside(target)->moveIntoPlace();
 }
 
-QString PackageWriter::writeBeside(const QString& target) const {
-    QString temp = TemporaryPathBeside(target);
-    try {
-        writeTo(temp, QFileInfo(target).fileName());
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    return temp;
+std::unique_ptr<TemporaryBeside> PackageWriter::writeBeside(const QString& target) const {
+    auto temporary = std::make_unique<TemporaryBeside>(target);
+    writeTo(*temporary);
+    return temporary;
 }
 
-void MoveIntoPlace(const QString& temporary, const QString& target) {
-    if (!ReplaceFile(temporary, target)) {
-        QFile::remove(temporary);
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.")
-                          .arg(QFileInfo(target).fileName()));
-    }
-}
+void MoveIntoPlace(std::unique_ptr<TemporaryBeside> temporary) { temporary->moveIntoPlace(); }
 
 }  // namespace drennic::engine::opc

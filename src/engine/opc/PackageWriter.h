@@ -1,14 +1,16 @@
 #pragma once
 
 // Writing a new package from parts copied raw from a source package or given new bytes: the
-// content types, the ZIP entries and an atomic save (a temporary file beside the target, renamed
-// into place only when complete).
+// content types, the ZIP entries and an atomic save (a locked temporary file beside the target,
+// flushed to the disk and renamed into place only when complete).
 
+#include "core/Leftovers.h"
 #include "engine/opc/PackageReader.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace drennic::engine::opc {
@@ -26,9 +28,9 @@ struct PartToWrite {
     std::uint64_t order = UINT64_MAX;
 };
 
-// Moves a file written by PackageWriter::writeBeside onto `target` in one step, replacing it; the
-// temporary file is removed when that fails.
-void MoveIntoPlace(const QString& temporary, const QString& target);
+// Moves a file written by PackageWriter::writeBeside onto its target in one step, replacing it;
+// the temporary file is removed when that fails.
+void MoveIntoPlace(std::unique_ptr<TemporaryBeside> temporary);
 
 class PackageWriter {
 public:
@@ -40,16 +42,16 @@ public:
     // source was read from (`sourcePath`) is never written.
     void save(const QString& target, const QString& sourcePath) const;
     // Rewriting a package in place: writes it to a new temporary file beside `target` and returns
-    // that file's path, for MoveIntoPlace once the source is closed (Windows cannot replace a file
-    // that is still open).
-    QString writeBeside(const QString& target) const;
+    // it, for MoveIntoPlace once the source is closed (Windows cannot replace a file that is still
+    // open).
+    std::unique_ptr<TemporaryBeside> writeBeside(const QString& target) const;
 
     // [Content_Types].xml of the parts added.
     QByteArray contentTypesBytes() const;
 
 private:
     std::vector<const PartToWrite*> inWritingOrder() const;
-    void writeTo(const QString& path, const QString& displayName) const;
+    void writeTo(const TemporaryBeside& temporary) const;
 
     const PackageReader& source_;
     std::vector<PartToWrite> parts_;

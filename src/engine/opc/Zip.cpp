@@ -128,11 +128,11 @@ zip_int64_t ServeDeflated(void* state, void* out, zip_uint64_t length, zip_sourc
 
 // Opens an archive through a buffered source over the file (see ZipFiles.h), for reading or, with
 // ZIP_CREATE, as a new archive. Returns null and sets `code` on failure.
-zip_t* OpenArchive(const QString& path, int flags, int* code) {
+zip_t* OpenArchive(const QString& path, int flags, int* code, bool reserved = false) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source =
-        flags & ZIP_CREATE ? CreateZipFileForWriting(path, &error) : OpenZipFileForReading(path, &error);
+        flags & ZIP_CREATE ? CreateZipFileForWriting(path, &error, reserved) : OpenZipFileForReading(path, &error);
     zip_t* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);
@@ -224,9 +224,10 @@ QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     return bytes;
 }
 
-ZipWriter::ZipWriter(const QString& path, const QString& displayName) : path_(path), displayName_(displayName) {
+ZipWriter::ZipWriter(const QString& path, const QString& displayName, bool reserved)
+    : path_(path), displayName_(displayName) {
     int code = 0;
-    archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code);
+    archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code, reserved);
     if (!archive_)
         throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, LibzipText(code)));
 }

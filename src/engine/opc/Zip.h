@@ -56,7 +56,9 @@ private:
 // Failures name the file the user asked for (`displayName`), not the path written to.
 class ZipWriter {
 public:
-    ZipWriter(const QString& path, const QString& displayName);
+    // A new archive at `path`; `reserved`: into the empty file its writer made for it (see
+    // CreateZipFileForWriting) instead of a file that does not exist yet.
+    ZipWriter(const QString& path, const QString& displayName, bool reserved = false);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;

@@ -168,7 +168,7 @@ public:
         return static_cast<WriteSource*>(state)->handle(data, length, command);
     }
 
-    explicit WriteSource(const QString& path) {
+    WriteSource(const QString& path, bool reserved) : reserved_(reserved) {
         file_.file.setFileName(path);
         zip_error_init(&error_);
     }
@@ -222,7 +222,7 @@ private:
 
     zip_int64_t stat(void* data, zip_uint64_t length) {
         const QFileInfo existing(file_.file.fileName());
-        if (!existing.exists()) return Fail(error_, ZIP_ER_READ, ENOENT);
+        if (reserved_ || !existing.exists()) return Fail(error_, ZIP_ER_READ, ENOENT);
         if (length < sizeof(zip_stat_t)) return Fail(error_, ZIP_ER_INVAL);
         auto* stat = static_cast<zip_stat_t*>(data);
         zip_stat_init(stat);
@@ -232,7 +232,8 @@ private:
     }
 
     zip_int64_t beginWrite() {
-        if (!file_.file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        const QIODevice::OpenMode mode = reserved_ ? QIODevice::Truncate : QIODevice::NewOnly;
+        if (!file_.file.open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered))
             return Fail(error_, file_.file.exists() ? ZIP_ER_EXISTS : ZIP_ER_OPEN, LastSystemError());
         buffer_.reserve(kWriteBuffer);
         bufferStart_ = cursor_ = end_ = 0;
@@ -287,6 +288,7 @@ private:
     qint64 cursor_ = 0;
     qint64 end_ = 0;
     zip_error_t error_{};
+    const bool reserved_;
 };
 
 }  // namespace
@@ -303,8 +305,8 @@ zip_source_t* OpenZipFileForReading(const QString& path, zip_error_t* error) {
     return source;
 }
 
-zip_source_t* CreateZipFileForWriting(const QString& path, zip_error_t* error) {
-    auto* state = new WriteSource(path);
+zip_source_t* CreateZipFileForWriting(const QString& path, zip_error_t* error, bool reserved) {
+    auto* state = new WriteSource(path, reserved);
     zip_source_t* source = zip_source_function_create(&WriteSource::Callback, state, error);
     if (!source) delete state;
     return source;

@@ -1,0 +1,267 @@
+// drennic-split interrupted, killed and resumed, as a process: signals in the middle of a job with
+// LibreOffice running, what a killed run left removed by the next run, and --skip-existing.
+#include "core/Leftovers.h"
+#include "fixtures/DeckBuilder.h"
+#include "fixtures/PackageChecker.h"
+#include "office/ContentSniff.h"
+#include "office/OfficeSettings.h"
+#include "support/TestEnvironment.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace drennic;
+
+// 91 slides: at one slide a piece, LibreOffice is busy with it for a long while.
+constexpr const char* kLongLegacyDeck =
+    "apache_poi__test-data_slideshow_br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_"
+    "462538ba7a204-programa_alianca_12-04-2007.ppt";
+
+QString CorpusFile(const char* name) {
+    return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
+}
+
+bool HasLibreOffice() { return !office::OfficeSettings::FromEnvironment().soffice.isEmpty(); }
+
+// Waits for `condition`, polling, at most `seconds`.
+bool WaitFor(const std::function<bool()>& condition, int seconds = 180) {
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// Processes whose command line names `text` (LibreOffice started for a job names its profile, in
+// the job's private folder) and that have not ended.
+QStringList ProcessesNaming(const QString& text) {
+    QStringList found;
+    const QByteArray needle = text.toUtf8();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.toInt() <= 0) continue;
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!commandLine.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray state = stat.readAll();
+        const bool zombie = state.mid(state.lastIndexOf(')') + 2, 1) == "Z";
+        if (!zombie && commandLine.readAll().contains(needle)) found << pid;
+    }
+    return found;
+}
+
+class InterruptedJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const QString& folder : {Temp(), In(), Out()}) QDir().mkpath(folder);
+    }
+
+    QString Temp() const { return dir.filePath(QStringLiteral("tmp")); }
+    QString In() const { return dir.filePath(QStringLiteral("in")); }
+    QString Out() const { return dir.filePath(QStringLiteral("out")); }
+
+    // drennic-split with the test's own temporary folder, started and not waited for.
+    std::unique_ptr<QProcess> Start(const QStringList& args) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), Temp());
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(DRENNIC_SPLIT_PROGRAM), QStringList{QStringLiteral("-q")} + args);
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    // Runs drennic-split to its end; its JSON lines by file name.
+    std::map<QString, QJsonObject> Run(const QStringList& args, int* exitCode = nullptr) {
+        const auto process = Start(QStringList{QStringLiteral("--json"), QStringLiteral("-o"), Out()} + args);
+        EXPECT_TRUE(process->waitForFinished(600000));
+        if (exitCode) *exitCode = process->exitCode();
+        std::map<QString, QJsonObject> lines;
+        for (const QByteArray& line : process->readAllStandardOutput().split('\n'))
+            if (const QJsonObject o = QJsonDocument::fromJson(line).object(); !o.isEmpty())
+                lines[QFileInfo(o[QStringLiteral("path")].toString()).fileName()] = o;
+        return lines;
+    }
+
+    QStringList OutFiles() const { return QDir(Out()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList HiddenInOut() const { return OutFiles().filter(QRegularExpression(QStringLiteral("^\\."))); }
+    QStringList LeftInTemp() const {
+        return QDir(Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    // Every piece in the output folder is whole: packages pass the checker, legacy pieces are
+    // compound files with their slides stream.
+    void ExpectEveryPieceValid() const {
+        for (const QString& name : OutFiles()) {
+            const QString path = QDir(Out()).filePath(name);
+            if (name.endsWith(QStringLiteral(".ppt")))
+                EXPECT_EQ(office::SniffPresentationFile(path), office::PresentationContent::LegacyPresentation)
+                    << name.toStdString();
+            else
+                EXPECT_EQ(fixtures::CheckPackage(path).problems, QStringList()) << name.toStdString();
+        }
+    }
+
+    // A batch to interrupt: decks with picture backgrounds (exported into the private folder while
+    // split) and a long legacy deck (LibreOffice busy with it). Returns the paths.
+    QStringList Batch() {
+        QStringList paths;
+        fixtures::DeckSpec spec = fixtures::PlainDeck(30);
+        for (fixtures::SlideSpec& slide : spec.slides) slide.background = fixtures::Background::Picture;
+        spec.pictureSide = 400;
+        const QString legacy = dir.filePath(QStringLiteral("in/Legacy.ppt"));
+        EXPECT_TRUE(QFile::copy(CorpusFile(kLongLegacyDeck), legacy));
+        paths << legacy;
+        for (int copy = 1; copy <= 4; ++copy) {
+            paths << dir.filePath(QStringLiteral("in/Pictures%1.pptx").arg(copy));
+            fixtures::BuildDeck(spec, paths.back());
+        }
+        return paths;
+    }
+
+    bool LegacyPieceWritten() const { return !QDir(Out()).entryList({QStringLiteral("Legacy-*.ppt")}).isEmpty(); }
+
+    QTemporaryDir dir;
+};
+
+// A signal in the middle of a job, with LibreOffice at work in one slot and pictures being drawn in
+// the other, ends it by itself with 128 + the signal, saying where it stopped, and leaves no hidden
+// piece, no private folder and no LibreOffice; the pieces there are whole. A second Ctrl-C ends it
+// at once; what that leaves in the temporary folder, the next run removes.
+TEST_F(InterruptedJob, SignalsEndTheJobCleanly) {
+    if (!QFile::exists(CorpusFile(kLongLegacyDeck))) GTEST_SKIP() << "no shared corpus beside the repository";
+    if (!HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs it)";
+    struct Case {
+        const char* name;
+        int signal;
+        bool twice;
+    };
+    const Case cases[] = {
+        {"INT", SIGINT, false}, {"TERM", SIGTERM, false}, {"HUP", SIGHUP, false}, {"INT twice", SIGINT, true}};
+    const QStringList batch = Batch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Out()).removeRecursively();
+        const auto process =
+            Start(QStringList{QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-o"), Out()} + batch);
+        ASSERT_TRUE(WaitFor([&] { return LegacyPieceWritten(); })) << process->readAllStandardError().toStdString();
+        ASSERT_FALSE(ProcessesNaming(Temp()).isEmpty());  // LibreOffice is running
+        ::kill(pid_t(process->processId()), c.signal);
+        if (c.twice) ::kill(pid_t(process->processId()), c.signal);
+        ASSERT_TRUE(process->waitForFinished(c.twice ? 10000 : 30000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 128 + c.signal);
+        const QString err = QString::fromUtf8(process->readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("drennic-split: interrupted"))) << err.toStdString();
+        if (!c.twice) {
+            EXPECT_TRUE(err.contains(QStringLiteral("Legacy.ppt"))) << err.toStdString();
+        }
+        EXPECT_EQ(HiddenInOut(), QStringList());
+        EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(Temp()).isEmpty(); }, 10));
+        ExpectEveryPieceValid();
+        if (c.twice) Run({batch.last()});  // the next run removes what was left
+        EXPECT_EQ(LeftInTemp(), QStringList());
+    }
+}
+
+// What killed runs left (their locks free) is removed by the next run that writes into the same
+// folder; what a live run holds, and what is not ours, stays.
+TEST_F(InterruptedJob, NextRunRemovesLeftoversOfKilledRunsOnly) {
+    const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(2), deck);
+    const auto makeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString staleFolder = QDir(Temp()).filePath(QStringLiteral("drennic-Ab12Cd"));
+    QDir().mkpath(staleFolder + QStringLiteral("/1"));
+    makeFile(staleFolder + QStringLiteral("/drennic.lock"), {});
+    makeFile(staleFolder + QStringLiteral("/1/background.png"), QByteArray(4096, 'x'));
+    // A helper of the killed run that outlived it, still using the folder (as LibreOffice does).
+    QProcess helper;
+    helper.start(QStringLiteral("tail"), {QStringLiteral("-f"), staleFolder + QStringLiteral("/1/background.png")});
+    ASSERT_TRUE(helper.waitForStarted());
+    const QString notOurs = QDir(Temp()).filePath(QStringLiteral("drennic-notes"));  // no lock file inside
+    QDir().mkpath(notOurs);
+    const QString stalePiece = QDir(Out()).filePath(QStringLiteral(".Old-0003.pptx.0badf00d.tmp"));
+    makeFile(stalePiece, QByteArray(2048, 'z'));
+    const QString otherHidden = QDir(Out()).filePath(QStringLiteral(".Old-0003.pptx.notes"));
+    makeFile(otherHidden, "kept");
+
+    const LockedFolder liveFolder(Temp());
+    const TemporaryBeside livePiece(QDir(Out()).filePath(QStringLiteral("Live-0001.pptx")));
+    makeFile(livePiece.path(), QByteArray(2048, 'y'));
+
+    int exitCode = -1;
+    const auto lines = Run({deck}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(lines.at("Deck.pptx")[QStringLiteral("pieces")].toArray().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(staleFolder));
+    EXPECT_TRUE(helper.waitForFinished(10000));
+    EXPECT_FALSE(QFileInfo::exists(stalePiece));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+    EXPECT_TRUE(QFileInfo::exists(otherHidden));
+    EXPECT_TRUE(QFileInfo::exists(liveFolder.path()));
+    EXPECT_TRUE(QFileInfo::exists(livePiece.path()));
+}
+
+// --skip-existing: a file whose pieces are all there, each with the slides it would hold now, is
+// skipped; one with a piece missing is split again; pieces of another N are not taken for done.
+TEST_F(InterruptedJob, SkipExistingResumesOnlyWhatIsDone) {
+    const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(6), deck);
+    const QString second = QDir(Out()).filePath(QStringLiteral("Deck-0002.pptx"));
+    const auto slidesIn = [&](const QString& name) {
+        return fixtures::CheckPackage(QDir(Out()).filePath(name)).slideParts.size();
+    };
+    Run({QStringLiteral("-n"), QStringLiteral("2"), deck});
+    ASSERT_TRUE(QFileInfo::exists(second));
+
+    struct Case {
+        const char* name;
+        QString every;
+        std::function<void()> before;
+        bool skipped;
+        QStringList pieces;
+    };
+    const Case cases[] = {
+        {"all there", QStringLiteral("2"), [] {}, true, {"Deck-0001.pptx", "Deck-0002.pptx", "Deck-0003.pptx"}},
+        {"one missing",
+         QStringLiteral("2"),
+         [&] { QFile::remove(second); },
+         false,
+         {"Deck-0001.pptx", "Deck-0002.pptx", "Deck-0003.pptx"}},
+        {"another N", QStringLiteral("3"), [] {}, false, {"Deck-0001.pptx", "Deck-0002.pptx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        int exitCode = -1;
+        const auto lines = Run({QStringLiteral("--skip-existing"), QStringLiteral("-n"), c.every, deck}, &exitCode);
+        EXPECT_EQ(exitCode, 0);
+        const QJsonObject line = lines.at("Deck.pptx");
+        EXPECT_EQ(line[QStringLiteral("skipped")].toBool(), c.skipped);
+        QStringList pieces;
+        for (const auto& piece : line[QStringLiteral("pieces")].toArray())
+            pieces << QFileInfo(piece.toString()).fileName();
+        EXPECT_EQ(pieces, c.pieces);
+        for (const QString& piece : c.pieces) EXPECT_EQ(slidesIn(piece), c.every.toInt()) << piece.toStdString();
+    }
+}
+
+}  // namespace
