@@ -204,7 +204,7 @@ TEST(BuiltSamples, FirstStartLoadsThemAndSplitsThemIntoValidPieces) {
         SCOPED_TRACE(piece.toStdString());
         EXPECT_TRUE(fixtures::CheckPackage(out.filePath(piece)).problems.isEmpty());
     }
-    const QStringList longDeck = pieces.filter(QStringLiteral("Twenty-Three Slides-"));
+    const QStringList longDeck = pieces.filter(QStringLiteral("Garden Birds-"));
     ASSERT_EQ(longDeck.size(), 3);
     const int expectedSlides[] = {10, 10, 3};
     for (int i = 0; i < 3; ++i)
