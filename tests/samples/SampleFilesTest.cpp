@@ -174,9 +174,16 @@ TEST_F(SampleFiles, AnInstalledProgramFindsItsFilesInTheDataFolderAndPrefersThos
     EXPECT_EQ(form->FolderHolding(QStringLiteral("nowhere")), programFolder);
 }
 
-// A first start with the samples the build places beside the program: they are listed, added and
-// split into valid pieces.
+// A first start with the samples the build places beside the program: they are valid decks, and
+// they are listed, added and split into valid pieces.
 TEST(BuiltSamples, FirstStartLoadsThemAndSplitsThemIntoValidPieces) {
+    const QDir samples(QString::fromUtf8(DRENNIC_PROGRAM_DIR) + QStringLiteral("/Samples"));
+    for (const QString& deck : samples.entryList(QDir::Files)) {
+        SCOPED_TRACE(deck.toStdString());
+        const QStringList problems = fixtures::CheckPackage(samples.filePath(deck)).problems;
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("; ")).toStdString();
+    }
+
     testing::ScopedSettingsStore store;
     QTemporaryDir out;
     ScriptedHost host;
@@ -204,7 +211,7 @@ TEST(BuiltSamples, FirstStartLoadsThemAndSplitsThemIntoValidPieces) {
         SCOPED_TRACE(piece.toStdString());
         EXPECT_TRUE(fixtures::CheckPackage(out.filePath(piece)).problems.isEmpty());
     }
-    const QStringList longDeck = pieces.filter(QStringLiteral("Twenty-Three Slides-"));
+    const QStringList longDeck = pieces.filter(QStringLiteral("Garden Birds-"));
     ASSERT_EQ(longDeck.size(), 3);
     const int expectedSlides[] = {10, 10, 3};
     for (int i = 0; i < 3; ++i)

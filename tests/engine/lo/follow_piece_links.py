@@ -5,7 +5,8 @@ Usage: follow_piece_links.py SOURCE PIECE...
 
 Loads every piece, and for each shape whose click opens another document: the target must be a
 piece of this list, and the slide the link names (slideindex, read from the piece's XML) must show
-the same text there as the source slide the jump aimed at. The linked slide must also look as its
+the same text there as the source slide the jump aimed at (read from the source's XML: the same
+click, counted in document order, on the source slide). The linked slide must also look as its
 source slide does (both drawn by LibreOffice, pixel for pixel). Exits 0 when all holds, 1 otherwise,
 77 when LibreOffice cannot be started.
 """
@@ -73,11 +74,40 @@ def export_png(ctx, page, path):
         return f.read()
 
 
-def link_actions(piece, slide_number):
-    """The hlinkpres actions of a slide part, in document order."""
-    with zipfile.ZipFile(piece) as z:
+def clicks(package, slide_number):
+    """The click hyperlinks of a slide part in document order, and the part's relationships."""
+    with zipfile.ZipFile(package) as z:
         xml = z.read("ppt/slides/slide%d.xml" % slide_number).decode("utf-8")
-    return [int(m) for m in re.findall(r"ppaction://hlinkpres\?slideindex=(\d+)", xml)]
+        rels = z.read("ppt/slides/_rels/slide%d.xml.rels" % slide_number).decode("utf-8")
+    targets = dict(re.findall(r'Id="([^"]+)"[^>]*Target="([^"]*)"', rels))
+    return re.findall(r"<a:hlinkClick\b[^>]*>", xml), targets
+
+
+def attribute(element, name):
+    found = re.search(r'\b%s="([^"]*)"' % re.escape(name), element)
+    return found.group(1) if found else ""
+
+
+def jump_targets(source, slide_number):
+    """For each click of a source slide in document order: the slide a jump aims at, else None."""
+    links, targets = clicks(source, slide_number)
+    result = []
+    for link in links:
+        aimed = re.fullmatch(r"slide(\d+)\.xml", targets.get(attribute(link, "r:id"), ""))
+        result.append(int(aimed.group(1)) if "hlinksldjump" in attribute(link, "action") and aimed else None)
+    return result
+
+
+def piece_jumps(piece, slide_number):
+    """The clicks of a piece's slide that open another piece: (position among the slide's clicks,
+    slideindex), in document order."""
+    links, _ = clicks(piece, slide_number)
+    jumps = []
+    for position, link in enumerate(links):
+        index = re.search(r"ppaction://hlinkpres\?slideindex=(\d+)", attribute(link, "action"))
+        if index:
+            jumps.append((position, int(index.group(1))))
+    return jumps
 
 
 def main():
@@ -95,7 +125,8 @@ def main():
             pages = doc.DrawPages
             for s in range(pages.Count):
                 page = pages.getByIndex(s)
-                actions = link_actions(piece, s + 1)
+                actions = piece_jumps(piece, s + 1)
+                aimed = jump_targets(source, source_index + s + 1)
                 for i in range(page.Count):
                     shape = page.getByIndex(i)
                     url = getattr(shape, "Bookmark", "") or ""
@@ -108,13 +139,15 @@ def main():
                     if not actions:
                         failures.append("%s slide %d: no slide index" % (piece, s + 1))
                         continue
-                    index = actions.pop(0)
+                    position, index = actions.pop(0)
+                    if position >= len(aimed) or aimed[position] is None:
+                        failures.append("%s slide %d: link %d was no jump in the source" % (piece, s + 1, position))
+                        continue
                     opened = load(desktop, target)
                     shown = page_text(opened.DrawPages.getByIndex(index - 1))
                     opened.close(True)
-                    jump = re.search(r"Go to slide (\d+)", " ".join(page_text(page)))
-                    expected = page_text(source_pages.getByIndex(int(jump.group(1)) - 1)) if jump else None
-                    if expected is not None and shown != expected:
+                    expected = page_text(source_pages.getByIndex(aimed[position] - 1))
+                    if shown != expected:
                         failures.append("%s slide %d: opens %s slide %d showing %s, expected %s"
                                         % (piece, s + 1, target, index, shown, expected))
                     followed += 1
