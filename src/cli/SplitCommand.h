@@ -4,8 +4,8 @@
 
 #include "core/Failure.h"
 #include "core/Host.h"
+#include "model/ObjectModel.h"
 #include "split/CutFileByInterval.h"
-#include "split/ObjectModel.h"
 
 #include <QString>
 #include <QStringList>

@@ -126,7 +126,7 @@ QString Deck::addPart(const QString& folder, const QString& extension, const QBy
 
 QString Deck::layoutOf(const QString& slidePart) {
     const Relationships& rels = relationships(slidePart);
-    const auto rel = FindByType(rels, "slideLayout");
+    const auto rel = FindByType(rels, RelationshipType::SlideLayout);
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the slide \"%2\" has no layout.")
                           .arg(displayName(), slidePart));
@@ -137,7 +137,7 @@ QString Deck::masterOf(const QString& slidePart) { return masterOfLayout(layoutO
 
 QString Deck::masterOfLayout(const QString& layout) {
     const Relationships& rels = relationships(layout);
-    const auto rel = FindByType(rels, "slideMaster");
+    const auto rel = FindByType(rels, RelationshipType::SlideMaster);
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(
             QStringLiteral("The file \"%1\" is damaged: the layout \"%2\" has no master.").arg(displayName(), layout));
@@ -146,7 +146,7 @@ QString Deck::masterOfLayout(const QString& layout) {
 
 QString Deck::themeOf(const QString& masterPart) {
     const Relationships& rels = relationships(masterPart);
-    const auto rel = FindByType(rels, "theme");
+    const auto rel = FindByType(rels, RelationshipType::Theme);
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(QStringLiteral("The file \"%1\" is damaged: the master \"%2\" has no theme.")
                           .arg(displayName(), masterPart));

@@ -301,7 +301,7 @@ private:
         const QString name = QString::fromUtf8(Child(current, "cSld").attribute("name").value());
         QString chosen;
         for (const Relationship& rel : d.relationships(master)) {
-            if (!IsType(rel, "slideLayout") || rel.external || !d.hasPart(rel.part)) continue;
+            if (!IsType(rel, RelationshipType::SlideLayout) || rel.external || !d.hasPart(rel.part)) continue;
             const pugi::xml_node layout = RootElement(d.xml(rel.part));
             if (chosen.isEmpty()) chosen = rel.part;
             if (QString::fromUtf8(layout.attribute("type").value()) == type ||
@@ -311,7 +311,7 @@ private:
             }
         }
         if (chosen.isEmpty()) throw Failure(QStringLiteral("The design has no layouts."));
-        const auto layoutRel = FindByType(d.relationships(part_), "slideLayout");
+        const auto layoutRel = FindByType(d.relationships(part_), RelationshipType::SlideLayout);
         d.retargetRelationship(part_, layoutRel->id, chosen);
     }
 

@@ -2,7 +2,7 @@
 
 // The native presentation engine: the object model implemented over presentation packages.
 
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 #include <memory>
 

@@ -66,7 +66,7 @@ Package::Package(const QString& path, std::int64_t maxPartBytes)
 }
 
 void Package::findMainPart() {
-    const auto main = FindByType(relationships(QString()), "officeDocument");
+    const auto main = FindByType(relationships(QString()), RelationshipType::OfficeDocument);
     if (!main || main->external || !hasPart(main->part))
         throw Failure(
             QStringLiteral("The file \"%1\" is not a presentation: its package has no main part.").arg(displayName()));
@@ -127,7 +127,7 @@ const std::vector<int>& Package::slideTargets(const QString& part) const {
 void Package::releaseSlide(const QString& slidePart) const {
     QStringList parts{slidePart};
     for (const Relationship& rel : relationships(slidePart))
-        if (!rel.external && !IsType(rel, "slideLayout") && !isSlide(rel.part)) parts << rel.part;
+        if (!rel.external && !IsType(rel, RelationshipType::SlideLayout) && !isSlide(rel.part)) parts << rel.part;
     for (const QString& part : parts) {
         slideTargets_.erase(part);
         forgetRelationships(part);

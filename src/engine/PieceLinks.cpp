@@ -12,8 +12,6 @@ namespace drennic::engine {
 
 namespace {
 
-const char* const kHyperlinkType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
-
 bool IsUnchangedSinceSaved(const SavedPiece& piece) {
     const QFileInfo info(piece.path);
     return info.exists() && info.size() == piece.size && info.lastModified() == piece.modified;
@@ -50,7 +48,7 @@ public:
         if (known == relIdByTarget_.end()) {
             Relationship rel;
             rel.id = NewRelationshipId(rels_);
-            rel.type = QString::fromLatin1(kHyperlinkType);
+            rel.type = TypeName(RelationshipType::Hyperlink);
             rel.target = target;
             rel.external = true;
             rels_.push_back(rel);

@@ -54,7 +54,9 @@ const TargetFormat& FormatOf(const QString& target, const QString& sourceMainTyp
 
 // Parts that show slides or what slides are drawn on: the parts whose links can start a custom show.
 bool IsSlideStructure(const Relationship& rel) {
-    for (const char* type : {"slide", "slideLayout", "slideMaster", "notesSlide", "notesMaster", "handoutMaster"})
+    for (const RelationshipType type :
+         {RelationshipType::Slide, RelationshipType::SlideLayout, RelationshipType::SlideMaster,
+          RelationshipType::NotesSlide, RelationshipType::NotesMaster, RelationshipType::HandoutMaster})
         if (IsType(rel, type)) return true;
     return false;
 }
@@ -157,7 +159,7 @@ private:
     // A link to a slide that is not in the piece (a slide of another piece, or a slide part the deck
     // does not list).
     bool isOutsideSlide(const Relationship& rel, int sourceSlide) const {
-        return !rel.external && !slides_.keeps(sourceSlide) && IsType(rel, "slide");
+        return !rel.external && !slides_.keeps(sourceSlide) && IsType(rel, RelationshipType::Slide);
     }
 
     // `count` is the size of the part's relationship list (asking the deck again could re-read it).
@@ -210,9 +212,10 @@ private:
         RelationshipPlan& plan = planOf(main, rels.size());
         for (std::size_t i = 0; i < rels.size(); ++i) {
             const Relationship& rel = rels[i];
-            const bool droppedMaster = IsType(rel, "slideMaster") && !keptMasters_.count(rel.part);
+            const bool droppedMaster = IsType(rel, RelationshipType::SlideMaster) && !keptMasters_.count(rel.part);
             if (droppedMaster || isDroppedMacro(rel)) plan.drop(i);
-            if (IsType(rel, "theme") && !rel.external && !keptThemes_.count(rel.part) && !keptThemes_.empty())
+            if (IsType(rel, RelationshipType::Theme) && !rel.external && !keptThemes_.count(rel.part) &&
+                !keptThemes_.empty())
                 plan.retarget(i, *keptThemes_.begin());
         }
         rewritten_[main] = FormatXml(*piece.doc);
@@ -239,7 +242,8 @@ private:
     }
 
     bool isDroppedMacro(const Relationship& rel) const {
-        return !format_.macros && (IsType(rel, "vbaProject") || IsType(rel, "vbaProjectSignature"));
+        return !format_.macros &&
+               (IsType(rel, RelationshipType::VbaProject) || IsType(rel, RelationshipType::VbaProjectSignature));
     }
 
     // Walks relationships from the package root, keeping every part reached except slides outside the
@@ -270,7 +274,7 @@ private:
                 changes().dropDeadLink(i, slideTargets[i]);
                 continue;
             }
-            if ((part.isEmpty() && IsType(rel, "thumbnail")) || isDroppedMacro(rel)) {
+            if ((part.isEmpty() && IsType(rel, RelationshipType::Thumbnail)) || isDroppedMacro(rel)) {
                 changes().drop(i);
                 continue;
             }
@@ -369,7 +373,7 @@ private:
 
     // presProps.xml: a show range or a custom show that is gone becomes "all slides".
     void rewritePresentationProperties() {
-        const auto rel = FindByType(deck_.relationships(package_.mainPart()), "presProps");
+        const auto rel = FindByType(deck_.relationships(package_.mainPart()), RelationshipType::PresentationProperties);
         if (!rel || !visited_.count(rel->part)) return;
         const XmlDoc doc = PresentationPropertiesForPiece(*deck_.document(rel->part), droppedShows_);
         if (doc) rewritten_[rel->part] = FormatXml(*doc);
@@ -377,12 +381,12 @@ private:
 
     // docProps/app.xml: counts and the slide titles of the kept slides.
     void rewriteAppProperties() {
-        const auto rel = FindByType(deck_.relationships(QString()), "extended-properties");
+        const auto rel = FindByType(deck_.relationships(QString()), RelationshipType::ExtendedProperties);
         if (!rel || rel->external || !visited_.count(rel->part)) return;
         SlideCounts counts;
         counts.slides = int(deck_.slides().size());
         for (const SourceSlide& slide : deck_.slides()) {
-            if (FindByType(deck_.relationships(slide.part), "notesSlide")) ++counts.notes;
+            if (FindByType(deck_.relationships(slide.part), RelationshipType::NotesSlide)) ++counts.notes;
             if (IsHiddenSlide(*deck_.document(slide.part))) ++counts.hidden;
         }
         rewritten_[rel->part] = FormatXml(*AppPropertiesForPiece(*deck_.document(rel->part), slides_, counts));

@@ -11,15 +11,6 @@ pugi::xml_node OverridingMap(pugi::xml_node partRoot) {
 }
 }  // namespace
 
-// A relationship type in the vocabulary the slide already uses (transitional or strict).
-QString SlideBackground::RelationshipTypeLike(const QString& part, const QString& lastSegment) {
-    const auto layout = FindByType(deck_->relationships(part), "slideLayout");
-    const QString base = layout
-                             ? layout->type.left(layout->type.lastIndexOf(QLatin1Char('/')) + 1)
-                             : QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
-    return base + lastSegment;
-}
-
 SlideBackground::SlideBackground(std::shared_ptr<Deck> deck, QString slidePart)
     : deck_(std::move(deck)), slide_(std::move(slidePart)) {}
 
@@ -58,7 +49,9 @@ QString SlideBackground::AddSlideImage(const QByteArray& bytes, const QString& e
     const QString registered = ImageContentType(ext);
     const QString type = registered.isEmpty() ? QStringLiteral("application/octet-stream") : registered;
     const QString part = deck_->addPart(QStringLiteral("ppt/media"), ext, bytes, type);
-    return deck_->addRelationship(slide_, RelationshipTypeLike(slide_, QStringLiteral("image")), part);
+    // Named in the vocabulary the slide already uses (transitional or strict).
+    const auto layout = FindByType(deck_->relationships(slide_), RelationshipType::SlideLayout);
+    return deck_->addRelationship(slide_, TypeNameLike(layout, RelationshipType::Image), part);
 }
 
 QSize SlideBackground::SlideSizeEmu() {

@@ -21,8 +21,6 @@ public:
     QSize SlideSizeEmu() override;
 
 private:
-    QString RelationshipTypeLike(const QString& part, const QString& lastSegment);
-
     std::shared_ptr<Deck> deck_;
     QString slide_;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Host.h"
+#include "model/ObjectModel.h"
 #include "shell/CaptionedProgressBar.h"
 #include "shell/SkinFramework.h"
-#include "split/ObjectModel.h"
 
 #include <QComboBox>
 #include <QGroupBox>

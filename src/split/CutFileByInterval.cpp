@@ -42,12 +42,12 @@ QString CanonicalPath(const QString& path) { return QFileInfo(path).canonicalFil
 // One call of CutFileByInterval: the working state and the numbered steps.
 class Cutter {
 public:
-    Cutter(Host& host, Automation& automation, const QString& fileName, std::int32_t n, const QString& outFolder,
-           const CutOptions& options)
+    Cutter(Host& host, Automation& automation, const QString& fileName, std::int32_t slidesPerPiece,
+           const QString& outFolder, const CutOptions& options)
         : host_(host),
           automation_(automation),
           fileName_(fileName),
-          n_(n),
+          slidesPerPiece_(slidesPerPiece),
           outFolder_(outFolder),
           options_(options),
           proc_(host, QString::fromLatin1(kCutFileByIntervalLocation)) {}
@@ -87,13 +87,13 @@ private:
         proc_.Step(114, [&] { Use(source_).SetVisible(kTrue); });
         proc_.Step(116, [&] { Use(Use(source_).Presentations()).Open(fileName_); });
         proc_.Step(118, [&] { host_.SetMousePointer(kPointerHourglass); });
-        proc_.Step(120, [&] { i_ = 1; });
-        proc_.Step(122, [&] { j_ = 1; });
+        proc_.Step(120, [&] { pieceNumber_ = 1; });
+        proc_.Step(122, [&] { positionInPiece_ = 1; });
         proc_.Step(124, [&] { pieceApp_ = CreateApplication(); });
-        proc_.Step(126, [&] { k_ = 0; });
+        proc_.Step(126, [&] { slidesVisited_ = 0; });
         proc_.Step(128, [&] {
-            c_ = Use(Use(Use(source_).ActivePresentation()).Slides()).Count();
-            result_.slideCount = c_;
+            slideCount_ = Use(Use(Use(source_).ActivePresentation()).Slides()).Count();
+            result_.slideCount = slideCount_;
         });
     }
 
@@ -115,7 +115,7 @@ private:
             for (const PlannedPiece& piece : options_.plan)
                 for (int index = piece.first; index <= piece.last; ++index) VisitSlideAt(*slides, index, &piece);
         }
-        s_.reset();
+        sourceSlide_.reset();
     }
 
     // A planned piece past the deck's end fails the file as a whole: no piece is written.
@@ -127,44 +127,44 @@ private:
     }
 
     void VisitSlideAt(Slides& slides, int index, const PlannedPiece* piece) {
-        s_.reset();
-        proc_.Step(130, [&] { s_ = slides.Item(index); });
+        sourceSlide_.reset();
+        proc_.Step(130, [&] { sourceSlide_ = slides.Item(index); });
         plannedPiece_ = piece;
-        if (s_) VisitSlide(index);
+        if (sourceSlide_) VisitSlide(index);
     }
 
     // Whether the slide just pasted completes its piece.
     bool PieceEndsAt(int index) const {
         if (plannedPiece_) return index == plannedPiece_->last;
-        return j_ == n_ || k_ >= c_;
+        return positionInPiece_ == slidesPerPiece_ || slidesVisited_ >= slideCount_;
     }
 
     void VisitSlide(int index) {
-        proc_.Step(132, [&] { Increment(k_); });
-        proc_.Step(134, [&] { Use(s_).Copy(); });
-        if (proc_.Test(136, [&] { return j_ == 1; }))
+        proc_.Step(132, [&] { Increment(slidesVisited_); });
+        proc_.Step(134, [&] { Use(sourceSlide_).Copy(); });
+        if (proc_.Test(136, [&] { return positionInPiece_ == 1; }))
             proc_.Step(138, [&] { piece_ = Use(Use(pieceApp_).Presentations()).Add(); });
-        proc_.Step(140, [&] { p_ = Use(Use(piece_).Slides()).Paste(); });
-        proc_.Step(142, [&] { Use(p_).SetDesign(Use(s_).Design()); });
-        proc_.Step(144, [&] { Use(p_).SetColorScheme(Use(s_).ColorScheme()); });
-        if (proc_.Test(146, [&] { return Use(s_).FollowMasterBackground() == kFalse; })) CarryBackground();
-        proc_.Step(212, [&] { p_.reset(); });
+        proc_.Step(140, [&] { pasted_ = Use(Use(piece_).Slides()).Paste(); });
+        proc_.Step(142, [&] { Use(pasted_).SetDesign(Use(sourceSlide_).Design()); });
+        proc_.Step(144, [&] { Use(pasted_).SetColorScheme(Use(sourceSlide_).ColorScheme()); });
+        if (proc_.Test(146, [&] { return Use(sourceSlide_).FollowMasterBackground() == kFalse; })) CarryBackground();
+        proc_.Step(212, [&] { pasted_.reset(); });
         if (proc_.Test(214, [&] { return PieceEndsAt(index); })) SavePiece();
-        proc_.Step(224, [&] { Increment(j_); });
+        proc_.Step(224, [&] { Increment(positionInPiece_); });
     }
 
-    std::shared_ptr<Fill> SourceFill() { return Required(Use(s_).BackgroundFill()); }
-    std::shared_ptr<Fill> PastedFill() { return Required(Use(p_).BackgroundFill()); }
+    std::shared_ptr<Fill> SourceFill() { return Required(Use(sourceSlide_).BackgroundFill()); }
+    std::shared_ptr<Fill> PastedFill() { return Required(Use(pasted_).BackgroundFill()); }
 
     // Steps 148 to 210: the slide's own background goes to the pasted slide.
     void CarryBackground() {
-        proc_.Step(148, [&] { Use(p_).SetFollowMasterBackground(kFalse); });
-        std::shared_ptr<Fill> f;
-        proc_.Step(150, [&] { f = Use(p_).BackgroundFill(); });
-        proc_.Step(152, [&] { Use(f).SetVisible(SourceFill()->Visible()); });
-        proc_.Step(154, [&] { Use(f).SetForeColor(SourceFill()->ForeColor()); });
-        proc_.Step(156, [&] { Use(f).SetBackColor(SourceFill()->BackColor()); });
-        f.reset();
+        proc_.Step(148, [&] { Use(pasted_).SetFollowMasterBackground(kFalse); });
+        std::shared_ptr<Fill> pastedFill;
+        proc_.Step(150, [&] { pastedFill = Use(pasted_).BackgroundFill(); });
+        proc_.Step(152, [&] { Use(pastedFill).SetVisible(SourceFill()->Visible()); });
+        proc_.Step(154, [&] { Use(pastedFill).SetForeColor(SourceFill()->ForeColor()); });
+        proc_.Step(156, [&] { Use(pastedFill).SetBackColor(SourceFill()->BackColor()); });
+        pastedFill.reset();
 
         int type = 0;
         if (proc_.Test(158, [&] {
@@ -204,22 +204,22 @@ private:
     // Steps 174 to 192: the source slide's background alone is rendered to an image, which becomes
     // the pasted slide's background picture; the source slide is then shown as it was.
     void CarryPicture() {
-        proc_.Step(174, [&] { Use(s_); });
-        if (proc_.Test(176, [&] { return Use(Use(s_).Shapes()).Count() > 0; }))
-            proc_.Step(176, [&] { Use(Use(s_).Shapes()).SetRangeVisible(kFalse); });
-        proc_.Step(178, [&] { displayMasterShapes_ = Use(s_).DisplayMasterShapes() != kFalse; });
-        proc_.Step(180, [&] { Use(s_).SetDisplayMasterShapes(kFalse); });
-        proc_.Step(182, [&] { Use(s_).Export(TemporaryImagePath(), QStringLiteral("PNG")); });
+        proc_.Step(174, [&] { Use(sourceSlide_); });
+        if (proc_.Test(176, [&] { return Use(Use(sourceSlide_).Shapes()).Count() > 0; }))
+            proc_.Step(176, [&] { Use(Use(sourceSlide_).Shapes()).SetRangeVisible(kFalse); });
+        proc_.Step(178, [&] { displayMasterShapes_ = Use(sourceSlide_).DisplayMasterShapes() != kFalse; });
+        proc_.Step(180, [&] { Use(sourceSlide_).SetDisplayMasterShapes(kFalse); });
+        proc_.Step(182, [&] { Use(sourceSlide_).Export(TemporaryImagePath(), QStringLiteral("PNG")); });
         proc_.Step(184, [&] { PastedFill()->UserPicture(TemporaryImagePath()); });
         proc_.Step(186, [&] { RemoveFile(host_, TemporaryImagePath()); });
-        proc_.Step(188, [&] { Use(s_).SetDisplayMasterShapes(displayMasterShapes_ ? kTrue : kFalse); });
-        if (proc_.Test(192, [&] { return Use(Use(s_).Shapes()).Count() > 0; }))
-            proc_.Step(192, [&] { Use(Use(s_).Shapes()).SetRangeVisible(kTrue); });
+        proc_.Step(188, [&] { Use(sourceSlide_).SetDisplayMasterShapes(displayMasterShapes_ ? kTrue : kFalse); });
+        if (proc_.Test(192, [&] { return Use(Use(sourceSlide_).Shapes()).Count() > 0; }))
+            proc_.Step(192, [&] { Use(Use(sourceSlide_).Shapes()).SetRangeVisible(kTrue); });
     }
 
     // The background image lives in a private temporary folder of this call, named after the slide.
     QString TemporaryImagePath() {
-        const int slideId = Use(s_).SlideID();
+        const int slideId = Use(sourceSlide_).SlideID();
         if (!imageFolder_) imageFolder_.emplace();
         if (!imageFolder_->isValid())
             throw Failure(QStringLiteral("Cannot create a temporary folder: ") + imageFolder_->errorString());
@@ -248,7 +248,8 @@ private:
         QString target;
         proc_.Step(214, [&] {
             const QString suffix = plannedPiece_ ? plannedPiece_->nameSuffix : QString();
-            target = CollapseBackslashes(outFolder_ + GetFileName(PieceName(fileName_, i_, suffix, options_)));
+            target =
+                CollapseBackslashes(outFolder_ + GetFileName(PieceName(fileName_, pieceNumber_, suffix, options_)));
         });
         proc_.Step(216, [&] {
             RefuseToOverwriteAnInput(target);
@@ -256,8 +257,8 @@ private:
             result_.piecesSaved << target;
         });
         proc_.Step(218, [&] { Use(Use(pieceApp_).ActivePresentation()).Close(); });
-        proc_.Step(220, [&] { Increment(i_); });
-        proc_.Step(222, [&] { j_ = 0; });
+        proc_.Step(220, [&] { Increment(pieceNumber_); });
+        proc_.Step(222, [&] { positionInPiece_ = 0; });
     }
 
     // A piece named like a file of the job (Deck-0001.pptx listed beside Deck.pptx) would destroy
@@ -283,7 +284,7 @@ private:
     Host& host_;
     Automation& automation_;
     const QString fileName_;
-    const std::int32_t n_;
+    const std::int32_t slidesPerPiece_;
     const QString outFolder_;
     const CutOptions& options_;
     Procedure proc_;
@@ -291,12 +292,12 @@ private:
     std::shared_ptr<Application> source_;
     std::shared_ptr<Application> pieceApp_;
     std::shared_ptr<Presentation> piece_;
-    std::shared_ptr<SlideRange> p_;
-    std::shared_ptr<Slide> s_;
-    std::int32_t i_ = 0;
-    std::int32_t j_ = 0;
-    std::int32_t k_ = 0;
-    std::int32_t c_ = 0;
+    std::shared_ptr<SlideRange> pasted_;  // the source slide pasted into the piece
+    std::shared_ptr<Slide> sourceSlide_;
+    std::int32_t pieceNumber_ = 0;      // of the piece being filled, from 1
+    std::int32_t positionInPiece_ = 0;  // of the slide being pasted, from 1
+    std::int32_t slidesVisited_ = 0;
+    std::int32_t slideCount_ = 0;
     bool displayMasterShapes_ = false;
     const PlannedPiece* plannedPiece_ = nullptr;  // the planned piece being filled, if planned
     std::optional<TemporaryFolder> imageFolder_;
@@ -318,16 +319,17 @@ QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCou
     return QString();
 }
 
-QString PieceName(const QString& fileName, std::int32_t i, const QString& nameSuffix, const CutOptions& options) {
-    if (options.pieceExtension.isEmpty()) return MakePieceName(fileName, i, nameSuffix);
+QString PieceName(const QString& fileName, std::int32_t pieceNumber, const QString& nameSuffix,
+                  const CutOptions& options) {
+    if (options.pieceExtension.isEmpty()) return MakePieceName(fileName, pieceNumber, nameSuffix);
     const QString name = GetFileName(fileName);
-    return GetFolderPart(fileName) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + nameSuffix + u'.' +
+    return GetFolderPart(fileName) + RemoveExtension(name) + u'-' + ZeroPad(pieceNumber, 4) + nameSuffix + u'.' +
            options.pieceExtension;
 }
 
-CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName, std::int32_t n,
-                            const QString& outFolder, const CutOptions& options) {
-    return Cutter(host, automation, fileName, n, outFolder, options).Run();
+CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
+                            std::int32_t slidesPerPiece, const QString& outFolder, const CutOptions& options) {
+    return Cutter(host, automation, fileName, slidesPerPiece, outFolder, options).Run();
 }
 
 }  // namespace drennic

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Host.h"
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,8 +35,9 @@ struct CutOptions {
 // Why the plan cannot be cut from a deck of slideCount slides (a piece past its end), or "".
 QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCount);
 
-// The name of piece i of fileName: MakePieceName, with the options' piece extension when one is set.
-QString PieceName(const QString& fileName, std::int32_t i, const QString& nameSuffix, const CutOptions& options);
+// The name of piece pieceNumber of fileName: MakePieceName, with the options' piece extension when one is set.
+QString PieceName(const QString& fileName, std::int32_t pieceNumber, const QString& nameSuffix,
+                  const CutOptions& options);
 
 // What one call did, for callers that report on it (the command-line tool).
 struct CutResult {
@@ -45,10 +46,10 @@ struct CutResult {
     QStringList piecesSaved;      // paths whose save succeeded, in order
 };
 
-// Writes the slides of fileName, in order, into pieces of n consecutive slides saved in outFolder
+// Writes the slides of fileName, in order, into pieces of slidesPerPiece consecutive slides saved in outFolder
 // as <name>-0001.<ext>, <name>-0002.<ext>, ... Each failing step is reported with its number and
 // the routine goes on; the closing steps always run. The work is done through the object model.
-CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName, std::int32_t n,
-                            const QString& outFolder, const CutOptions& options = {});
+CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
+                            std::int32_t slidesPerPiece, const QString& outFolder, const CutOptions& options = {});
 
 }  // namespace drennic

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Host.h"
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 namespace drennic {
 

@@ -4,7 +4,7 @@
 // it into new presentations of n slides, give it the source slide's design and colour scheme, save
 // each piece as <folder>/<base>-NNNN.<ext>, close, quit.
 
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 #include <QString>
 #include <QStringList>

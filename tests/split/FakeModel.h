@@ -3,7 +3,7 @@
 // A scripted presentation application for tests of the split: decks are lists of slide states,
 // every call is recorded, and any operation can be made to fail.
 
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 #include <QString>
 #include <map>

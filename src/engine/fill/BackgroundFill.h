@@ -33,7 +33,7 @@
 // without decoding it.
 
 #include "engine/fill/BackgroundSource.h"
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/Failure.h"
 #include "engine/opc/Xml.h"
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "engine/fill/Colors.h"
 #include "engine/fill/FillCodes.h"
 #include "engine/fill/FillXml.h"
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 #include <QColor>
 #include <pugixml.hpp>

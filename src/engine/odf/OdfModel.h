@@ -7,7 +7,7 @@
 // as they are.
 
 #include "engine/odf/OdfDocument.h"
-#include "split/ObjectModel.h"
+#include "model/ObjectModel.h"
 
 #include <memory>
 #include <vector>

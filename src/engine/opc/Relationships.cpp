@@ -2,15 +2,43 @@
 
 #include "engine/opc/PartName.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace drennic::engine::opc {
 
 namespace {
 constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+constexpr bool RowsInEnumOrder() {
+    for (std::size_t i = 0; i < std::size(kRelationshipTypes); ++i)
+        if (kRelationshipTypes[i].type != RelationshipType(i)) return false;
+    return true;
+}
+static_assert(RowsInEnumOrder(), "kRelationshipTypes lists the types in the enum's order");
+
+std::string_view Transitional(RelationshipType type) { return kRelationshipTypes[std::size_t(type)].transitional; }
+
+QLatin1String LastSegment(RelationshipType type) {
+    const std::string_view name = Transitional(type);
+    const std::string_view segment = name.substr(name.rfind('/') + 1);
+    return QLatin1String(segment.data(), qsizetype(segment.size()));
+}
+}  // namespace
+
+QString TypeName(RelationshipType type) {
+    const std::string_view name = Transitional(type);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-bool IsType(const Relationship& rel, const char* lastSegment) {
+QString TypeNameLike(const std::optional<Relationship>& sample, RelationshipType type) {
+    if (!sample) return TypeName(type);
+    return sample->type.left(sample->type.lastIndexOf(QLatin1Char('/')) + 1) + LastSegment(type);
+}
+
+bool IsType(const Relationship& rel, RelationshipType type) {
     const qsizetype slash = rel.type.lastIndexOf(QLatin1Char('/'));
-    return QStringView(rel.type).mid(slash + 1) == QLatin1String(lastSegment);
+    return QStringView(rel.type).mid(slash + 1) == LastSegment(type);
 }
 
 QString RelsPartName(const QString& part) {
@@ -42,9 +70,9 @@ std::optional<Relationship> FindById(const Relationships& rels, const QString& i
     return std::nullopt;
 }
 
-std::optional<Relationship> FindByType(const Relationships& rels, const char* lastSegment) {
+std::optional<Relationship> FindByType(const Relationships& rels, RelationshipType type) {
     for (const Relationship& rel : rels)
-        if (IsType(rel, lastSegment)) return rel;
+        if (IsType(rel, type)) return rel;
     return std::nullopt;
 }
 

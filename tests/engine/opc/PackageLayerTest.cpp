@@ -149,10 +149,10 @@ TEST(Relationships, TargetsResolveAndNewIdsAreFree) {
     ASSERT_EQ(rels.size(), 3u);
     EXPECT_EQ(rels[0].part, QStringLiteral("ppt/slideLayouts/slideLayout1.xml"));
     EXPECT_EQ(rels[1].part, QStringLiteral("ppt/media/image 1.png"));
-    EXPECT_TRUE(IsType(rels[1], "image"));  // strict and transitional types match by their last segment
+    EXPECT_TRUE(IsType(rels[1], RelationshipType::Image));  // strict and transitional types match by their last segment
     EXPECT_TRUE(rels[2].external);
     EXPECT_TRUE(rels[2].part.isEmpty());
-    EXPECT_EQ(FindByType(rels, "slideLayout")->id, QStringLiteral("rId1"));
+    EXPECT_EQ(FindByType(rels, RelationshipType::SlideLayout)->id, QStringLiteral("rId1"));
     EXPECT_EQ(NewRelationshipId(rels), QStringLiteral("rId4"));
     EXPECT_EQ(RelsPartName(QStringLiteral("ppt/pages/slide1.xml")), QStringLiteral("ppt/pages/_rels/slide1.xml.rels"));
     EXPECT_EQ(RelsPartName(QString()), QStringLiteral("_rels/.rels"));
@@ -167,6 +167,32 @@ TEST(Relationships, TargetsResolveAndNewIdsAreFree) {
         EXPECT_EQ(reread[i].target, rels[i].target);
         EXPECT_EQ(reread[i].external, rels[i].external);
     }
+}
+
+// Every named type matches under both of its names and under no other type's name; strict renamed
+// extended-properties, whose strict name is left unmatched (the transitional segment decides).
+TEST(Relationships, TypesMatchUnderTheirTransitionalAndStrictNames) {
+    const auto relOfType = [](std::string_view name) {
+        Relationship rel;
+        rel.type = QString::fromLatin1(name.data(), qsizetype(name.size()));
+        return rel;
+    };
+    for (const RelationshipTypeNames& names : kRelationshipTypes) {
+        EXPECT_EQ(TypeName(names.type), relOfType(names.transitional).type);
+        for (const RelationshipTypeNames& other : kRelationshipTypes) {
+            const bool same = other.type == names.type;
+            EXPECT_EQ(IsType(relOfType(names.transitional), other.type), same) << names.transitional;
+            if (names.type != RelationshipType::ExtendedProperties)
+                EXPECT_EQ(IsType(relOfType(names.strict), other.type), same) << names.strict;
+        }
+    }
+    EXPECT_FALSE(IsType(relOfType(kRelationshipTypes[int(RelationshipType::ExtendedProperties)].strict),
+                        RelationshipType::ExtendedProperties));
+    // A new relationship takes the vocabulary of the one it is made beside.
+    const Relationship strictLayout = relOfType(kRelationshipTypes[int(RelationshipType::SlideLayout)].strict);
+    EXPECT_EQ(TypeNameLike(strictLayout, RelationshipType::Image),
+              QStringLiteral("http://purl.oclc.org/ooxml/officeDocument/relationships/image"));
+    EXPECT_EQ(TypeNameLike(std::nullopt, RelationshipType::Image), TypeName(RelationshipType::Image));
 }
 
 // A package read and written back whole, every part copied raw: a valid package with the same
