@@ -14,32 +14,43 @@
 namespace drennic {
 namespace {
 
+// A death test's child runs its test again from the start; it finds the parent's folder through
+// the environment variable `variable`, so both look at the same markers.
+QString MarkersSharedWithChild(const char* variable, const QTemporaryDir& dir) {
+    if (qEnvironmentVariableIsEmpty(variable)) qputenv(variable, dir.path().toLocal8Bit());
+    return qEnvironmentVariable(variable);
+}
+
+// The main window as the program shows it at start.
+struct ShownWindow {
+    QtHost host;
+    testing::FakeAutomation automation;
+    Form1 form{host};
+
+    ShownWindow() {
+        form.SetAutomation(&automation);
+        host.SetMainWindow(&form);
+        form.Form_Load();
+        form.show();
+    }
+};
+
 // A handler that yields in the middle of its work, as a long job does, while the user closes the
 // window: the program ends inside the yield and the handler's next step never runs.
 TEST(Form1Shutdown, ClosingTheWindowWhileAHandlerYieldsEndsTheProgramAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::ScopedSettingsStore store;
-    // The death test's child runs this test again from the start; it finds the parent's folder
-    // through the environment, so both look at the same markers.
     QTemporaryDir dir;
-    if (qEnvironmentVariableIsEmpty("DRENNIC_SHUTDOWN_MARKERS"))
-        qputenv("DRENNIC_SHUTDOWN_MARKERS", dir.path().toLocal8Bit());
-    const QString markers = qEnvironmentVariable("DRENNIC_SHUTDOWN_MARKERS");
+    const QString markers = MarkersSharedWithChild("DRENNIC_SHUTDOWN_MARKERS", dir);
     const QString startedMarker = markers + QStringLiteral("/window-shown");
     const QString nextStepMarker = markers + QStringLiteral("/next-step-ran");
 
     EXPECT_EXIT(
         {
-            QtHost host;
-            testing::FakeAutomation automation;
-            Form1 form(host);
-            form.SetAutomation(&automation);
-            host.SetMainWindow(&form);
-            form.Form_Load();
-            form.show();
+            ShownWindow window;
             QFile(startedMarker).open(QIODevice::WriteOnly);
-            QTimer::singleShot(0, &form, &QWidget::close);
-            for (int i = 0; i < 100; ++i) host.Yield();
+            QTimer::singleShot(0, &window.form, &QWidget::close);
+            for (int i = 0; i < 100; ++i) window.host.Yield();
             QFile marker(nextStepMarker);
             marker.open(QIODevice::WriteOnly);
             std::exit(3);
@@ -55,29 +66,21 @@ TEST(Form1Shutdown, TerminationSignalClosesTheWindow) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::ScopedSettingsStore store;
     QTemporaryDir dir;
-    if (qEnvironmentVariableIsEmpty("DRENNIC_TERMINATION_MARKERS"))
-        qputenv("DRENNIC_TERMINATION_MARKERS", dir.path().toLocal8Bit());
-    const QString markers = qEnvironmentVariable("DRENNIC_TERMINATION_MARKERS");
+    const QString markers = MarkersSharedWithChild("DRENNIC_TERMINATION_MARKERS", dir);
     const QString folderMarker = markers + QStringLiteral("/job-folder");
     const QString nextStepMarker = markers + QStringLiteral("/next-step-ran");
 
     EXPECT_EXIT(
         {
-            QtHost host;
-            testing::FakeAutomation automation;
-            Form1 form(host);
-            form.SetAutomation(&automation);
-            host.SetMainWindow(&form);
-            form.Form_Load();
-            form.show();
-            CloseOnTermination(form);
+            ShownWindow window;
+            CloseOnTermination(window.form);
             const TemporaryFolder jobFolder;
             QFile marker(folderMarker);
             marker.open(QIODevice::WriteOnly);
             marker.write(jobFolder.path().toUtf8());
             marker.close();
             std::raise(SIGTERM);
-            for (int i = 0; i < 100; ++i) host.Yield();
+            for (int i = 0; i < 100; ++i) window.host.Yield();
             QFile(nextStepMarker).open(QIODevice::WriteOnly);
             std::exit(3);
         },

@@ -156,16 +156,6 @@ void TrimSettings(pugi::xml_node presentation, const Document& source, const std
         settings.remove_attribute(show);
 }
 
-void RequireWritable(const Document& source, const QString& target) {
-    const QFileInfo info(target);
-    if (!info.absoluteDir().exists())
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: the folder \"%2\" does not exist.")
-                          .arg(info.fileName(), info.absolutePath()));
-    if (info.exists() && QFileInfo(source.filePath()).canonicalFilePath() == info.canonicalFilePath())
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved over the presentation it was opened from.")
-                          .arg(info.fileName()));
-}
-
 void WritePackage(const Document& source, const std::vector<int>& pages, const QString& target,
                   const PieceContent& content) {
     const std::set<QString> leftOut = EntriesLeftOut(source, pages);
@@ -276,7 +266,7 @@ opc::XmlDoc PieceManifest(const Document& source, const std::set<QString>& leftO
 
 int WritePiece(const Document& source, const std::vector<int>& pages, const QString& target,
                const JumpResolver& resolve) {
-    RequireWritable(source, target);
+    opc::RequireSaveTarget(target, source.filePath());
     const PieceContent content = MakePieceContent(source, pages, resolve);
     if (source.layout() == Layout::Flat)
         WriteFlat(target, content, int(pages.size()));

@@ -58,7 +58,7 @@ void PackageWriter::writeTo(const TemporaryBeside& temporary) const {
     zip.commit();
 }
 
-void PackageWriter::save(const QString& target, const QString& sourcePath) const {
+void RequireSaveTarget(const QString& target, const QString& sourcePath) {
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
         throw Failure(QStringLiteral("The file \"%1\" cannot be saved: the folder \"%2\" does not exist.")
@@ -66,6 +66,10 @@ void PackageWriter::save(const QString& target, const QString& sourcePath) const
     if (info.exists() && QFileInfo(sourcePath).canonicalFilePath() == info.canonicalFilePath())
         throw Failure(QStringLiteral("The file \"%1\" cannot be saved over the presentation it was opened from.")
                           .arg(info.fileName()));
+}
+
+void PackageWriter::save(const QString& target, const QString& sourcePath) const {
+    RequireSaveTarget(target, sourcePath);
     writeBeside(target)->moveIntoPlace();
 }
 

@@ -28,6 +28,10 @@ struct PartToWrite {
     std::uint64_t order = UINT64_MAX;
 };
 
+// Fails, naming the file, when `target` cannot take a new file: its folder is missing, or it is the
+// file the source was read from (`sourcePath`), which is never written.
+void RequireSaveTarget(const QString& target, const QString& sourcePath);
+
 // Moves a file written by PackageWriter::writeBeside onto its target in one step, replacing it;
 // the temporary file is removed when that fails.
 void MoveIntoPlace(std::unique_ptr<TemporaryBeside> temporary);

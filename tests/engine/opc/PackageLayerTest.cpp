@@ -182,8 +182,9 @@ TEST(Relationships, TypesMatchUnderTheirTransitionalAndStrictNames) {
         for (const RelationshipTypeNames& other : kRelationshipTypes) {
             const bool same = other.type == names.type;
             EXPECT_EQ(IsType(relOfType(names.transitional), other.type), same) << names.transitional;
-            if (names.type != RelationshipType::ExtendedProperties)
+            if (names.type != RelationshipType::ExtendedProperties) {
                 EXPECT_EQ(IsType(relOfType(names.strict), other.type), same) << names.strict;
+            }
         }
     }
     EXPECT_FALSE(IsType(relOfType(kRelationshipTypes[int(RelationshipType::ExtendedProperties)].strict),
