@@ -9,7 +9,7 @@
 namespace {
 
 // The window's command line: presentation files and folders to start with, help and version.
-QStringList StartFiles(const QApplication& app) {
+QStringList StartFiles(const QCoreApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Splits presentations into pieces of N consecutive slides, in a window. The files and folders given\n"
@@ -22,11 +22,29 @@ QStringList StartFiles(const QApplication& app) {
     return parser.positionalArguments();
 }
 
+// Help and version are answered without a display, so they work over ssh and in a package build.
+bool AsksForHelpOrVersion(int argc, char** argv) {
+    static const QStringList kOptions = {QStringLiteral("-h"), QStringLiteral("--help"),
+                                         QStringLiteral("-?"), QStringLiteral("--help-all"),
+                                         QStringLiteral("-v"), QStringLiteral("--version")};
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QStringLiteral("--")) return false;
+        if (kOptions.contains(argument)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(DRENNIC_VERSION));
+    if (AsksForHelpOrVersion(argc, argv)) {
+        const QCoreApplication console(argc, argv);
+        StartFiles(console);
+        return 0;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral(DRENNIC_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.corvellan.drennic"));
     const QStringList startFiles = StartFiles(app);
     drennic::QtHost host;
