@@ -379,6 +379,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     }
     if (options.skipExisting && PiecesAlreadyThere(automation, file, outArgument, plan, cut, outcome)) return;
     const CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
+    LinkPiecesOf(host, automation, file);
     if (result.inputFound) outcome.slides = result.slideCount;
     outcome.route = office::RouteTaken(file);
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
