@@ -42,6 +42,7 @@ void SplitAtOneAndThree(const QString& input) {
     for (const int n : {1, 3}) {
         auto automation = engine::MakeEngineAutomation();
         CutFileByInterval(host, *automation, input, n, OutputFolder(), {.jobInputs = {input}, .inputWaitSeconds = 0});
+        LinkPiecesOf(host, *automation, input);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/Interruption.h"
 #include "core/Leftovers.h"
 #include "folders/FolderTree.h"
+#include "formats/PresentationFormats.h"
 #include "office/ContentSniff.h"
 #include "office/Routes.h"
 #include "split/CutFileByInterval.h"
@@ -240,17 +241,12 @@ private:
 }  // namespace
 
 const QStringList& PackageFormats() {
-    static const QStringList formats = {QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("ppsx"),
-                                        QStringLiteral("ppsm"), QStringLiteral("potx"), QStringLiteral("potm")};
-    return formats;
+    static const QStringList kinds = formats::Extensions(formats::Family::Package);
+    return kinds;
 }
 
 const QStringList& PresentationExtensions() {
-    static const QStringList extensions = {
-        QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("ppsx"), QStringLiteral("ppsm"),
-        QStringLiteral("potx"), QStringLiteral("potm"), QStringLiteral("ppt"),  QStringLiteral("pps"),
-        QStringLiteral("pot"),  QStringLiteral("odp"),  QStringLiteral("otp"),  QStringLiteral("fodp"),
-    };
+    static const QStringList extensions = formats::Extensions();
     return extensions;
 }
 
@@ -383,6 +379,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     }
     if (options.skipExisting && PiecesAlreadyThere(automation, file, outArgument, plan, cut, outcome)) return;
     const CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
+    LinkPiecesOf(host, automation, file);
     if (result.inputFound) outcome.slides = result.slideCount;
     outcome.route = office::RouteTaken(file);
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace drennic::engine {
@@ -31,6 +32,13 @@ struct JobState {
     std::shared_ptr<odf::Clipboard> odfClipboard = std::make_shared<odf::Clipboard>();  // wins when it holds a page
     PieceLinks pieces;
     odf::PieceLinks odfPieces;
+    // The complete pieces of presentations opened from a file and closed since, by that file,
+    // until the job asks for them to be linked.
+    struct Unlinked {
+        std::vector<CompletePieces> packages;
+        std::vector<odf::CompletePieces> odf;
+    };
+    std::map<QString, Unlinked> unlinked;
     OfficeDecks decks;  // legacy and OpenDocument files, and LibreOffice while the job needs it
     std::vector<std::weak_ptr<Deck>> openDecks;  // every deck opened or added in the job
 
@@ -44,6 +52,37 @@ struct JobState {
             for (const SourceSlide& slide : closed.slides()) deck->releaseSlide(slide.part);
         }
     }
+
+    // A presentation opened from `file` was closed: the pieces saved from it are complete.
+    void sourceClosed(const QString& file, const std::shared_ptr<Package>& source,
+                      const std::shared_ptr<const odf::Document>& odfSource) {
+        if (source)
+            if (CompletePieces complete = pieces.take(source); !complete.pieces.empty())
+                unlinked[file].packages.push_back(std::move(complete));
+        if (odfSource)
+            if (odf::CompletePieces complete = odfPieces.take(odfSource); !complete.pieces.empty())
+                unlinked[file].odf.push_back(std::move(complete));
+    }
+
+    // Links the complete pieces of every presentation opened from `file`; the first failure is
+    // reported after all are done.
+    void linkPiecesOf(const QString& file) {
+        const auto found = unlinked.find(file);
+        if (found == unlinked.end()) return;
+        const Unlinked sources = std::move(found->second);
+        unlinked.erase(found);
+        std::exception_ptr failure;
+        const auto keepFirstFailure = [&](const auto& link) {
+            try {
+                link();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        };
+        for (const CompletePieces& complete : sources.packages) keepFirstFailure([&] { LinkPieces(complete); });
+        for (const odf::CompletePieces& complete : sources.odf) keepFirstFailure([&] { odf::LinkPieces(complete); });
+        if (failure) std::rethrow_exception(failure);
+    }
 };
 
 // An open presentation; `closed` makes later use fail clearly instead of touching a gone deck.
@@ -52,6 +91,7 @@ struct DeckHandle {
     std::shared_ptr<Deck> deck;
     std::shared_ptr<odf::OdfDeck> odf;
     bool opened = false;  // opened from a file (else added: a piece)
+    QString file;         // the file it was opened from, as the job names it (absolute)
     bool closed = false;
     Deck& get() const {
         if (closed) throw Failure(QStringLiteral("The presentation has been closed."));
@@ -66,20 +106,17 @@ using DeckRef = std::shared_ptr<DeckHandle>;
 
 bool IsTrue(int truth) { return truth != model::kFalse; }
 
-// Closes the handle; returns the package of a presentation opened from a file, whose pieces are
-// then complete and linked to each other.
-std::shared_ptr<Package> CloseHandle(DeckHandle& handle) {
-    std::shared_ptr<Package> source = handle.opened ? handle.deck->package() : nullptr;
+// The key of a file the job opened and later asks to link the pieces of.
+QString FileKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+
+// Closes the handle. The pieces of a presentation opened from a file are then complete: they wait
+// for the job to link them (Automation::LinkPieces).
+void CloseHandle(DeckHandle& handle, JobState& job) {
+    if (handle.opened)
+        job.sourceClosed(handle.file, handle.deck->package(), handle.odf ? handle.odf->source() : nullptr);
     handle.closed = true;
     handle.deck.reset();
     if (handle.odf) handle.odf->close();
-    return source;
-}
-
-// The document of an OpenDocument presentation opened from a file, whose pieces are complete and
-// linked to each other when it closes; null for any other.
-std::shared_ptr<const odf::Document> OpenedOdfSource(const DeckHandle& handle) {
-    return handle.opened && !handle.closed && handle.odf ? handle.odf->source() : nullptr;
 }
 
 // Shapes of a slide tree that draw something (not the group's own properties).
@@ -405,11 +442,8 @@ public:
 
     void Close() override {
         job_->releaseSlidesOf(deck_->get());
-        const std::shared_ptr<const odf::Document> odfSource = OpenedOdfSource(*deck_);
-        const std::shared_ptr<Package> source = CloseHandle(*deck_);
+        CloseHandle(*deck_, *job_);
         onClose_(deck_);
-        if (source) job_->pieces.linkPiecesOf(source);
-        if (odfSource) job_->odfPieces.linkPiecesOf(*odfSource);
     }
 
 private:
@@ -449,14 +483,16 @@ struct AppState {
     void requireRunning() const {
         if (quit) throw Failure(QStringLiteral("The presentation application has quit."));
     }
-    std::shared_ptr<model::Presentation> add(std::shared_ptr<Deck> deck, bool opened,
+    // A presentation opened from `file`, or added (an empty file name).
+    std::shared_ptr<model::Presentation> add(std::shared_ptr<Deck> deck, const QString& file,
                                              const std::shared_ptr<AppState>& self,
                                              std::shared_ptr<odf::OdfDeck> odfDeck = nullptr) {
         auto handle = std::make_shared<DeckHandle>();
         job->openDecks.push_back(deck);
         handle->deck = std::move(deck);
         handle->odf = std::move(odfDeck);
-        handle->opened = opened;
+        handle->opened = !file.isEmpty();
+        handle->file = handle->opened ? FileKey(file) : QString();
         std::weak_ptr<AppState> weak = self;
         auto presentation = std::make_shared<EnginePresentation>(handle, job, [weak](const DeckRef& closed) {
             if (auto app = weak.lock())
@@ -476,14 +512,14 @@ public:
         if (app_->job->options.openDocumentNatively)
             if (auto document = odf::OpenIfOpenDocument(fileName)) {
                 office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
-                return app_->add(std::make_shared<Deck>(nullptr), true, app_, odf::OdfDeck::Opened(document));
+                return app_->add(std::make_shared<Deck>(nullptr), fileName, app_, odf::OdfDeck::Opened(document));
             }
-        return app_->add(app_->job->decks.Open(fileName), true, app_);
+        return app_->add(app_->job->decks.Open(fileName), fileName, app_);
     }
 
     std::shared_ptr<model::Presentation> Add() override {
         app_->requireRunning();
-        return app_->add(std::make_shared<Deck>(nullptr), false, app_);
+        return app_->add(std::make_shared<Deck>(nullptr), QString(), app_);
     }
 
 private:
@@ -510,28 +546,12 @@ public:
         return app_->open.back().second;
     }
 
-    // Every open presentation is closed; the first failure to link pieces is reported after all.
+    // Every open presentation is closed.
     void Quit() override {
         const auto open = std::move(app_->open);
         app_->open.clear();
         app_->quit = true;
-        std::vector<std::shared_ptr<Package>> sources;
-        std::vector<std::shared_ptr<const odf::Document>> odfSources;
-        for (const auto& entry : open) {
-            if (auto odfSource = OpenedOdfSource(*entry.first)) odfSources.push_back(std::move(odfSource));
-            if (auto source = CloseHandle(*entry.first)) sources.push_back(std::move(source));
-        }
-        std::exception_ptr failure;
-        const auto keepFirstFailure = [&](const auto& link) {
-            try {
-                link();
-            } catch (...) {
-                if (!failure) failure = std::current_exception();
-            }
-        };
-        for (const auto& source : sources) keepFirstFailure([&] { app_->job->pieces.linkPiecesOf(source); });
-        for (const auto& source : odfSources) keepFirstFailure([&] { app_->job->odfPieces.linkPiecesOf(*source); });
-        if (failure) std::rethrow_exception(failure);
+        for (const auto& entry : open) CloseHandle(*entry.first, *app_->job);
     }
 
 private:
@@ -552,7 +572,13 @@ public:
         throw Failure(QStringLiteral("No running application of the class \"%1\" was found.").arg(className));
     }
 
-    void EndJob() override { job_->decks.EndJob(); }
+    void LinkPieces(const QString& fileName) override { job_->linkPiecesOf(FileKey(fileName)); }
+
+    // Pieces the job did not ask to link (it was stopped) stay as saved.
+    void EndJob() override {
+        job_->unlinked.clear();
+        job_->decks.EndJob();
+    }
 
 private:
     std::shared_ptr<JobState> job_ = std::make_shared<JobState>();

@@ -12,10 +12,10 @@ namespace drennic::engine {
 inline constexpr const char* kEngineName = "Drennic Presentation Engine";
 
 struct EngineOptions {
-    // When a presentation opened by the job is closed (or its application quits), the pieces saved
-    // from it are rewritten once so that a jump to a slide that went to another piece opens that
-    // piece's file at that slide. Off: such jumps stay links that do nothing, and every piece is
-    // exactly as saved.
+    // When the job asks to link the pieces of a file (Automation::LinkPieces) after the presentation
+    // opened from it was closed (or its application quit), the pieces saved from it are rewritten
+    // once so that a jump to a slide that went to another piece opens that piece's file at that
+    // slide. Off: such jumps stay links that do nothing, and every piece is exactly as saved.
     bool linkPieces = true;
     // OpenDocument presentations are opened and split by the engine itself; off, they go through
     // LibreOffice like legacy decks (worth it when every piece is saved in a package format).

@@ -160,15 +160,21 @@ void PieceLinks::record(const std::shared_ptr<Package>& source, SavedPiece piece
     saved.push_back(std::move(piece));
 }
 
-void PieceLinks::linkPiecesOf(const std::shared_ptr<Package>& source) {
+CompletePieces PieceLinks::take(const std::shared_ptr<Package>& source) {
+    CompletePieces complete{source, {}};
     auto found = pieces_.find(source);
-    if (found == pieces_.end()) return;
-    std::vector<SavedPiece> pieces = std::move(found->second);
+    if (found == pieces_.end()) return complete;
+    complete.pieces = std::move(found->second);
     pieces_.erase(found);
+    return complete;
+}
+
+void LinkPieces(const CompletePieces& complete) {
+    std::vector<SavedPiece> pieces = complete.pieces;
     std::erase_if(pieces, [](const SavedPiece& piece) { return !IsUnchangedSinceSaved(piece); });
     const std::map<int, SlideHome> homes = SlideHomes(pieces);
     std::map<int, QString> titles;
-    for (const SavedPiece& piece : pieces) RelinkPiece(piece, *source, homes, titles);
+    for (const SavedPiece& piece : pieces) RelinkPiece(piece, *complete.source, homes, titles);
 }
 
 }  // namespace drennic::engine

@@ -1,8 +1,8 @@
 #pragma once
 
 // Links between the pieces of one source: what each saved piece holds, and, once every piece of
-// the source is written, the rewrite that turns its inert jumps to slides of other pieces into
-// links to those pieces' files at those slides.
+// the source is written (its presentation closed), the rewrite that turns its inert jumps to slides
+// of other pieces into links to those pieces' files at those slides.
 
 #include "engine/Package.h"
 
@@ -34,12 +34,21 @@ struct SavedPiece {
 // Reads size and time of the file at piece.path into the piece.
 void StampSavedFile(SavedPiece& piece);
 
+// The pieces of one source, complete: they are linked to each other as they are.
+struct CompletePieces {
+    std::shared_ptr<Package> source;
+    std::vector<SavedPiece> pieces;
+};
+
+// Links the pieces to each other, each piece that has jumps into others rewritten atomically.
+void LinkPieces(const CompletePieces& complete);
+
 // The pieces saved from each source package of one job.
 class PieceLinks {
 public:
     void record(const std::shared_ptr<Package>& source, SavedPiece piece);
-    // Links the pieces of `source` to each other (each piece rewritten atomically) and forgets them.
-    void linkPiecesOf(const std::shared_ptr<Package>& source);
+    // The pieces saved from `source`, forgotten here: its presentation was closed, so they are complete.
+    CompletePieces take(const std::shared_ptr<Package>& source);
 
 private:
     using SourceKey = std::weak_ptr<Package>;

@@ -11,6 +11,7 @@
 #include "engine/opc/PartName.h"
 
 #include "core/Failure.h"
+#include "formats/PresentationFormats.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,33 +24,30 @@ namespace drennic::engine {
 
 namespace {
 
-struct TargetFormat {
-    const char* extension;
-    const char* mainType;
-    bool macros;
-};
+using formats::PresentationFormat;
 
-constexpr TargetFormat kFormats[] = {
-    {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml", false},
-    {"ppsx", "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml", false},
-    {"potx", "application/vnd.openxmlformats-officedocument.presentationml.template.main+xml", false},
-    {"pptm", "application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml", true},
-    {"ppsm", "application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml", true},
-    {"potm", "application/vnd.ms-powerpoint.template.macroEnabled.main+xml", true},
-};
+// ".pptx, .pptm, ... and .potm": the formats the engine writes, for messages.
+QString PackageExtensionsText() {
+    const QStringList extensions = formats::Extensions(formats::Family::Package);
+    QString text;
+    for (qsizetype i = 0; i < extensions.size(); ++i) {
+        if (i > 0) text += i + 1 == extensions.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += u'.' + extensions[i];
+    }
+    return text;
+}
 
 // The format of a piece follows its file name's extension. A package opened under another name
 // (a .pptx package named Deck.ppt) gives pieces of its own package format under the names asked for,
 // so they open like the input did.
-const TargetFormat& FormatOf(const QString& target, const QString& sourceMainType) {
-    const QString extension = QFileInfo(target).suffix().toLower();
-    for (const TargetFormat& format : kFormats)
-        if (extension == QLatin1String(format.extension)) return format;
-    for (const TargetFormat& format : kFormats)
-        if (sourceMainType == QLatin1String(format.mainType)) return format;
-    throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": the engine writes only .pptx, .pptm, "
-                                 ".ppsx, .ppsm, .potx and .potm files.")
-                      .arg(QFileInfo(target).fileName()));
+const PresentationFormat& FormatOf(const QString& target, const QString& sourceMainType) {
+    const PresentationFormat* byName = formats::FindFormat(QFileInfo(target).suffix());
+    if (byName && byName->family == formats::Family::Package) return *byName;
+    for (const PresentationFormat& format : formats::kPresentationFormats)
+        if (format.family == formats::Family::Package && sourceMainType == QLatin1String(format.mainContentType))
+            return format;
+    throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": the engine writes only %2 files.")
+                      .arg(QFileInfo(target).fileName(), PackageExtensionsText()));
 }
 
 // Parts that show slides or what slides are drawn on: the parts whose links can start a custom show.
@@ -242,7 +240,7 @@ private:
     }
 
     bool isDroppedMacro(const Relationship& rel) const {
-        return !format_.macros &&
+        return !format_.macroEnabled &&
                (IsType(rel, RelationshipType::VbaProject) || IsType(rel, RelationshipType::VbaProjectSignature));
     }
 
@@ -404,7 +402,7 @@ private:
         PartToWrite out;
         out.name = outputName(part);
         const bool main = part == package_.mainPart();
-        out.contentType = main ? QString::fromLatin1(format_.mainType) : deck_.contentType(part);
+        out.contentType = main ? QString::fromLatin1(format_.mainContentType) : deck_.contentType(part);
         if (out.contentType.isEmpty())
             throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" has no content type.")
                               .arg(package_.displayName(), part));
@@ -425,7 +423,7 @@ private:
     Deck& deck_;
     const Package& package_;
     QString target_;
-    const TargetFormat& format_;
+    const PresentationFormat& format_;
 
     PieceSlides slides_;
     std::set<QString> keptMasters_;

@@ -162,6 +162,10 @@ public:
     virtual std::shared_ptr<Application> CreateObject(const QString& className) = 0;
     // The running application of that class, or a Failure when none runs.
     virtual std::shared_ptr<Application> GetObject(const QString& className) = 0;
+    // The job is done with `fileName`: the pieces saved from it once it was closed are linked to
+    // each other, each jump to a slide that went to another piece made to open that piece there.
+    // A job asks after each file it split; a file with nothing to link is left alone.
+    virtual void LinkPieces(const QString& /*fileName*/) {}
     // The job that used this automation has ended: whatever it kept running for the job stops.
     virtual void EndJob() {}
 };

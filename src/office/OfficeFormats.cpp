@@ -6,20 +6,21 @@ namespace drennic::office {
 
 namespace {
 
-struct FormatEntry {
-    OfficeFormat format;
-    const char* extension;
-    const char* filter;
-};
-
-constexpr FormatEntry kFormats[] = {
-    {OfficeFormat::PowerPoint97, "ppt", "MS PowerPoint 97"},
-    {OfficeFormat::PowerPoint97Show, "pps", "MS PowerPoint 97 AutoPlay"},
-    {OfficeFormat::PowerPoint97Template, "pot", "MS PowerPoint 97 Vorlage"},
-    {OfficeFormat::OpenDocument, "odp", "impress8"},
-    {OfficeFormat::OpenDocumentTemplate, "otp", "impress8_template"},
-    {OfficeFormat::FlatOpenDocument, "fodp", "OpenDocument Presentation Flat XML"},
-};
+// The office format a row of the format table is; None for the package kinds.
+OfficeFormat OfficeFormatOf(const formats::PresentationFormat& row) {
+    using formats::Purpose;
+    switch (row.family) {
+    case formats::Family::Legacy:
+        if (row.purpose == Purpose::Show) return OfficeFormat::PowerPoint97Show;
+        return row.purpose == Purpose::Template ? OfficeFormat::PowerPoint97Template : OfficeFormat::PowerPoint97;
+    case formats::Family::OpenDocument:
+        if (row.flat) return OfficeFormat::FlatOpenDocument;
+        return row.purpose == Purpose::Template ? OfficeFormat::OpenDocumentTemplate : OfficeFormat::OpenDocument;
+    case formats::Family::Package:
+        break;
+    }
+    return OfficeFormat::None;
+}
 
 // The format of the input's own content, under a name with the input's extension.
 OfficeFormat NativeFormat(const Origin& origin) {
@@ -40,15 +41,15 @@ OfficeFormat NativeFormat(const Origin& origin) {
 }  // namespace
 
 const char* FilterName(OfficeFormat format) {
-    for (const FormatEntry& entry : kFormats)
-        if (entry.format == format) return entry.filter;
+    if (format != OfficeFormat::None)
+        for (const formats::PresentationFormat& row : formats::kPresentationFormats)
+            if (OfficeFormatOf(row) == format) return row.officeFilter;
     return kPackageFilter;
 }
 
 OfficeFormat FormatForExtension(const QString& extension) {
-    for (const FormatEntry& entry : kFormats)
-        if (extension.compare(QLatin1String(entry.extension), Qt::CaseInsensitive) == 0) return entry.format;
-    return OfficeFormat::None;
+    const formats::PresentationFormat* row = formats::FindFormat(extension);
+    return row ? OfficeFormatOf(*row) : OfficeFormat::None;
 }
 
 OfficeFormat SaveFormat(const QString& target, const Origin& origin) {

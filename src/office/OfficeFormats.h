@@ -1,7 +1,9 @@
 #pragma once
 
 // The formats LibreOffice reads and writes for the engine, and which of them a saved piece takes.
+// Their extensions and filters are rows of the program's format table (formats/PresentationFormats.h).
 
+#include "formats/PresentationFormats.h"
 #include "office/ContentSniff.h"
 
 #include <QString>
@@ -21,7 +23,7 @@ enum class OfficeFormat {
 // LibreOffice's export filter for the format.
 const char* FilterName(OfficeFormat format);
 // The filter that turns what LibreOffice opened into a presentation package.
-inline constexpr const char* kPackageFilter = "Impress MS PowerPoint 2007 XML";
+inline constexpr const char* kPackageFilter = formats::FormatNamed("pptx").officeFilter;
 
 // The office format a file name's extension asks for; None for the package kinds and unknown names.
 OfficeFormat FormatForExtension(const QString& extension);

@@ -39,6 +39,9 @@ void Increment(std::int32_t& counter) {
 
 QString CanonicalPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
+// The step that closes the source: its pieces are complete from there on.
+constexpr int kSourceClosedLine = 230;
+
 // One call of CutFileByInterval: the working state and the numbered steps.
 class Cutter {
 public:
@@ -276,7 +279,7 @@ private:
 
     void Close() {
         proc_.Step(228, [&] { Use(pieceApp_).Quit(); });
-        proc_.Step(230, [&] { Use(Use(source_).ActivePresentation()).Close(); });
+        proc_.Step(kSourceClosedLine, [&] { Use(Use(source_).ActivePresentation()).Close(); });
         proc_.Step(232, [&] { Use(source_).Quit(); });
         proc_.Step(236, [&] { host_.BringMainWindowToFront(); });
     }
@@ -330,6 +333,11 @@ QString PieceName(const QString& fileName, std::int32_t pieceNumber, const QStri
 CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
                             std::int32_t slidesPerPiece, const QString& outFolder, const CutOptions& options) {
     return Cutter(host, automation, fileName, slidesPerPiece, outFolder, options).Run();
+}
+
+void LinkPiecesOf(Host& host, model::Automation& automation, const QString& fileName) {
+    Procedure proc(host, QString::fromLatin1(kCutFileByIntervalLocation));
+    proc.Step(kSourceClosedLine, [&] { automation.LinkPieces(fileName); });
 }
 
 }  // namespace drennic

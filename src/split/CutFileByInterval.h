@@ -52,4 +52,9 @@ struct CutResult {
 CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
                             std::int32_t slidesPerPiece, const QString& outFolder, const CutOptions& options = {});
 
+// The step a job takes after CutFileByInterval returns for a file: the automation links the pieces
+// saved from it to each other (Automation::LinkPieces). A failure is reported as one of
+// CutFileByInterval's step 230, where the source is closed and its pieces complete.
+void LinkPiecesOf(Host& host, model::Automation& automation, const QString& fileName);
+
 }  // namespace drennic

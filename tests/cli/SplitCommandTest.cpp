@@ -386,5 +386,23 @@ TEST_F(CommandJob, FailingFilePrintsOneLineAndTheCountOfTheRest) {
     for (const QString& line : verbose) EXPECT_TRUE(line.contains(QStringLiteral("at line"))) << line.toStdString();
 }
 
+// Each file's pieces are linked after its split, not on a dry run; a failing link fails that file.
+TEST_F(CommandJob, EachFileIsLinkedAfterItsSplit) {
+    const QString a = AddDeck(QStringLiteral("in/A.pptx"), 3);
+    const QString b = AddDeck(QStringLiteral("in/B.pptx"), 2);
+    Options options;
+    options.every = 2;
+    options.paths = {a, b};
+    options.dryRun = true;
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_TRUE(model.CallsOf({"LinkPieces"}).empty());
+
+    options.dryRun = false;
+    model.FailOn(QStringLiteral("LinkPieces"), 2);
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    EXPECT_EQ(model.CallsOf({"LinkPieces"}), (std::vector<QString>{"LinkPieces " + a, "LinkPieces " + b}));
+    EXPECT_TRUE(errText.endsWith(b + QStringLiteral(": Injected failure: LinkPieces\n"))) << errText.toStdString();
+}
+
 }  // namespace
 }  // namespace drennic::cli

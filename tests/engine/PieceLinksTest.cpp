@@ -160,7 +160,8 @@ TEST(PieceLinks, LinksOffGiveTheSavedPiecesAndDecksWithoutCrossJumpsAreTheSameEi
     }
 }
 
-// Pieces of only some slides: a jump to a slide no piece holds stays a link that does nothing.
+// Pieces of only some slides: a jump to a slide no piece holds stays a link that does nothing. The
+// links are written when the job asks, after the source is closed, not by closing it.
 TEST(PieceLinks, AJumpToASlideInNoPieceStaysInert) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Deck.pptx"));
@@ -180,6 +181,10 @@ TEST(PieceLinks, AJumpToASlideInNoPieceStaysInert) {
         piece->Close();
     }
     deck->Close();
+    // Closing the source leaves the pieces as saved; the job's link step rewrites them.
+    EXPECT_EQ(JumpLink(pieces[1], QStringLiteral("ppt/slides/slide2.xml")).first,
+              QStringLiteral("ppaction://noaction"));
+    automation->LinkPieces(source);
     EXPECT_EQ(JumpLink(pieces[0], QStringLiteral("ppt/slides/slide2.xml")).first,
               QStringLiteral("ppaction://noaction"));
     EXPECT_EQ(JumpLink(pieces[1], QStringLiteral("ppt/slides/slide2.xml")).first,

@@ -89,6 +89,7 @@ QStringList SplitThroughModel(model::Automation& automation, const QString& inpu
     pieceApp->Quit();
     sourceApp->ActivePresentation()->Close();
     sourceApp->Quit();
+    automation.LinkPieces(input);
     return pieces;
 }
 

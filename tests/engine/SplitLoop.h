@@ -2,7 +2,7 @@
 
 // Drives the engine through the object model the way the split does: open, copy each slide, paste
 // it into new presentations of n slides, give it the source slide's design and colour scheme, save
-// each piece as <folder>/<base>-NNNN.<ext>, close, quit.
+// each piece as <folder>/<base>-NNNN.<ext>, close, quit; then link the pieces as a job does.
 
 #include "model/ObjectModel.h"
 

@@ -73,7 +73,9 @@ protected:
     CutResult Cut(const QString& input, int n, const QString& outName) {
         const QString out = dir.filePath(outName);
         QDir().mkpath(out);
-        return CutFileByInterval(host, *automation_, input, n, out + u'/');
+        const CutResult result = CutFileByInterval(host, *automation_, input, n, out + u'/');
+        LinkPiecesOf(host, *automation_, input);
+        return result;
     }
 
     // What LibreOffice reads from a file, as the texts of its slides: the engine opens it (through

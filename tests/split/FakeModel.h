@@ -63,6 +63,7 @@ public:
 
     std::shared_ptr<model::Application> CreateObject(const QString& className) override;
     std::shared_ptr<model::Application> GetObject(const QString& className) override;
+    void LinkPieces(const QString& fileName) override { Enter(QStringLiteral("LinkPieces"), fileName); }
     void EndJob() override { ++jobsEnded; }
     int jobsEnded = 0;
 

@@ -192,6 +192,24 @@ TEST_F(SplitJobDriver, UnconvertibleFrequencyIsReportedAndTheFileSplitWithNAsItW
     EXPECT_EQ(host.MessageTexts().back(), kDone);
 }
 
+// Each file's pieces are linked once its split is over (its source closed, its applications quit);
+// a failing link is reported as CutFileByInterval's closing step and the job goes on.
+TEST_F(SplitJobDriver, EachFileIsLinkedAfterItsSplitAndALinkFailureIsReportedAtTheClosingStep) {
+    const QString a = AddRow(QStringLiteral("A.pptx"), 3);
+    const QString b = AddRow(QStringLiteral("B.pptx"), 2);
+    model.FailOn(QStringLiteral("LinkPieces"), 1);
+    form.PushButton2_Click();
+    // app1 is the presence check's.
+    EXPECT_EQ(
+        model.CallsOf({"Open", "Close", "Quit", "LinkPieces"}),
+        (std::vector<QString>{"Open app2 " + a, "Close", "Close", "Quit app3", "Close", "Quit app2", "LinkPieces " + a,
+                              "Open app4 " + b, "Close", "Quit app5", "Close", "Quit app4", "LinkPieces " + b}));
+    EXPECT_EQ(ReportedLines(host), std::vector<int>{230});
+    EXPECT_TRUE(ReportTexts(host)[0].startsWith(QStringLiteral(
+        "Injected failure: LinkPieces\r\nin Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 230")));
+    EXPECT_EQ(host.MessageTexts().back(), kDone);
+}
+
 TEST_F(SplitJobDriver, SecondClickWhileAJobRunsIsIgnored) {
     AddRow(QStringLiteral("A.pptx"), 2);
     AddRow(QStringLiteral("B.pptx"), 2);

@@ -22,20 +22,27 @@ void PieceLinks::record(const std::shared_ptr<const Document>& source, const QSt
     entry.second.push_back({info.absoluteFilePath(), std::move(pages), jumpsOutside, info.size(), info.lastModified()});
 }
 
-void PieceLinks::linkPiecesOf(const Document& source) {
-    const auto found = pieces_.find(&source);
-    if (found == pieces_.end()) return;
-    const std::vector<Piece> pieces = std::move(found->second.second);
+CompletePieces PieceLinks::take(const std::shared_ptr<const Document>& source) {
+    CompletePieces complete{source, {}};
+    const auto found = pieces_.find(source.get());
+    if (found == pieces_.end()) return complete;
+    complete.pieces = std::move(found->second.second);
     pieces_.erase(found);
-    std::vector<const Piece*> holder(source.pages().size(), nullptr);
-    for (const Piece& piece : pieces)
+    return complete;
+}
+
+void LinkPieces(const CompletePieces& complete) {
+    const Document& source = *complete.source;
+    const std::vector<SavedPiece>& pieces = complete.pieces;
+    std::vector<const SavedPiece*> holder(source.pages().size(), nullptr);
+    for (const SavedPiece& piece : pieces)
         for (int page : piece.pages)
             if (!holder[std::size_t(page)]) holder[std::size_t(page)] = &piece;
-    for (const Piece& piece : pieces) {
+    for (const SavedPiece& piece : pieces) {
         const QFileInfo info(piece.path);
         if (piece.jumpsOutside == 0 || info.size() != piece.size || info.lastModified() != piece.modified) continue;
         WritePiece(source, piece.pages, piece.path, [&](int page) {
-            const Piece* target = holder[std::size_t(page)];
+            const SavedPiece* target = holder[std::size_t(page)];
             const QString& name = source.pages()[std::size_t(page)].name;
             if (!target || target == &piece) return QString();
             return LinkToPiece(piece.path, target->path, name, source.layout());

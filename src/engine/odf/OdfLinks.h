@@ -1,8 +1,9 @@
 #pragma once
 
 // Links between the pieces of one OpenDocument source: each saved piece is recorded with its pages
-// and how many jumps left it; once the source is closed, every such piece still as saved is
-// written again with those jumps pointing at the piece that holds their page.
+// and how many jumps left it; once the source is closed its pieces are complete, and linking them
+// writes every such piece still as saved again with those jumps pointing at the piece that holds
+// their page.
 
 #include "engine/odf/OdfDocument.h"
 
@@ -17,22 +18,33 @@ namespace drennic::engine::odf {
 // relative to the package (one level above its parts, hence "../") or, for a flat file, to the file.
 QString LinkToPiece(const QString& from, const QString& to, const QString& pageName, Layout layout);
 
+// A piece as saved: its file, the source pages it holds, how many jumps left it.
+struct SavedPiece {
+    QString path;
+    std::vector<int> pages;
+    int jumpsOutside = 0;
+    qint64 size = -1;  // the file as written: a piece written over since is left alone
+    QDateTime modified;
+};
+
+// The pieces of one source, complete: they are linked to each other as they are.
+struct CompletePieces {
+    std::shared_ptr<const Document> source;
+    std::vector<SavedPiece> pieces;
+};
+
+// Links the pieces to each other.
+void LinkPieces(const CompletePieces& complete);
+
 class PieceLinks {
 public:
     void record(const std::shared_ptr<const Document>& source, const QString& path, std::vector<int> pages,
                 int jumpsOutside);
-    // Links the pieces of `source` to each other and forgets them.
-    void linkPiecesOf(const Document& source);
+    // The pieces saved from `source`, forgotten here: its presentation was closed, so they are complete.
+    CompletePieces take(const std::shared_ptr<const Document>& source);
 
 private:
-    struct Piece {
-        QString path;
-        std::vector<int> pages;
-        int jumpsOutside = 0;
-        qint64 size = -1;  // the file as written: a piece written over since is left alone
-        QDateTime modified;
-    };
-    std::map<const Document*, std::pair<std::weak_ptr<const Document>, std::vector<Piece>>> pieces_;
+    std::map<const Document*, std::pair<std::weak_ptr<const Document>, std::vector<SavedPiece>>> pieces_;
 };
 
 }  // namespace drennic::engine::odf

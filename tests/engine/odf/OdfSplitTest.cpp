@@ -279,7 +279,9 @@ protected:
 
     CutResult Cut(const QString& input, int n, const QString& outName) {
         const QString out = Path(outName + QStringLiteral("/x"));
-        return CutFileByInterval(host_, *automation_, input, n, QFileInfo(out).absolutePath() + u'/');
+        const CutResult result = CutFileByInterval(host_, *automation_, input, n, QFileInfo(out).absolutePath() + u'/');
+        LinkPiecesOf(host_, *automation_, input);
+        return result;
     }
 
     QTemporaryDir dir_;
@@ -530,6 +532,7 @@ TEST(OdfSplitInLibreOffice, PiecesOpenWithTheirPagesAndTexts) {
         QDir().mkpath(out);
         dt::ScriptedHost host;
         const CutResult result = CutFileByInterval(host, *native, input, 3, out);
+        LinkPiecesOf(host, *native, input);
         EXPECT_EQ(dt::ReportTexts(host), std::vector<QString>{});
         ASSERT_EQ(result.piecesSaved.size(), (sourceTexts.size() + 2) / 3);
         for (qsizetype k : {qsizetype(0), result.piecesSaved.size() / 2, result.piecesSaved.size() - 1}) {
@@ -635,6 +638,7 @@ TEST(OdfSplitInLibreOffice, LinksBetweenPiecesLeadToTheSiblingPiece) {
     dt::ScriptedHost host;
     auto native = engine::MakeEngineAutomation();
     const CutResult result = CutFileByInterval(host, *native, input, 2, dir.filePath(QStringLiteral("out/")));
+    LinkPiecesOf(host, *native, input);
     ASSERT_EQ(result.piecesSaved.size(), 2);
 
     auto throughOffice = engine::MakeEngineAutomation({.openDocumentNatively = false});
