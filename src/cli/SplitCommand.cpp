@@ -52,7 +52,7 @@ struct FileOutcome {
     QString path;
     std::optional<int> slides;
     QStringList pieces;
-    QStringList failures;
+    std::vector<ConsoleReport> failures;
     std::optional<QStringList> sections;  // with --by-section: the section of each piece
     QString note;                         // said after the summary, such as a deck without sections
     QString route;                        // how the deck was opened ("native", "LibreOffice"); "" unknown
@@ -133,7 +133,8 @@ QStringList PieceNames(const QString& file, const QString& outFolder, int slides
         for (int i = 1; i <= pieces; ++i) names << PiecePath(file, outFolder, i, QString(), cut);
         return names;
     }
-    if (const QString problem = PlanProblem(plan.pieces, slides); !problem.isEmpty()) throw Failure(problem);
+    if (const QString problem = PlanProblem(plan.pieces, slides); !problem.isEmpty())
+        throw Failure(FailureKind::OutsideDeck, problem);
     for (std::size_t i = 0; i < plan.pieces.size(); ++i)
         names << PiecePath(file, outFolder, int(i + 1), plan.pieces[i].nameSuffix, cut);
     return names;
@@ -175,12 +176,21 @@ bool PiecesAlreadyThere(model::Automation& automation, const QString& file, cons
 }
 
 QJsonObject ToJson(const FileOutcome& outcome, bool dryRun) {
+    QStringList lines;
+    for (const ConsoleReport& report : outcome.failures) lines << report.line;
     QJsonObject object{
         {QStringLiteral("path"), outcome.path},
         {QStringLiteral("slides"), outcome.slides ? QJsonValue(*outcome.slides) : QJsonValue()},
         {QStringLiteral("pieces"), QJsonArray::fromStringList(outcome.pieces)},
-        {QStringLiteral("failures"), QJsonArray::fromStringList(outcome.failures)},
+        {QStringLiteral("failures"), QJsonArray::fromStringList(lines)},
     };
+    // What went wrong with the file, for scripts: the kind and step of its first report, the one
+    // the console shows.
+    if (!outcome.failures.empty()) {
+        const ConsoleReport& first = outcome.failures.front();
+        object.insert(QStringLiteral("kind"), FailureKindName(first.kind));
+        object.insert(QStringLiteral("step"), first.step > 0 ? QJsonValue(first.step) : QJsonValue());
+    }
     if (outcome.sections) object.insert(QStringLiteral("sections"), QJsonArray::fromStringList(*outcome.sections));
     if (!outcome.note.isEmpty()) object.insert(QStringLiteral("note"), outcome.note);
     if (!outcome.route.isEmpty()) object.insert(QStringLiteral("route"), outcome.route);
@@ -197,7 +207,7 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun, boo
         out << " already there (skipped)";
     else if (!dryRun)
         out << " written";
-    if (!outcome.failures.isEmpty()) out << ", " << outcome.failures.size() << " failure(s)";
+    if (!outcome.failures.empty()) out << ", " << outcome.failures.size() << " failure(s)";
     if (!outcome.note.isEmpty()) out << " (" << outcome.note << ")";
     if (verbose && !outcome.route.isEmpty()) out << " [opened: " << outcome.route << "]";
     out << "\n";
@@ -254,24 +264,13 @@ const QStringList& PresentationExtensions() {
     return extensions;
 }
 
-QString OneLineReport(const QString& reportText) {
-    const qsizetype lineBreak = reportText.indexOf(QStringLiteral("\r\n"));
-    const qsizetype request = reportText.indexOf(QStringLiteral("\r\r"));
-    if (lineBreak < 0 || request < lineBreak) return reportText.simplified();
-    const QString description = reportText.left(lineBreak);
-    const QString where = reportText.mid(lineBreak + 2, request - lineBreak - 2);
-    return description.simplified() + QStringLiteral(" (") + where.simplified() + u')';
+QString OneLineReport(const StepReport& report) {
+    const QString where = report.routine + QStringLiteral("at line ") + QString::number(report.step);
+    return report.description.simplified() + QStringLiteral(" (") + where.simplified() + u')';
 }
 
-QString ReportDescription(const QString& reportText) {
-    const qsizetype lineBreak = reportText.indexOf(QStringLiteral("\r\n"));
-    const qsizetype request = reportText.indexOf(QStringLiteral("\r\r"));
-    if (lineBreak < 0 || request < lineBreak) return reportText.simplified();
-    return reportText.left(lineBreak).simplified();
-}
-
-QStringList ConsoleHost::TakeReports() {
-    QStringList taken;
+std::vector<ConsoleReport> ConsoleHost::TakeReports() {
+    std::vector<ConsoleReport> taken;
     taken.swap(reports_);
     return taken;
 }
@@ -297,14 +296,28 @@ void ConsoleHost::PrintLine(const QString& text) {
 }
 
 // The first report of a file says what went wrong; the ones after it mostly follow from it.
-MessageAnswer ConsoleHost::MessageBox(const QString& text, MessageButtons buttons, MessageIcon, const QString&) {
-    reports_ << OneLineReport(text);
+void ConsoleHost::Keep(ConsoleReport report, const QString& shown) {
+    const QString line = report.line;
+    reports_.push_back(std::move(report));
     if (!verbose_ && !subject_.isEmpty() && shownForSubject_ > 0) {
         ++hiddenForSubject_;
     } else {
         ++shownForSubject_;
-        PrintLine(verbose_ ? OneLineReport(text) : ReportDescription(text));
+        PrintLine(verbose_ ? line : shown);
     }
+}
+
+void ConsoleHost::ShowReport(const StepReport& report) {
+    Keep(ConsoleReport{OneLineReport(report), report.kind, report.step}, report.description.simplified());
+}
+
+void ConsoleHost::ShowFailure(const std::exception& failure) {
+    const QString line = DescribeException(failure).simplified();
+    Keep(ConsoleReport{line, KindOfException(failure), 0}, line);
+}
+
+MessageAnswer ConsoleHost::MessageBox(const QString& text, MessageButtons buttons, MessageIcon, const QString&) {
+    Keep(ConsoleReport{text.simplified(), FailureKind::Other, 0}, text.simplified());
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
@@ -362,7 +375,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     try {
         plan = PlanFor(options, file, readSections);
     } catch (const std::exception& e) {
-        host.MessageBox(DescribeException(e), MessageButtons::Ok, MessageIcon::None, QString());
+        host.ShowFailure(e);
         return;
     }
     outcome.note = plan.note;
@@ -377,7 +390,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
             outcome.route = office::RouteTaken(file);
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
         } catch (const std::exception& e) {
-            host.MessageBox(DescribeException(e), MessageButtons::Ok, MessageIcon::None, QString());
+            host.ShowFailure(e);
         }
         return;
     }
@@ -400,7 +413,7 @@ struct Job {
 
     // Writes a file's result (its summary or JSON line) and notes whether it failed.
     void Write(const FileOutcome& outcome) {
-        anyFailure = anyFailure || !outcome.failures.isEmpty();
+        anyFailure = anyFailure || !outcome.failures.empty();
         progress.Clear();
         if (options.json)
             console.out << QJsonDocument(ToJson(outcome, options.dryRun)).toJson(QJsonDocument::Compact) << "\n";
@@ -412,7 +425,7 @@ struct Job {
     // Ends the host's reports of the file and writes its result with them.
     void Finish(FileOutcome& outcome) {
         host.EndSubject();
-        outcome.failures << host.TakeReports();
+        outcome.failures = host.TakeReports();
         Write(outcome);
     }
 
@@ -440,10 +453,10 @@ bool PrepareJob(Job& job) {
     QStringList missing;
     const QStringList inputs =
         ShareOf(CollectInputFiles(job.host, job.options.paths, job.options.extension, missing), job.options.shard);
-    job.anyFailure = !job.host.TakeReports().isEmpty();
+    job.anyFailure = !job.host.TakeReports().empty();
     for (const QString& path : missing) {
         job.host.BeginSubject(QFileInfo(path).absoluteFilePath());
-        job.host.MessageBox(QStringLiteral("No such file or folder"), MessageButtons::Ok, MessageIcon::None, QString());
+        job.host.ShowFailure(Failure(FailureKind::NotFound, QStringLiteral("No such file or folder"), path));
         FileOutcome outcome = StartOutcome(job.host.subject());
         job.Finish(outcome);
     }
@@ -558,7 +571,7 @@ public:
         }
         ++job_.filesDone;
         host.EndSubject();
-        result.outcome.failures << host.TakeReports();
+        result.outcome.failures = host.TakeReports();
         piecesSaved_ += int(result.outcome.pieces.size());
         return true;
     }

@@ -94,15 +94,23 @@ const QStringList& PackageFormats();
 // File name extensions of the presentation types a folder is searched for.
 const QStringList& PresentationExtensions();
 
-// A Host for the console: report texts go to the error stream as one line each and are kept for the
+// A report of the file being split as the console keeps it: its one-line text, its kind and the
+// step it came from (0 when it came from no numbered step).
+struct ConsoleReport {
+    QString line;
+    FailureKind kind = FailureKind::Other;
+    int step = 0;
+};
+
+// A Host for the console: reports go to the error stream as one line each and are kept for the
 // file being split; nothing is asked and nothing pauses. Only the first report of a file is shown
 // (its description), unless verbose: the reports after it mostly follow from it.
 class ConsoleHost : public Host {
 public:
     explicit ConsoleHost(QTextStream& err, bool verbose = false) : err_(err), verbose_(verbose) {}
 
-    // The reports since the last call, each as one line with its location.
-    QStringList TakeReports();
+    // The reports since the last call.
+    std::vector<ConsoleReport> TakeReports();
 
     // Starts the reports of a file (named at the start of each report line); "" for none.
     void BeginSubject(const QString& file);
@@ -112,6 +120,10 @@ public:
     // Runs before anything is written (to clear a progress bar).
     std::function<void()> beforeWrite;
 
+    // A failure met outside the numbered steps (planning the file's pieces, a path not there).
+    void ShowFailure(const std::exception& failure);
+
+    void ShowReport(const StepReport& report) override;
     MessageAnswer MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                              const QString& caption) override;
     QString InputBox(const QString&, const QString&) override { return QString(); }
@@ -129,6 +141,8 @@ public:
     void SetAppTitle(const QString&) override {}
 
 private:
+    // Keeps a report and shows it (`shown` is its text on the console) unless it follows the file's first.
+    void Keep(ConsoleReport report, const QString& shown);
     void PrintLine(const QString& text);
 
     QTextStream& err_;
@@ -136,14 +150,12 @@ private:
     QString subject_;
     int shownForSubject_ = 0;
     int hiddenForSubject_ = 0;
-    QStringList reports_;
+    std::vector<ConsoleReport> reports_;
     int pointer_ = kPointerDefault;
 };
 
-// The error report as one line: "description (location at line N)".
-QString OneLineReport(const QString& reportText);
-// The error report's description alone, as one line.
-QString ReportDescription(const QString& reportText);
+// A step's report as one line: "description (in Routine at line N)".
+QString OneLineReport(const StepReport& report);
 
 // The input files for the paths: files as given, folders walked level by level with the rules of a
 // folder dropped on the list, keeping the presentation types (or only `extension`). Paths that do
