@@ -59,6 +59,16 @@ struct OptionSpec {
     bool mode = false;
 };
 
+// A whole number of 1 or more sets one field; `problem` says what is wrong with another value (%1).
+ApplyOption SetsWholeNumber(std::int32_t Options::*field, const QString& problem) {
+    return [field, problem](const QString& value, Options& options) -> std::optional<UsageError> {
+        const auto n = PositiveNumber(value);
+        if (!n) return UsageError{problem.arg(value)};
+        options.*field = *n;
+        return std::nullopt;
+    };
+}
+
 // A flag sets one field of the options.
 ApplyOption Sets(bool Options::*field) {
     return [field](const QString&, Options& options) -> std::optional<UsageError> {
@@ -73,12 +83,7 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("N"),
          QStringLiteral("Slides per piece, a whole number of 1 or more (default 1)."),
          QStringLiteral("a number"),
-         [](const QString& value, Options& options) -> std::optional<UsageError> {
-             const auto n = PositiveNumber(value);
-             if (!n) return UsageError{QStringLiteral("N must be a whole number of 1 or more, not '%1'").arg(value)};
-             options.every = *n;
-             return std::nullopt;
-         },
+         SetsWholeNumber(&Options::every, QStringLiteral("N must be a whole number of 1 or more, not '%1'")),
          true},
         {{QStringLiteral("by-section")},
          QString(),
@@ -125,12 +130,7 @@ const std::vector<OptionSpec>& OptionSpecs() {
                         "1 splits one file after the other. Each file's messages and result still come whole, "
                         "in input order."),
          QStringLiteral("a number"),
-         [](const QString& value, Options& options) -> std::optional<UsageError> {
-             const auto n = PositiveNumber(value);
-             if (!n) return UsageError{QStringLiteral("--jobs takes a whole number of 1 or more, not '%1'").arg(value)};
-             options.jobs = *n;
-             return std::nullopt;
-         }},
+         SetsWholeNumber(&Options::jobs, QStringLiteral("--jobs takes a whole number of 1 or more, not '%1'"))},
         {{QStringLiteral("ext")},
          QStringLiteral("EXT"),
          QStringLiteral("Search folders for files with this extension only (for example pptx)."),
