@@ -6,6 +6,8 @@ QString FailureKindName(FailureKind kind) {
     switch (kind) {
     case FailureKind::NotFound:
         return QStringLiteral("not-found");
+    case FailureKind::Unreadable:
+        return QStringLiteral("unreadable");
     case FailureKind::NotPresentation:
         return QStringLiteral("not-a-presentation");
     case FailureKind::Empty:

@@ -10,6 +10,7 @@ namespace drennic {
 enum class FailureKind {
     Other,              // anything the kinds below do not name (a slip of the program, an odd request)
     NotFound,           // the file or folder is not there
+    Unreadable,         // the file is there but cannot be opened or read
     NotPresentation,    // the file is something else than a presentation
     Empty,              // the file holds no bytes
     Damaged,            // the file's package or XML is broken

@@ -125,7 +125,7 @@ void Document::openPackage() {
 void Document::openFlat() {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(FailureKind::NotFound, QStringLiteral("The file \"%1\" cannot be read.").arg(displayName_),
+        throw Failure(FailureKind::Unreadable, QStringLiteral("The file \"%1\" cannot be read.").arg(displayName_),
                       displayName_);
     if (file.size() > opc::kMaxPartBytes)
         throw Failure(FailureKind::TooLarge,

@@ -51,9 +51,10 @@ FailureKind OpenFailureKind(int code) {
     case ZIP_ER_NOZIP:
         return FailureKind::NotPresentation;
     case ZIP_ER_NOENT:
+        return FailureKind::NotFound;
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
-        return FailureKind::NotFound;
+        return FailureKind::Unreadable;
     default:
         return FailureKind::Damaged;
     }
