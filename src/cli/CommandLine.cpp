@@ -1,106 +1,234 @@
 // The command line of drennic-split: its options (QCommandLineParser), their values, help and version.
-#include "cli/SplitCommand.h"
+#include "cli/CommandLine.h"
+
+#include "cli/JobPlan.h"
+#include "formats/PresentationFormats.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 
 namespace drennic::cli {
 namespace {
 
-// One option of the command: its names, value (if it takes one), help line, and what the usage
-// error says when the value is missing ("needs a number").
+// The extensions of the decks that are not packages, as the help lists them: ".ppt .pps ... .fodp".
+QString NonPackageExtensions() {
+    QStringList extensions = formats::Extensions(formats::Family::Legacy);
+    extensions << formats::Extensions(formats::Family::OpenDocument);
+    return u'.' + extensions.join(QStringLiteral(" ."));
+}
+
+// "pptx, pptm, ... or potm".
+QString PackageKindsInWords() {
+    QStringList kinds = PackageFormats();
+    const QString last = kinds.takeLast();
+    return kinds.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// A whole number of 1 or more (slides per piece, files at once).
+std::optional<std::int32_t> PositiveNumber(const QString& text) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\+?[0-9]+$"));
+    if (!wholeNumber.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1) return std::nullopt;
+    return value;
+}
+
+std::optional<QString> ExtensionOption(QString text) {
+    if (text.startsWith(u'.')) text.remove(0, 1);
+    static const QRegularExpression plain(QStringLiteral("^[^/\\\\*?.]+$"));
+    if (!plain.match(text).hasMatch()) return std::nullopt;
+    return text;
+}
+
+// --shard K/N, with 1 <= K <= N.
+std::optional<Shard> ShardOption(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral("^([0-9]+)/([0-9]+)$"));
+    const auto match = shape.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    const auto k = PositiveNumber(match.captured(1));
+    const auto n = PositiveNumber(match.captured(2));
+    if (!k || !n || *k > *n) return std::nullopt;
+    return Shard{*k - 1, *n};
+}
+
+// What an option sets in the options: called with the option's value (a flag's is "") when the
+// option is given; a UsageError for a value that is not right.
+using ApplyOption = std::function<std::optional<UsageError>(const QString& value, Options& options)>;
+
+// One option of the command: its names, value (if it takes one), help line, what the usage error
+// says when the value is missing ("needs a number"), what it sets, and whether it is one of the
+// modes of which only one may be chosen.
 struct OptionSpec {
     QStringList names;
     QString valueName;
     QString description;
     QString needs;
+    ApplyOption apply;
+    bool mode = false;
 };
 
-// Every option but help and version, in the order --help lists them. A new option is one more row
-// here and one more line in ApplyOptions.
+// A whole number of 1 or more sets one field; `problem` says what is wrong with another value (%1).
+ApplyOption SetsWholeNumber(std::int32_t Options::*field, const QString& problem) {
+    return [field, problem](const QString& value, Options& options) -> std::optional<UsageError> {
+        const auto n = PositiveNumber(value);
+        if (!n) return UsageError{problem.arg(value)};
+        options.*field = *n;
+        return std::nullopt;
+    };
+}
+
+// A flag sets one field of the options.
+ApplyOption Sets(bool Options::*field) {
+    return [field](const QString&, Options& options) -> std::optional<UsageError> {
+        options.*field = true;
+        return std::nullopt;
+    };
+}
+
 const std::vector<OptionSpec>& OptionSpecs() {
     static const std::vector<OptionSpec> specs = {
         {{QStringLiteral("n"), QStringLiteral("every")},
          QStringLiteral("N"),
          QStringLiteral("Slides per piece, a whole number of 1 or more (default 1)."),
-         QStringLiteral("a number")},
+         QStringLiteral("a number"),
+         SetsWholeNumber(&Options::every, QStringLiteral("N must be a whole number of 1 or more, not '%1'")),
+         true},
         {{QStringLiteral("by-section")},
          QString(),
          QStringLiteral("One piece per section of the deck, named after it (Deck-0002-Results.pptx); "
                         "empty sections give none, a deck without sections gives one piece."),
-         QString()},
+         QString(),
+         Sets(&Options::bySection),
+         true},
         {{QStringLiteral("ranges")},
          QStringLiteral("LIST"),
          QStringLiteral("One piece per range of slides, in the order given, for example 1-5,8,10-12. "
                         "Ranges may not overlap."),
-         QStringLiteral("a list of slide ranges such as 1-5,8")},
+         QStringLiteral("a list of slide ranges such as 1-5,8"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             auto ranges = ParseRanges(value);
+             if (auto* error = std::get_if<UsageError>(&ranges)) return *error;
+             options.ranges = std::get<std::vector<PlannedPiece>>(std::move(ranges));
+             return std::nullopt;
+         },
+         true},
         {{QStringLiteral("links")},
          QStringLiteral("pieces|none"),
          QStringLiteral("A jump to a slide in another piece becomes a link to that piece at that slide "
                         "(pieces, the default) or a link that does nothing (none)."),
-         QStringLiteral("pieces or none")},
+         QStringLiteral("pieces or none"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             if (value != u"pieces" && value != u"none")
+                 return UsageError{QStringLiteral("--links takes pieces or none, not '%1'").arg(value)};
+             options.links = value == u"none" ? LinkMode::None : LinkMode::Pieces;
+             return std::nullopt;
+         }},
         {{QStringLiteral("o"), QStringLiteral("out")},
          QStringLiteral("DIR"),
          QStringLiteral("Folder the pieces are saved to, created if missing (default: the current folder)."),
-         QStringLiteral("a folder")},
+         QStringLiteral("a folder"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             options.outFolder = value;
+             if (options.outFolder.isEmpty()) return UsageError{QStringLiteral("--out needs a folder")};
+             return std::nullopt;
+         }},
         {{QStringLiteral("j"), QStringLiteral("jobs")},
          QStringLiteral("N"),
          QStringLiteral("Files split at once, a whole number of 1 or more (default: the number of cores); "
                         "1 splits one file after the other. Each file's messages and result still come whole, "
                         "in input order."),
-         QStringLiteral("a number")},
+         QStringLiteral("a number"),
+         SetsWholeNumber(&Options::jobs, QStringLiteral("--jobs takes a whole number of 1 or more, not '%1'"))},
         {{QStringLiteral("ext")},
          QStringLiteral("EXT"),
          QStringLiteral("Search folders for files with this extension only (for example pptx)."),
-         QStringLiteral("an extension")},
+         QStringLiteral("an extension"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             const auto extension = ExtensionOption(value);
+             if (!extension)
+                 return UsageError{QStringLiteral("--ext takes one extension such as pptx, not '%1'").arg(value)};
+             options.extension = *extension;
+             return std::nullopt;
+         }},
         {{QStringLiteral("format")},
          QStringLiteral("KIND"),
-         QStringLiteral(
-             "Write the pieces of legacy and OpenDocument decks (.ppt .pps .pot .odp .otp .fodp) as packages "
-             "of this kind (pptx, pptm, ppsx, ppsm, potx or potm) instead of their own format."),
-         QStringLiteral("a package kind")},
+         QStringLiteral("Write the pieces of legacy and OpenDocument decks (%1) as packages of this kind (%2) "
+                        "instead of their own format.")
+             .arg(NonPackageExtensions(), PackageKindsInWords()),
+         QStringLiteral("a package kind"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             const QString format = value.toLower();
+             if (!PackageFormats().contains(format))
+                 return UsageError{QStringLiteral("--format takes one of %1, not '%2'")
+                                       .arg(PackageFormats().join(QStringLiteral(", ")), value)};
+             options.format = format;
+             return std::nullopt;
+         }},
         {{QStringLiteral("files-from")},
          QStringLiteral("FILE"),
          QStringLiteral("Also split the files and folders listed in FILE, one a line (- for standard input)."),
-         QStringLiteral("a file (- for standard input)")},
+         QStringLiteral("a file (- for standard input)"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             options.filesFrom = value;  // read once every option is known (--null)
+             return std::nullopt;
+         }},
         {{QStringLiteral("null")},
          QString(),
          QStringLiteral("The --files-from list is separated by NUL characters, as find -print0 writes it."),
-         QString()},
+         QString(),
+         Sets(&Options::nullSeparated)},
         {{QStringLiteral("shard")},
          QStringLiteral("K/N"),
          QStringLiteral("Split only this run's share of the files, for N runs on N machines: the files whose "
                         "position in the sorted list of input files, counted from 0, is K-1 modulo N "
                         "(1 <= K <= N). The N shares neither overlap nor miss a file."),
-         QStringLiteral("K/N, such as 2/4")},
+         QStringLiteral("K/N, such as 2/4"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             const auto share = ShardOption(value);
+             if (!share) return UsageError{QStringLiteral("--shard takes K/N with 1 <= K <= N, not '%1'").arg(value)};
+             options.shard = *share;
+             return std::nullopt;
+         }},
         {{QStringLiteral("dry-run")},
          QString(),
          QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."),
-         QString()},
+         QString(),
+         Sets(&Options::dryRun)},
         {{QStringLiteral("skip-existing")},
          QString(),
          QStringLiteral("Skip a file whose pieces are all in the output folder already, each holding the slides it "
                         "would hold now (to finish an interrupted batch); a file with a piece missing is split again."),
-         QString()},
+         QString(),
+         Sets(&Options::skipExisting)},
         {{QStringLiteral("sync")},
          QString(),
          QStringLiteral("Flush each piece to the disk before it takes its place, and the folder after, so the pieces "
                         "in place survive a power cut (a batch of small pieces takes up to 2.5 times as long)."),
-         QString()},
+         QString(),
+         Sets(&Options::sync)},
         {{QStringLiteral("json")},
          QString(),
          QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures "
                         "(and sections with --by-section)."),
-         QString()},
-        {{QStringLiteral("q"), QStringLiteral("quiet")}, QString(), QStringLiteral("No progress bar."), QString()},
+         QString(),
+         Sets(&Options::json)},
+        {{QStringLiteral("q"), QStringLiteral("quiet")},
+         QString(),
+         QStringLiteral("No progress bar."),
+         QString(),
+         Sets(&Options::quiet)},
         {{QStringLiteral("verbose")},
          QString(),
          QStringLiteral("Every report of a failing file, with the routine and line it came from."),
-         QString()},
+         QString(),
+         Sets(&Options::verbose)},
     };
     return specs;
 }
@@ -149,23 +277,6 @@ UsageError ParseProblem(const QCommandLineParser& parser, const QStringList& arg
     return {parser.errorText()};
 }
 
-// A whole number of 1 or more (slides per piece, files at once).
-std::optional<std::int32_t> PositiveNumber(const QString& text) {
-    static const QRegularExpression wholeNumber(QStringLiteral("^\\+?[0-9]+$"));
-    if (!wholeNumber.match(text).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < 1) return std::nullopt;
-    return value;
-}
-
-std::optional<QString> ExtensionOption(QString text) {
-    if (text.startsWith(u'.')) text.remove(0, 1);
-    static const QRegularExpression plain(QStringLiteral("^[^/\\\\*?.]+$"));
-    if (!plain.match(text).hasMatch()) return std::nullopt;
-    return text;
-}
-
 // One range of --ranges: "8" or "10-12".
 std::variant<PlannedPiece, UsageError> ParseRange(const QString& text) {
     const QString range = text.trimmed();
@@ -202,17 +313,6 @@ std::optional<UsageError> FirstOverlap(const std::vector<PlannedPiece>& pieces) 
     return std::nullopt;
 }
 
-// --shard K/N, with 1 <= K <= N.
-std::optional<Shard> ShardOption(const QString& text) {
-    static const QRegularExpression shape(QStringLiteral("^([0-9]+)/([0-9]+)$"));
-    const auto match = shape.match(text);
-    if (!match.hasMatch()) return std::nullopt;
-    const auto k = PositiveNumber(match.captured(1));
-    const auto n = PositiveNumber(match.captured(2));
-    if (!k || !n || *k > *n) return std::nullopt;
-    return Shard{*k - 1, *n};
-}
-
 // The entries of --files-from ("-" is standard input); nullopt when it cannot be read.
 std::optional<QStringList> ReadFileList(const QString& source, bool nullSeparated) {
     QFile file(source);
@@ -223,73 +323,38 @@ std::optional<QStringList> ReadFileList(const QString& source, bool nullSeparate
     return PathsOfList(list, nullSeparated);
 }
 
-// Reads the parsed values into options; a UsageError for a value that is not right.
+// "-n, --by-section and --ranges": the modes of which one may be chosen.
+QString ModeNames() {
+    QStringList names;
+    for (const OptionSpec& spec : OptionSpecs())
+        if (spec.mode) names << DashedName(spec.names.first());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// Reads the parsed values into options, each option as its row says, in the table's order; a
+// UsageError for a value that is not right or options that do not go together.
 std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options& options) {
-    if (parser.isSet(QStringLiteral("every"))) {
-        const QString every = parser.value(QStringLiteral("every"));
-        const auto n = PositiveNumber(every);
-        if (!n) return UsageError{QStringLiteral("N must be a whole number of 1 or more, not '%1'").arg(every)};
-        options.every = *n;
-    }
-    options.bySection = parser.isSet(QStringLiteral("by-section"));
-    if (parser.isSet(QStringLiteral("ranges"))) {
-        auto ranges = ParseRanges(parser.value(QStringLiteral("ranges")));
-        if (auto* error = std::get_if<UsageError>(&ranges)) return *error;
-        options.ranges = std::get<std::vector<PlannedPiece>>(std::move(ranges));
-    }
-    const int modes =
-        int(parser.isSet(QStringLiteral("every"))) + int(options.bySection) + int(!options.ranges.empty());
-    if (modes > 1) return UsageError{QStringLiteral("choose one of -n, --by-section and --ranges")};
-    if (parser.isSet(QStringLiteral("links"))) {
-        const QString links = parser.value(QStringLiteral("links"));
-        if (links != u"pieces" && links != u"none")
-            return UsageError{QStringLiteral("--links takes pieces or none, not '%1'").arg(links)};
-        options.links = links == u"none" ? LinkMode::None : LinkMode::Pieces;
-    }
-    if (parser.isSet(QStringLiteral("out"))) {
-        options.outFolder = parser.value(QStringLiteral("out"));
-        if (options.outFolder.isEmpty()) return UsageError{QStringLiteral("--out needs a folder")};
-    }
-    if (parser.isSet(QStringLiteral("jobs"))) {
-        const QString jobs = parser.value(QStringLiteral("jobs"));
-        const auto n = PositiveNumber(jobs);
-        if (!n) return UsageError{QStringLiteral("--jobs takes a whole number of 1 or more, not '%1'").arg(jobs)};
-        options.jobs = *n;
-    }
-    if (parser.isSet(QStringLiteral("ext"))) {
-        const QString ext = parser.value(QStringLiteral("ext"));
-        const auto extension = ExtensionOption(ext);
-        if (!extension) return UsageError{QStringLiteral("--ext takes one extension such as pptx, not '%1'").arg(ext)};
-        options.extension = *extension;
-    }
-    if (parser.isSet(QStringLiteral("format"))) {
-        const QString format = parser.value(QStringLiteral("format")).toLower();
-        if (!PackageFormats().contains(format))
-            return UsageError{
-                QStringLiteral("--format takes one of %1, not '%2'")
-                    .arg(PackageFormats().join(QStringLiteral(", ")), parser.value(QStringLiteral("format")))};
-        options.format = format;
-    }
-    options.dryRun = parser.isSet(QStringLiteral("dry-run"));
-    options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
-    options.sync = parser.isSet(QStringLiteral("sync"));
-    options.json = parser.isSet(QStringLiteral("json"));
-    options.quiet = parser.isSet(QStringLiteral("quiet"));
-    options.verbose = parser.isSet(QStringLiteral("verbose"));
-    if (parser.isSet(QStringLiteral("shard"))) {
-        const QString shard = parser.value(QStringLiteral("shard"));
-        const auto share = ShardOption(shard);
-        if (!share) return UsageError{QStringLiteral("--shard takes K/N with 1 <= K <= N, not '%1'").arg(shard)};
-        options.shard = *share;
+    const std::vector<OptionSpec>& specs = OptionSpecs();
+    const auto lastMode =
+        std::find_if(specs.rbegin(), specs.rend(), [](const OptionSpec& spec) { return spec.mode; }).base() - 1;
+    int modesChosen = 0;
+    for (auto spec = specs.begin(); spec != specs.end(); ++spec) {
+        const QString& name = spec->names.last();
+        if (parser.isSet(name)) {
+            if (auto error = spec->apply(spec->valueName.isEmpty() ? QString() : parser.value(name), options))
+                return error;
+            modesChosen += int(spec->mode);
+        }
+        // The modes exclude each other: said as soon as the last of them is read.
+        if (spec == lastMode && modesChosen > 1) return UsageError{QStringLiteral("choose one of %1").arg(ModeNames())};
     }
     options.paths = parser.positionalArguments();
-    const bool nullSeparated = parser.isSet(QStringLiteral("null"));
-    if (parser.isSet(QStringLiteral("files-from"))) {
-        const QString source = parser.value(QStringLiteral("files-from"));
-        const auto listed = ReadFileList(source, nullSeparated);
-        if (!listed) return UsageError{QStringLiteral("cannot read the file list '%1'").arg(source)};
+    if (options.filesFrom) {
+        const auto listed = ReadFileList(*options.filesFrom, options.nullSeparated);
+        if (!listed) return UsageError{QStringLiteral("cannot read the file list '%1'").arg(*options.filesFrom)};
         options.paths << *listed;
-    } else if (nullSeparated) {
+    } else if (options.nullSeparated) {
         return UsageError{QStringLiteral("--null needs --files-from")};
     } else if (options.paths.isEmpty()) {
         return UsageError{QStringLiteral("no PATH given")};
@@ -359,14 +424,14 @@ QString UsageErrorText(const UsageError& error) {
         .arg(QString::fromLatin1(kProgramName), error.problem, UsageLine());
 }
 
-QString SafeSectionName(const QString& name) {
-    QString safe;
-    for (const QChar c : name.simplified())
-        safe += (c.unicode() < 32 || c.unicode() == 127 || QStringLiteral("<>:\"/\\|?*").contains(c)) ? u'_' : c;
-    safe.truncate(kSectionNameLimit);
-    if (!safe.isEmpty() && safe.back().isHighSurrogate()) safe.chop(1);
-    while (safe.endsWith(u'.') || safe.endsWith(u' ')) safe.chop(1);
-    return safe;
+const QStringList& PackageFormats() {
+    static const QStringList kinds = formats::Extensions(formats::Family::Package);
+    return kinds;
+}
+
+const QStringList& PresentationExtensions() {
+    static const QStringList extensions = formats::Extensions();
+    return extensions;
 }
 
 }  // namespace drennic::cli

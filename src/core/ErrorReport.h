@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/Host.h"
 #include "core/Interruption.h"
+#include "core/StepReport.h"
 
 #include <QString>
 #include <exception>
@@ -13,11 +14,9 @@ namespace drennic {
 // The support address the error report asks the user to write to.
 inline constexpr const char* kSupportAddress = "support@corvellan.com";
 
-// The text of the error report: description, location and line, and the request for a screenshot.
-QString ErrorReportText(const QString& description, const QString& location, int line);
-
-// Shows the error report box and returns when the user has pressed OK.
-void ShowErrorReport(Host& host, const QString& description, const QString& location, int line);
+// The text of the window's error report box: description, routine and step, and the request for a
+// screenshot.
+QString ErrorReportText(const StepReport& report);
 
 // Runs the numbered steps of a protected procedure. A step that fails is reported with its number
 // and the procedure goes on with its next step; a failing condition counts as held, so the steps it
@@ -33,7 +32,7 @@ public:
         try {
             std::forward<Body>(body)();
         } catch (const std::exception& e) {
-            Report(line, DescribeException(e));
+            Report(line, e);
         }
     }
 
@@ -43,7 +42,7 @@ public:
         try {
             return static_cast<bool>(std::forward<Condition>(condition)());
         } catch (const std::exception& e) {
-            Report(line, DescribeException(e));
+            Report(line, e);
             return true;
         }
     }
@@ -52,7 +51,8 @@ public:
     const QString& location() const { return location_; }
 
 private:
-    void Report(int line, const QString& description);
+    // Hands the host the report of a step that failed with `e`.
+    void Report(int line, const std::exception& e);
 
     Host& host_;
     QString location_;

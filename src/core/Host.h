@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StepReport.h"
+
 #include <QString>
 
 namespace drennic {
@@ -35,6 +37,9 @@ public:
     // A modal message box. An empty caption means the application title.
     virtual MessageAnswer MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                                      const QString& caption = QString()) = 0;
+    // A failing step's report. By default the window's error report box: a warning with OK,
+    // captioned "Application Error", whose text is ErrorReportText's.
+    virtual void ShowReport(const StepReport& report);
     // A modal input box titled with the application title; "" when cancelled.
     virtual QString InputBox(const QString& prompt, const QString& defaultAnswer) = 0;
     // The open-file dialog. Returns "" on cancel, the full path for one file, or for several files

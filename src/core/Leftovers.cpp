@@ -197,8 +197,10 @@ TemporaryBeside::TemporaryBeside(const QString& target) : target_(target) {
         break;
     }
     if (path_.isEmpty())
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: no temporary file can be made beside it.")
-                          .arg(QFileInfo(target).fileName()));
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be saved: no temporary file can be made beside it.")
+                          .arg(QFileInfo(target).fileName()),
+                      QFileInfo(target).fileName());
     removedAtOnce_.emplace(path_);
 }
 
@@ -212,12 +214,16 @@ void TemporaryBeside::moveIntoPlace() {
     const bool flush = FlushBeforeRename();
 #ifdef Q_OS_UNIX
     if (flush && lock_ >= 0 && ::fsync(lock_) != 0)
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be written to the disk.")
-                          .arg(QFileInfo(target_).fileName()));
+        throw Failure(errno == ENOSPC ? FailureKind::DiskFull : FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be saved: it cannot be written to the disk.")
+                          .arg(QFileInfo(target_).fileName()),
+                      QFileInfo(target_).fileName());
 #endif
     if (!ReplaceFile(path_, target_))
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.")
-                          .arg(QFileInfo(target_).fileName()));
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.")
+                          .arg(QFileInfo(target_).fileName()),
+                      QFileInfo(target_).fileName());
     moved_ = true;
     if (flush) FlushFolder(QFileInfo(target_).absolutePath());
 }

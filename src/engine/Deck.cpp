@@ -128,8 +128,10 @@ QString Deck::layoutOf(const QString& slidePart) {
     const Relationships& rels = relationships(slidePart);
     const auto rel = FindByType(rels, RelationshipType::SlideLayout);
     if (!rel || rel->external || !hasPart(rel->part))
-        throw Failure(QStringLiteral("The file \"%1\" is damaged: the slide \"%2\" has no layout.")
-                          .arg(displayName(), slidePart));
+        throw Failure(
+            FailureKind::Damaged,
+            QStringLiteral("The file \"%1\" is damaged: the slide \"%2\" has no layout.").arg(displayName(), slidePart),
+            displayName(), slidePart);
     return rel->part;
 }
 
@@ -140,7 +142,9 @@ QString Deck::masterOfLayout(const QString& layout) {
     const auto rel = FindByType(rels, RelationshipType::SlideMaster);
     if (!rel || rel->external || !hasPart(rel->part))
         throw Failure(
-            QStringLiteral("The file \"%1\" is damaged: the layout \"%2\" has no master.").arg(displayName(), layout));
+            FailureKind::Damaged,
+            QStringLiteral("The file \"%1\" is damaged: the layout \"%2\" has no master.").arg(displayName(), layout),
+            displayName(), layout);
     return rel->part;
 }
 
@@ -148,8 +152,10 @@ QString Deck::themeOf(const QString& masterPart) {
     const Relationships& rels = relationships(masterPart);
     const auto rel = FindByType(rels, RelationshipType::Theme);
     if (!rel || rel->external || !hasPart(rel->part))
-        throw Failure(QStringLiteral("The file \"%1\" is damaged: the master \"%2\" has no theme.")
-                          .arg(displayName(), masterPart));
+        throw Failure(FailureKind::Damaged,
+                      QStringLiteral("The file \"%1\" is damaged: the master \"%2\" has no theme.")
+                          .arg(displayName(), masterPart),
+                      displayName(), masterPart);
     return rel->part;
 }
 

@@ -309,11 +309,13 @@ public:
     void Export(const QString& fileName, const QString& filterName) override {
         if (filterName.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
             throw Failure(
+                FailureKind::CannotSave,
                 QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
         requireOnlyBackgroundShown();
         SlideBackground source(deckPtr(), part_);
         if (!ExportBackgroundPng(source, ExportSize(source), fileName))
-            throw Failure(QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
+            throw Failure(FailureKind::CannotSave,
+                          QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
     }
 
 private:
@@ -451,7 +453,8 @@ private:
     // goes the LibreOffice way.
     void saveOdf(odf::OdfDeck& deck, const QString& fileName) {
         if (!deck.source())
-            throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
+            throw Failure(FailureKind::CannotSave,
+                          QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
                               .arg(QFileInfo(fileName).fileName()));
         const odf::Document& source = *deck.source();
         if (odf::WritesNatively(source, fileName)) {
@@ -461,7 +464,8 @@ private:
         } else {
             QTemporaryDir folder;
             if (!folder.isValid())
-                throw Failure(QStringLiteral("Cannot create a temporary folder: ") + folder.errorString());
+                throw Failure(FailureKind::CannotSave,
+                              QStringLiteral("Cannot create a temporary folder: ") + folder.errorString());
             const QString written = folder.filePath(QFileInfo(source.filePath()).fileName());
             odf::WritePiece(source, deck.pages(), written);
             job_->decks.Save(*job_->decks.Open(written), fileName);
@@ -542,7 +546,7 @@ public:
 
     std::shared_ptr<model::Presentation> ActivePresentation() override {
         app_->requireRunning();
-        if (app_->open.empty()) throw Failure(QStringLiteral("No presentation is open."));
+        if (app_->open.empty()) throw Failure(FailureKind::NotOpen, QStringLiteral("No presentation is open."));
         return app_->open.back().second;
     }
 

@@ -28,9 +28,11 @@ std::shared_ptr<Deck> OfficeDecks::OpenOtherCompound(const QString& fileName) {
     try {
         return OpenConverted(fileName, PresentationContent::LegacyPresentation);
     } catch (const Failure&) {
-        throw Failure(QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
+        throw Failure(FailureKind::NotPresentation,
+                      QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
                                      "slides.")
-                          .arg(QFileInfo(fileName).fileName()));
+                          .arg(QFileInfo(fileName).fileName()),
+                      QFileInfo(fileName).fileName());
     }
 }
 
@@ -49,8 +51,10 @@ std::optional<SavedPiece> OfficeDecks::Save(Deck& deck, const QString& target) {
     const office::OfficeFormat format = office::SaveFormat(target, OriginOf(deck));
     if (format == office::OfficeFormat::None) return SaveDeck(deck, target);
     if (!deck.package())
-        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
-                          .arg(QFileInfo(target).fileName()));
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
+                          .arg(QFileInfo(target).fileName()),
+                      QFileInfo(target).fileName());
     if (!SaveCutFromSource(deck, target, format))
         Converter().SaveVia([&](const QString& package) { SaveDeck(deck, package); }, target, format);
     deck.setFilePath(QFileInfo(target).absoluteFilePath());

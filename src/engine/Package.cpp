@@ -27,16 +27,23 @@ void RejectCompoundFile(const QString& path, const QString& name) {
     const QByteArray bytes = file.read(std::int64_t(64) << 20);
     if (bytes.contains(encryptedName) || bytes.contains(encryptedSummary))
         throw Failure(
-            QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name));
-    throw Failure(
-        QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name));
+            FailureKind::PasswordProtected,
+            QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name),
+            name);
+    throw Failure(FailureKind::NotPresentation,
+                  QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name),
+                  name);
 }
 
 void RejectUnreadable(const QString& path, const QString& name) {
     const QFileInfo info(path);
-    if (!info.exists()) throw Failure(QStringLiteral("The file \"%1\" cannot be found.").arg(name));
-    if (info.isDir()) throw Failure(QStringLiteral("\"%1\" is a folder, not a presentation.").arg(name));
-    if (info.size() == 0) throw Failure(QStringLiteral("The file \"%1\" is empty.").arg(name));
+    if (!info.exists())
+        throw Failure(FailureKind::NotFound, QStringLiteral("The file \"%1\" cannot be found.").arg(name), name);
+    if (info.isDir())
+        throw Failure(FailureKind::NotPresentation, QStringLiteral("\"%1\" is a folder, not a presentation.").arg(name),
+                      name);
+    if (info.size() == 0)
+        throw Failure(FailureKind::Empty, QStringLiteral("The file \"%1\" is empty.").arg(name), name);
     RejectCompoundFile(path, name);
 }
 
@@ -69,11 +76,15 @@ void Package::findMainPart() {
     const auto main = FindByType(relationships(QString()), RelationshipType::OfficeDocument);
     if (!main || main->external || !hasPart(main->part))
         throw Failure(
-            QStringLiteral("The file \"%1\" is not a presentation: its package has no main part.").arg(displayName()));
+            FailureKind::NotPresentation,
+            QStringLiteral("The file \"%1\" is not a presentation: its package has no main part.").arg(displayName()),
+            displayName());
     const QString type = contentTypes().typeOf(main->part);
     if (!IsPresentationMainType(type))
-        throw Failure(QStringLiteral("The file \"%1\" is not a presentation: it holds a document of type \"%2\".")
-                          .arg(displayName(), type));
+        throw Failure(FailureKind::NotPresentation,
+                      QStringLiteral("The file \"%1\" is not a presentation: it holds a document of type \"%2\".")
+                          .arg(displayName(), type),
+                      displayName());
     mainPart_ = main->part;
 }
 
@@ -93,9 +104,11 @@ void Package::readSlideList() {
         slide.relId = QString::fromUtf8(RelationshipAttribute(node, prefixes).value());
         const Relationship* rel = relById.value(slide.relId, nullptr);
         if (!rel || rel->external || !hasPart(rel->part))
-            throw Failure(QStringLiteral("The file \"%1\" is damaged: the slide with id %2 has no slide part.")
+            throw Failure(FailureKind::Damaged,
+                          QStringLiteral("The file \"%1\" is damaged: the slide with id %2 has no slide part.")
                               .arg(displayName())
-                              .arg(slide.id));
+                              .arg(slide.id),
+                          displayName());
         slide.part = rel->part;
         slide.index = int(slides_.size());
         // One slide part shown twice cannot be written as two slides; a list that repeats a part
@@ -103,8 +116,10 @@ void Package::readSlideList() {
         const QString key = PartKey(slide.part);
         if (slideIndexByKey_.contains(key))
             throw Failure(
+                FailureKind::Damaged,
                 QStringLiteral("The file \"%1\" is damaged: its slide list names the slide \"%2\" more than once.")
-                    .arg(displayName(), slide.part));
+                    .arg(displayName(), slide.part),
+                displayName(), slide.part);
         slideIndexByKey_.insert(key, slide.index);
         slides_.push_back(slide);
         slideIndexByRelId_.emplace(slide.relId.toStdString(), slide.index);

@@ -46,8 +46,10 @@ const PresentationFormat& FormatOf(const QString& target, const QString& sourceM
     for (const PresentationFormat& format : formats::kPresentationFormats)
         if (format.family == formats::Family::Package && sourceMainType == QLatin1String(format.mainContentType))
             return format;
-    throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": the engine writes only %2 files.")
-                      .arg(QFileInfo(target).fileName(), PackageExtensionsText()));
+    throw Failure(FailureKind::CannotSave,
+                  QStringLiteral("The presentation cannot be saved as \"%1\": the engine writes only %2 files.")
+                      .arg(QFileInfo(target).fileName(), PackageExtensionsText()),
+                  target);
 }
 
 // Parts that show slides or what slides are drawn on: the parts whose links can start a custom show.
@@ -303,8 +305,10 @@ private:
                           UsesRelationship(*deck_.document(part), rel.id);
         if (used)
             throw Failure(
+                FailureKind::PartMissing,
                 QStringLiteral("The file \"%1\" is damaged: the part \"%2\" refers to the missing part \"%3\".")
-                    .arg(package_.displayName(), part, rel.part));
+                    .arg(package_.displayName(), part, rel.part),
+                QString(), rel.part);
         plan.drop(i);
     }
 
@@ -404,8 +408,10 @@ private:
         const bool main = part == package_.mainPart();
         out.contentType = main ? QString::fromLatin1(format_.mainContentType) : deck_.contentType(part);
         if (out.contentType.isEmpty())
-            throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" has no content type.")
-                              .arg(package_.displayName(), part));
+            throw Failure(FailureKind::Damaged,
+                          QStringLiteral("The file \"%1\" is damaged: the part \"%2\" has no content type.")
+                              .arg(package_.displayName(), part),
+                          QString(), part);
         out.override = main || package_.contentTypes().isOverride(part);
         // Unchanged parts keep the source's order (reading the source front to back); the rest go last.
         const ZipEntry* entry = package_.entry(part);
@@ -444,8 +450,10 @@ private:
 
 SavedPiece SaveDeck(Deck& deck, const QString& target) {
     if (!deck.package())
-        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
-                          .arg(QFileInfo(target).fileName()));
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
+                          .arg(QFileInfo(target).fileName()),
+                      target);
     SavedPiece saved = PieceWriter(deck, target).write();
     deck.setFilePath(QFileInfo(target).absoluteFilePath());
     return saved;

@@ -17,7 +17,11 @@ enum FileSystemError : int {
 // A failure of the file system with its error number.
 class FileSystemFailure : public Failure {
 public:
-    FileSystemFailure(int number, const QString& description) : Failure(description), number_(number) {}
+    FileSystemFailure(int number, const QString& description)
+        : Failure(
+              number == kErrorFileNotFound || number == kErrorPathNotFound ? FailureKind::NotFound : FailureKind::Other,
+              description),
+          number_(number) {}
     int number() const { return number_; }
 
 private:

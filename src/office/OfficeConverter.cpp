@@ -23,7 +23,9 @@ QString KindOfName(const QString& target, OfficeFormat format) {
 // Copies the finished file next to its target under a temporary name and renames it into place.
 void PublishAtomically(const QString& finished, const QString& target) {
     const auto failed = [&](const QString& why) {
-        return Failure(QStringLiteral("The presentation cannot be saved as \"%1\": %2").arg(FileName(target), why));
+        return Failure(FailureKind::CannotSave,
+                       QStringLiteral("The presentation cannot be saved as \"%1\": %2").arg(FileName(target), why),
+                       FileName(target));
     };
     TemporaryBeside temporary(target);
     QFile in(finished);
@@ -64,14 +66,18 @@ void OfficeConverter::Stop() {
 // A fresh folder inside the job's folder, so converted files keep their own names.
 QString OfficeConverter::NewFolder() {
     if (!work_) work_.emplace();
-    if (!work_->isValid()) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + work_->errorString());
+    if (!work_->isValid())
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("Cannot create a temporary folder: ") + work_->errorString());
     QString folder = work_->filePath(QString::number(++folders_));
-    if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("Cannot create a temporary folder: ") + folder);
+    if (!QDir().mkpath(folder))
+        throw Failure(FailureKind::CannotSave, QStringLiteral("Cannot create a temporary folder: ") + folder);
     return folder;
 }
 
 OfficeBridge& OfficeConverter::Bridge(const Task& task) {
-    if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(task.kind, task.doing));
+    if (settings_.soffice.isEmpty())
+        throw Failure(FailureKind::NeedsOffice, MissingOfficeMessage(task.kind, task.doing));
     if (bridge_ && bridge_->IsRunning()) return *bridge_;
     bridge_.reset();
     NewFolder();  // makes sure the job's folder exists
@@ -109,34 +115,45 @@ void OfficeConverter::Convert(const QString& source, const QString& target, cons
         }
         switch (error.kind) {
         case BridgeError::MissingPython:
-            throw Failure(QStringLiteral("LibreOffice's Python bridge is needed to %1 %2 files: install it (Debian: "
+            throw Failure(FailureKind::NeedsOffice,
+                          QStringLiteral("LibreOffice's Python bridge is needed to %1 %2 files: install it (Debian: "
                                          "python3-uno), or save the presentation as .pptx")
                               .arg(doing, kind));
         case BridgeError::StartFailed:
             throw Failure(
-                QStringLiteral("LibreOffice could not be started to %1 \"%2\" (%3).").arg(doing, name, error.detail));
+                FailureKind::OfficeFailed,
+                QStringLiteral("LibreOffice could not be started to %1 \"%2\" (%3).").arg(doing, name, error.detail),
+                name);
         case BridgeError::TimedOut:
-            throw Failure(QStringLiteral("LibreOffice did not finish with \"%1\" in time (%2 seconds) and was stopped.")
+            throw Failure(FailureKind::OfficeFailed,
+                          QStringLiteral("LibreOffice did not finish with \"%1\" in time (%2 seconds) and was stopped.")
                               .arg(name)
-                              .arg(qRound(bound)));
+                              .arg(qRound(bound)),
+                          name);
         case BridgeError::Lost:
             throw Failure(
-                QStringLiteral("LibreOffice stopped while working on \"%1\" (it may have crashed on it).").arg(name));
+                FailureKind::OfficeFailed,
+                QStringLiteral("LibreOffice stopped while working on \"%1\" (it may have crashed on it).").arg(name),
+                name);
         }
     }
     if (!refused.isEmpty() || !QFileInfo(target).isFile()) {
         if (doing == QLatin1String("open"))
-            throw Failure(QStringLiteral("The file \"%1\" cannot be opened: LibreOffice cannot read it (it may be "
+            throw Failure(FailureKind::Damaged,
+                          QStringLiteral("The file \"%1\" cannot be opened: LibreOffice cannot read it (it may be "
                                          "damaged).")
-                              .arg(name));
+                              .arg(name),
+                          name);
         throw Failure(
-            QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice could not convert it.").arg(name));
+            FailureKind::CannotSave,
+            QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice could not convert it.").arg(name),
+            name);
     }
 }
 
 QString OfficeConverter::ToPackage(const QString& source, PresentationContent content) {
     const QString kind = KindName(content);
-    if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(kind));
+    if (settings_.soffice.isEmpty()) throw Failure(FailureKind::NeedsOffice, MissingOfficeMessage(kind));
     QString package = QDir(NewFolder()).filePath(FileName(source));
     Convert(QFileInfo(source).absoluteFilePath(), package, QString::fromLatin1(kPackageFilter),
             Task{kind, QStringLiteral("open"), FileName(source)}, true);
@@ -148,10 +165,13 @@ void OfficeConverter::SaveVia(const std::function<void(const QString&)>& writePa
     const QString kind = KindOfName(target, format);
     // LibreOffice 7.4 crashes writing them, also from its own command line.
     if (format == OfficeFormat::FlatOpenDocument)
-        throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice cannot write flat "
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The presentation cannot be saved as \"%1\": LibreOffice cannot write flat "
                                      "OpenDocument (.fodp) files; save the presentation as .odp or .pptx")
-                          .arg(FileName(target)));
-    if (settings_.soffice.isEmpty()) throw Failure(MissingOfficeMessage(kind, QStringLiteral("save")));
+                          .arg(FileName(target)),
+                      FileName(target));
+    if (settings_.soffice.isEmpty())
+        throw Failure(FailureKind::NeedsOffice, MissingOfficeMessage(kind, QStringLiteral("save")));
     QDir folder(NewFolder());
     const QString package = folder.filePath(QStringLiteral("package.pptx"));
     const QString converted = folder.filePath(QStringLiteral("converted") + kind);

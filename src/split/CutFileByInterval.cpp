@@ -74,7 +74,9 @@ private:
         const double start = host_.TimeOfDay();
         while (!FileExists(fileName_)) {
             if (SecondsSince(start, host_.TimeOfDay()) >= options_.inputWaitSeconds) {
-                proc_.Step(100, [&] { throw Failure(QStringLiteral("File not found: ") + fileName_); });
+                proc_.Step(100, [&] {
+                    throw Failure(FailureKind::NotFound, QStringLiteral("File not found: ") + fileName_, fileName_);
+                });
                 return false;
             }
             proc_.Step(102, [&] { host_.Yield(); });
@@ -125,7 +127,7 @@ private:
     bool PlanFits(int count) {
         const QString problem = PlanProblem(options_.plan, count);
         if (problem.isEmpty()) return true;
-        proc_.Step(130, [&] { throw Failure(problem); });
+        proc_.Step(130, [&] { throw Failure(FailureKind::OutsideDeck, problem); });
         return false;
     }
 
@@ -225,7 +227,8 @@ private:
         const int slideId = Use(sourceSlide_).SlideID();
         if (!imageFolder_) imageFolder_.emplace();
         if (!imageFolder_->isValid())
-            throw Failure(QStringLiteral("Cannot create a temporary folder: ") + imageFolder_->errorString());
+            throw Failure(FailureKind::CannotSave,
+                          QStringLiteral("Cannot create a temporary folder: ") + imageFolder_->errorString());
         return imageFolder_->filePath(QString::number(slideId) + QStringLiteral(".png"));
     }
 
@@ -273,8 +276,8 @@ private:
                              std::any_of(options_.jobInputs.begin(), options_.jobInputs.end(),
                                          [&](const QString& input) { return CanonicalPath(input) == canonicalTarget; });
         if (isInput)
-            throw Failure(QStringLiteral("Not saved: %1 is one of the files being split")
-                              .arg(QDir::toNativeSeparators(QDir::cleanPath(target))));
+            throw Failure(FailureKind::CannotSave, QStringLiteral("Not saved: %1 is one of the files being split")
+                                                       .arg(QDir::toNativeSeparators(QDir::cleanPath(target))));
     }
 
     void Close() {

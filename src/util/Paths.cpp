@@ -100,8 +100,8 @@ void RemoveFile(Host& host, const QString& path) {
 
 void ForceDeleteFile(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) throw Failure(QStringLiteral("File not found"));
-    if (info.isDir()) throw Failure(QStringLiteral("File not found"));
+    if (!info.exists() && !info.isSymLink()) throw Failure(FailureKind::NotFound, QStringLiteral("File not found"));
+    if (info.isDir()) throw Failure(FailureKind::NotFound, QStringLiteral("File not found"));
     // A read-only file is made writable first (that is what forces it on Windows; on Linux the
     // folder's permissions decide and the file's own mode bits play no part).
     QFile file(path);

@@ -186,6 +186,7 @@ struct BadCase {
     const char* name;
     std::function<void(CaseFolder&)> make;
     const char* message;  // a pattern the first report naming the file must match
+    const char* kind;     // the kind --json gives the bad file
 };
 
 class BadInputProgram : public ::testing::TestWithParam<BadCase> {};
@@ -210,11 +211,19 @@ TEST_P(BadInputProgram, FailsClearlyAndLeavesNothingBehind) {
                                    temp.path(), setup.limits);
 
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    std::vector<QJsonObject> jsonLines;
+    for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts))
+        jsonLines.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
     const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
     const auto first = std::find_if(lines.begin(), lines.end(),
                                     [](const QString& line) { return line.contains(QStringLiteral("Bad Deck")); });
     ASSERT_NE(first, lines.end()) << run.err.toStdString();
     EXPECT_TRUE(first->contains(QRegularExpression(QString::fromLatin1(GetParam().message)))) << first->toStdString();
+    const auto badLine = std::find_if(jsonLines.begin(), jsonLines.end(), [&](const QJsonObject& line) {
+        return line[QStringLiteral("path")].toString() == QFileInfo(setup.bad).absoluteFilePath();
+    });
+    ASSERT_NE(badLine, jsonLines.end()) << run.out.toStdString();
+    EXPECT_EQ((*badLine)[QStringLiteral("kind")].toString(), QString::fromLatin1(GetParam().kind));
     EXPECT_FALSE(run.err.contains(temp.path()) || run.err.contains(QStringLiteral(".tmp")))
         << "a report names a temporary file: " << run.err.toStdString();
 
@@ -234,37 +243,38 @@ TEST_P(BadInputProgram, FailsClearlyAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, BadInputProgram,
     ::testing::Values(
-        BadCase{"EmptyFile", [](CaseFolder& s) { WriteBytes(s.bad, {}); }, "is empty"},
+        BadCase{"EmptyFile", [](CaseFolder& s) { WriteBytes(s.bad, {}); }, "is empty", "empty"},
         BadCase{"TextFileNamedPptx", [](CaseFolder& s) { WriteBytes(s.bad, "Meeting notes, not slides.\n"); },
-                "not a presentation"},
+                "not a presentation", "not-a-presentation"},
         BadCase{"TruncatedPackage",
                 [](CaseFolder& s) {
                     QFile file(s.good);
                     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
                     WriteBytes(s.bad, file.read(file.size() * 2 / 3));
                 },
-                "not a presentation|damaged"},
+                "not a presentation|damaged", "not-a-presentation"},
         BadCase{"MissingMainPart",
                 [](CaseFolder& s) {
                     fixtures::RewriteDeck(s.good, s.bad, {{"ppt/presentation.xml", {}}});
                 },
-                "damaged|no main part|missing"},
+                "damaged|no main part|missing", "not-a-presentation"},
         BadCase{"MainPartNotXml",
                 [](CaseFolder& s) {
                     fixtures::RewriteDeck(s.good, s.bad, {{"ppt/presentation.xml", "<p:presentation><p:sldIdLst"}});
                 },
-                "not well-formed XML"},
+                "not well-formed XML", "damaged"},
         BadCase{"DuplicatedZipEntry",
                 [](CaseFolder& s) {
                     fixtures::RewriteDeck(s.good, s.bad, {{"PPT/Slides/Slide1.xml", "<x/>"}});
                 },
-                "twice"},
+                "twice", "damaged"},
         BadCase{"PasswordProtected", [](CaseFolder& s) { WriteBytes(s.bad, CompoundFile("EncryptedPackage")); },
-                "password-protected"},
+                "password-protected", "password-protected"},
         BadCase{"ZipBombHoldingAHugePart", [](CaseFolder& s) { WriteZipBomb(s.good, s.bad, qint64(600) << 20); },
-                "more than the"},
+                "more than the", "too-large"},
         BadCase{"SlideListNamingOneSlideTwoHundredThousandTimes",
-                [](CaseFolder& s) { WriteRepeatedSlideList(s.good, s.bad, 200000); }, "damaged.*more than once|twice"},
+                [](CaseFolder& s) { WriteRepeatedSlideList(s.good, s.bad, 200000); }, "damaged.*more than once|twice",
+                "damaged"},
         BadCase{"OutputDiskRunsFull",
                 [](CaseFolder& s) {
                     fixtures::DeckSpec spec = fixtures::PlainDeck(2);
@@ -278,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QFile::remove(plain);
                     s.limits.maxFileBytes = 128 << 10;
                 },
-                "Bad Deck-0001\\.pptx"}),
+                "Bad Deck-0001\\.pptx", "cannot-save"}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // An output folder that cannot be written: every file fails clearly, nothing is left anywhere.

@@ -160,14 +160,11 @@ TEST(Shards, ShareOneListWithoutOverlapOrGap) {
     EXPECT_EQ(ShareOf(files, Shard{1, 3}), Args({"a.pptx", "d/a.pptx"}));
 }
 
-TEST(ConsoleReport, ErrorReportBecomesOneLine) {
-    EXPECT_EQ(
-        OneLineReport(QStringLiteral("Cannot open\r\nin Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116\r\r"
-                                     "Please email screenshot of this message to x@y")),
-        QStringLiteral("Cannot open (in Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116)"));
-    EXPECT_EQ(OneLineReport(QStringLiteral("plain\rtext")), QStringLiteral("plain text"));
-    EXPECT_EQ(ReportDescription(QStringLiteral("Cannot open\r\nin X.Y at line 116\r\rPlease email")),
-              QStringLiteral("Cannot open"));
+TEST(ConsoleReport, StepReportBecomesOneLine) {
+    EXPECT_EQ(OneLineReport(StepReport{QStringLiteral("Cannot\nopen"),
+                                       QStringLiteral("in Fenmoral2021/08/31.Powerpoint.CutFileByInterval "), 116,
+                                       FailureKind::Other}),
+              QStringLiteral("Cannot open (in Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116)"));
 }
 
 TEST(SectionNames, AreMadeSafeForFileNames) {

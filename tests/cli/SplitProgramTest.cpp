@@ -195,6 +195,68 @@ QString EntriesOf(const QString& package) {
 // Two files at once give what one at a time gives: the same pieces, the same messages and results
 // in input order, and the same exit status. Two inputs named alike write the same piece names: the
 // later one's pieces are the ones left, as one at a time leaves them.
+// What went wrong, as a script reads it: one deck per kind of failure, the kind and step --json gives
+// it, and the one line the console says about it.
+TEST_F(SplitProgram, EachKindOfFailureIsNamedInTheJsonLine) {
+    if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
+    struct KindCase {
+        QString deck;  // a corpus deck, or "" for a path that is not there
+        QStringList args;
+        const char* kind;
+        QString description;  // the console's line about the file, after its path
+        int step;             // 0: the failure came from no numbered step
+    };
+    const QString empty = QStringLiteral("synthetic__zero-byte.pptx");
+    const QString encrypted = QStringLiteral(
+        "apache_tika__tika-parsers_tika-parsers-standard_tika-parsers-standard-modules_tika-parser-microsoft-module_"
+        "src_test_resources_test-documents_testPPT_protected_passtika.pptx");
+    const QString truncated = QStringLiteral(
+        "apache_poi__test-data_slideshow_clusterfuzz-testcase-minimized-POIXSLFFuzzer-5463285576892416.pptx");
+    const QString notZip = QStringLiteral("apache_poi__test-data_slideshow_Divino_Revelado.pptx");
+    const KindCase cases[] = {
+        {empty, {}, "empty", QStringLiteral("The file \"Deck.pptx\" is empty."), 116},
+        {encrypted,
+         {},
+         "password-protected",
+         QStringLiteral("The file \"Deck.pptx\" is password-protected; remove the password and try again."),
+         116},
+        {truncated,
+         {},
+         "damaged",
+         QStringLiteral("The file \"Deck.pptx\" is damaged: its ZIP package is inconsistent (the file may be "
+                        "truncated)."),
+         116},
+        {notZip,
+         {},
+         "not-a-presentation",
+         QStringLiteral("The file \"Deck.pptx\" is not a presentation: it is not a ZIP package."),
+         116},
+        {kFourSlides,
+         {QStringLiteral("--ranges"), QStringLiteral("3-9")},
+         "outside-deck",
+         QStringLiteral("Slides 3-9: past the end of the presentation, which has 4 slide(s)"),
+         130},
+        {QString(), {}, "not-found", QStringLiteral("No such file or folder"), 0},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString deck = c.deck.isEmpty() ? dir.filePath(QStringLiteral("in/Deck.pptx"))
+                                              : CopyDeck(c.deck, QStringLiteral("Deck.pptx"));
+        const Outcome run = RunProgram(
+            QStringList{QStringLiteral("--json"), QStringLiteral("-o"), dir.filePath(QStringLiteral("out"))} + c.args +
+            QStringList{deck});
+        EXPECT_EQ(run.exitCode, 1);
+        const std::vector<QJsonObject> lines = run.JsonLines();
+        ASSERT_EQ(lines.size(), 1u) << run.out.toStdString();
+        EXPECT_EQ(lines[0][QStringLiteral("kind")].toString(), QString::fromLatin1(c.kind));
+        EXPECT_EQ(lines[0][QStringLiteral("step")], c.step ? QJsonValue(c.step) : QJsonValue())
+            << run.out.toStdString();
+        EXPECT_EQ(run.err.split(u'\n').first(),
+                  QStringLiteral("drennic-split: ") + deck + QStringLiteral(": ") + c.description);
+        QFile::remove(deck);
+    }
+}
+
 TEST_F(SplitProgram, TwoFilesAtOnceGiveWhatOneAtATimeGives) {
     using drennic::fixtures::BuildDeck;
     QDir().mkpath(dir.filePath(QStringLiteral("in/a")));

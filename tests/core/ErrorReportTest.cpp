@@ -11,7 +11,7 @@ using testing::ScriptedHost;
 const QString kLocation = QStringLiteral("in Fenmoral2021/08/31.Form1.Form_Load ");
 
 TEST(ErrorReport, TextJoinsDescriptionLocationLineAndRequest) {
-    EXPECT_EQ(ErrorReportText(QStringLiteral("File not found"), kLocation, 166),
+    EXPECT_EQ(ErrorReportText(StepReport{QStringLiteral("File not found"), kLocation, 166, FailureKind::NotFound}),
               QStringLiteral("File not found\r\nin Fenmoral2021/08/31.Form1.Form_Load at line 166\r\r"
                              "Please email screenshot of this message to ") +
                   QString::fromLatin1(kSupportAddress));
@@ -19,7 +19,7 @@ TEST(ErrorReport, TextJoinsDescriptionLocationLineAndRequest) {
 
 TEST(ErrorReport, BoxIsAWarningWithOkAndItsOwnCaption) {
     ScriptedHost host;
-    ShowErrorReport(host, QStringLiteral("x"), kLocation, 100);
+    host.ShowReport(StepReport{QStringLiteral("x"), kLocation, 100, FailureKind::Other});
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Warning);
@@ -32,7 +32,7 @@ TEST(Procedure, EachFailingStepIsReportedWithItsNumberAndTheNextStepRuns) {
     Procedure proc(host, kLocation);
     std::vector<int> ran;
     proc.Step(100, [&] { ran.push_back(100); });
-    proc.Step(102, [&] { throw Failure(QStringLiteral("first")); });
+    proc.Step(102, [&] { throw Failure(FailureKind::Damaged, QStringLiteral("first")); });
     proc.Step(104, [&] { throw std::runtime_error("second"); });
     proc.Step(106, [&] { ran.push_back(106); });
     proc.Step(108, [&] { throw Failure(QStringLiteral("last")); });
@@ -42,6 +42,14 @@ TEST(Procedure, EachFailingStepIsReportedWithItsNumberAndTheNextStepRuns) {
     EXPECT_TRUE(host.messages[0].text.startsWith(QStringLiteral("first\r\n") + kLocation + "at line 102\r\r"));
     EXPECT_TRUE(host.messages[1].text.startsWith(QStringLiteral("second\r\n") + kLocation + "at line 104\r\r"));
     EXPECT_TRUE(host.messages[2].text.contains(QStringLiteral("at line 108\r\r")));
+    // The host is handed each report as a value: its kind (Other for an exception that is not a
+    // Failure), routine and step.
+    ASSERT_EQ(host.reports.size(), 3u);
+    EXPECT_EQ(host.reports[0].kind, FailureKind::Damaged);
+    EXPECT_EQ(host.reports[1].kind, FailureKind::Other);
+    EXPECT_EQ(host.reports[1].description, QStringLiteral("second"));
+    EXPECT_EQ(host.reports[2].routine, kLocation);
+    EXPECT_EQ(host.reports[2].step, 108);
 }
 
 TEST(Procedure, AFailingConditionRunsTheStepsItGuards) {

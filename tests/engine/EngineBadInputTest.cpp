@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace drennic {
 namespace {
@@ -47,6 +49,9 @@ struct BadInput {
     const char* name;
     std::function<void(const QString& good, const QString& bad)> make;
     const char* reason;  // a pattern the failure's text must match
+    // The kinds the failure may be of (one but where the input's first fault depends on the
+    // machine); none where the code that finds the fault gives it no kind of its own.
+    std::vector<FailureKind> kinds;
 };
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
@@ -69,6 +74,11 @@ TEST_P(BadInputTest, FailsCleanlyNamingTheFileAndReason) {
             << failure.description().toStdString();
         EXPECT_TRUE(failure.description().contains(QRegularExpression(QString::fromLatin1(GetParam().reason))))
             << failure.description().toStdString();
+        const std::vector<FailureKind>& kinds = GetParam().kinds;
+        if (!kinds.empty()) {
+            EXPECT_NE(std::find(kinds.begin(), kinds.end(), failure.kind()), kinds.end())
+                << FailureKindName(failure.kind()).toStdString();
+        }
     }
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("out"))).isEmpty());
     EXPECT_EQ(FileHash(bad), before);
@@ -77,59 +87,73 @@ TEST_P(BadInputTest, FailsCleanlyNamingTheFileAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, BadInputTest,
     ::testing::Values(
-        BadInput{"NotAZip", [](auto&, auto& bad) { WriteBytes(bad, "This is a text file, not a presentation.\n"); },
-                 "not a presentation"},
-        BadInput{"Empty", [](auto&, auto& bad) { WriteBytes(bad, {}); }, "is empty"},
-        BadInput{"Missing", [](auto&, auto&) {}, "cannot be found"},
+        BadInput{"NotAZip",
+                 [](auto&, auto& bad) { WriteBytes(bad, "This is a text file, not a presentation.\n"); },
+                 "not a presentation",
+                 {FailureKind::NotPresentation}},
+        BadInput{"Empty", [](auto&, auto& bad) { WriteBytes(bad, {}); }, "is empty", {FailureKind::Empty}},
+        BadInput{"Missing", [](auto&, auto&) {}, "cannot be found", {FailureKind::NotFound}},
         BadInput{"Truncated",
                  [](auto& good, auto& bad) {
                      QFile file(good);
                      file.open(QIODevice::ReadOnly);
                      WriteBytes(bad, file.read(file.size() / 2));
                  },
-                 "not a presentation|damaged"},
-        BadInput{"Encrypted", [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("EncryptedPackage")); },
-                 "password-protected"},
-        BadInput{"LegacyBinary", [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("PowerPoint Document")); },
-                 "cannot be opened: LibreOffice cannot read it|LibreOffice is needed"},
+                 "not a presentation|damaged",
+                 {FailureKind::NotPresentation, FailureKind::Damaged}},
+        BadInput{"Encrypted",
+                 [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("EncryptedPackage")); },
+                 "password-protected",
+                 {FailureKind::PasswordProtected}},
+        BadInput{"LegacyBinary",
+                 [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("PowerPoint Document")); },
+                 "cannot be opened: LibreOffice cannot read it|LibreOffice is needed",
+                 {FailureKind::Damaged, FailureKind::NeedsOffice}},
         BadInput{"NoMainPart",
                  [](auto& good, auto& bad) {
                      fixtures::RewriteDeck(good, bad, {{"_rels/.rels", kRelsHead + "</Relationships>"}});
                  },
-                 "no main part"},
+                 "no main part",
+                 {FailureKind::NotPresentation}},
         BadInput{"NotAPresentation",
                  [](auto& good, auto& bad) {
                      QByteArray types = fixtures::ReadPart(good, QStringLiteral("[Content_Types].xml"));
                      types.replace("presentationml.presentation.main+xml", "wordprocessingml.document.main+xml");
                      fixtures::RewriteDeck(good, bad, {{"[Content_Types].xml", types}});
                  },
-                 "not a presentation"},
+                 "not a presentation",
+                 {FailureKind::NotPresentation}},
         BadInput{
             "BrokenXml",
             [](auto& good, auto& bad) {
                 fixtures::RewriteDeck(good, bad, {{"ppt/presentation.xml", "<p:presentation xmlns:p=\"x\"><p:sld"}});
             },
-            "presentation.xml\" is not well-formed XML"},
+            "presentation.xml\" is not well-formed XML",
+            {FailureKind::Damaged}},
         BadInput{"BrokenSlideXml",
                  [](auto& good, auto& bad) {
                      fixtures::RewriteDeck(good, bad, {{"ppt/slides/_rels/slide2.xml.rels", kRelsHead}});
                  },
-                 "slide2.xml.rels\" is not well-formed XML"},
+                 "slide2.xml.rels\" is not well-formed XML",
+                 {FailureKind::Damaged}},
         BadInput{"DuplicateEntry",
                  [](auto& good, auto& bad) {
                      fixtures::RewriteDeck(good, bad, {{"PPT/Slides/Slide1.xml", "<x/>"}});
                  },
-                 "twice"},
+                 "twice",
+                 {FailureKind::Damaged}},
         BadInput{"PictureMissing",
                  [](auto& good, auto& bad) {
                      fixtures::RewriteDeck(good, bad, {{"ppt/media/layoutPicture.png", {}}});
                  },
-                 "slideLayout2.xml\" refers to the missing part \"ppt/media/layoutPicture.png\""},
+                 "slideLayout2.xml\" refers to the missing part \"ppt/media/layoutPicture.png\"",
+                 {FailureKind::PartMissing}},
         BadInput{"DanglingSlideList",
                  [](auto& good, auto& bad) {
                      fixtures::RewriteDeck(good, bad, {{"ppt/slides/slide3.xml", {}}});
                  },
-                 "damaged"}),
+                 "damaged",
+                 {FailureKind::Damaged}}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST(EnginePackageLimits, APartUnpackingBeyondTheBoundFailsCleanly) {
@@ -146,6 +170,8 @@ TEST(EnginePackageLimits, APartUnpackingBeyondTheBoundFailsCleanly) {
     } catch (const Failure& failure) {
         EXPECT_TRUE(failure.description().contains(QStringLiteral("more than the")))
             << failure.description().toStdString();
+        EXPECT_EQ(failure.kind(), FailureKind::TooLarge);
+        EXPECT_EQ(failure.part(), QStringLiteral("ppt/presentation.xml"));
     }
     EXPECT_NO_THROW(engine::Package::Open(bomb, 8 << 20));
 }

@@ -8,6 +8,7 @@
 #include "engine/fill/ExportedBackgrounds.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
+#include "support/XmlQuery.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,7 @@ namespace drennic {
 namespace {
 
 using fixtures::ReadPart;
+using testing::XmlQuery;
 
 std::string Text(const QString& package, const QString& part) { return ReadPart(package, part).toStdString(); }
 
@@ -166,11 +168,13 @@ TEST_P(FeatureDeckSplit, JumpsToSlidesOutsideThePieceBecomeLinksThatDoNothing) {
             if (jump == jumps.end()) continue;
             const bool inside = std::find(kept.begin(), kept.end(), jump->second) != kept.end();
             const QString slide = pieceSlide(p, s);
-            const QByteArray xml = ReadPart(pieces_[p], slide);
+            const XmlQuery xml(ReadPart(pieces_[p], slide));
             SCOPED_TRACE(slide.toStdString());
-            EXPECT_EQ(xml.contains("ppaction://hlinksldjump"), inside);
-            EXPECT_EQ(xml.contains("<a:hlinkClick r:id=\"\" action=\"ppaction://noaction\"/>"), !inside);
-            EXPECT_EQ(ReadPart(pieces_[p], Rels(slide)).contains("rIdJump"), inside);
+            EXPECT_EQ(xml.Has(QStringLiteral("//a:hlinkClick[@action='ppaction://hlinksldjump']")), inside);
+            EXPECT_EQ(xml.Has(QStringLiteral("//a:hlinkClick[@r:id='' and @action='ppaction://noaction']")), !inside);
+            EXPECT_EQ(XmlQuery(ReadPart(pieces_[p], Rels(slide)))
+                          .Has(QStringLiteral("/Relationships/Relationship[@Id='rIdJump']")),
+                      inside);
             // A jump kept inside the piece targets the slide under its name in the piece.
             if (inside) {
                 EXPECT_EQ(Related(pieces_[p], slide, QStringLiteral("slide")), pieceSlide(p, jump->second));
@@ -182,30 +186,34 @@ TEST_P(FeatureDeckSplit, JumpsToSlidesOutsideThePieceBecomeLinksThatDoNothing) {
 TEST_P(FeatureDeckSplit, SlideListsAndPropertiesAreRewrittenForThePiece) {
     for (int p = 0; p < pieces_.size(); ++p) {
         const std::vector<int> kept = slidesOf(p);
-        const QByteArray presentation = ReadPart(pieces_[p], QStringLiteral("ppt/presentation.xml"));
+        const XmlQuery presentation(ReadPart(pieces_[p], QStringLiteral("ppt/presentation.xml")));
         SCOPED_TRACE(p);
         // Sections keep only kept slides and vanish when empty; the first section holds slides 1-4.
-        EXPECT_EQ(presentation.contains("name=\"First\""), kept.front() <= 4);
-        EXPECT_EQ(presentation.contains("name=\"Second\""), kept.back() >= 5);
+        EXPECT_EQ(presentation.Has(QStringLiteral("//p14:section[@name='First']")), kept.front() <= 4);
+        EXPECT_EQ(presentation.Has(QStringLiteral("//p14:section[@name='Second']")), kept.back() >= 5);
         for (int s = 1; s <= 7; ++s) {
             const bool isKept = std::find(kept.begin(), kept.end(), s) != kept.end();
-            EXPECT_EQ(presentation.contains(QStringLiteral("<p14:sldId id=\"%1\"/>").arg(255 + s).toUtf8()), isKept);
-            EXPECT_EQ(presentation.contains(QStringLiteral("<p:sldId id=\"%1\"").arg(255 + s).toUtf8()), isKept);
+            EXPECT_EQ(presentation.Has(QStringLiteral("//p14:section/p14:sldIdLst/p14:sldId[@id='%1']").arg(255 + s)),
+                      isKept);
+            EXPECT_EQ(presentation.Has(QStringLiteral("/p:presentation/p:sldIdLst/p:sldId[@id='%1']").arg(255 + s)),
+                      isKept);
         }
         // The custom show of slides 1 and 2 survives only where one of them is.
-        EXPECT_EQ(presentation.contains("custShow"), kept.front() <= 2);
-        EXPECT_TRUE(presentation.contains("<p:sldSz cx=\"9144000\" cy=\"6858000\""));
-        EXPECT_TRUE(presentation.contains("<p:defaultTextStyle>"));
-        const QByteArray props = ReadPart(pieces_[p], QStringLiteral("ppt/presProps.xml"));
-        EXPECT_TRUE(props.contains("<p:sldAll/>")) << props.toStdString();
-        const QByteArray app = ReadPart(pieces_[p], QStringLiteral("docProps/app.xml"));
-        EXPECT_TRUE(app.contains(QStringLiteral("<Slides>%1</Slides>").arg(kept.size()).toUtf8()));
-        EXPECT_TRUE(
-            app.contains(QStringLiteral("<vt:vector size=\"%1\" baseType=\"lpstr\">").arg(kept.size() + 2).toUtf8()));
-        for (int s : kept) EXPECT_TRUE(app.contains(QStringLiteral(">Slide %1<").arg(s).toUtf8()));
+        EXPECT_EQ(presentation.Has(QStringLiteral("//p:custShow")), kept.front() <= 2);
+        EXPECT_TRUE(presentation.Has(QStringLiteral("/p:presentation/p:sldSz[@cx='9144000' and @cy='6858000']")));
+        EXPECT_TRUE(presentation.Has(QStringLiteral("/p:presentation/p:defaultTextStyle")));
+        const XmlQuery props(ReadPart(pieces_[p], QStringLiteral("ppt/presProps.xml")));
+        EXPECT_TRUE(props.Has(QStringLiteral("/p:presentationPr/p:showPr/p:sldAll")));
+        const XmlQuery app(ReadPart(pieces_[p], QStringLiteral("docProps/app.xml")));
+        EXPECT_EQ(app.Value(QStringLiteral("/Properties/Slides")), QString::number(kept.size()));
+        const QString titles = QStringLiteral("/Properties/TitlesOfParts/vt:vector");
+        EXPECT_EQ(app.Value(titles + QStringLiteral("/@size")), QString::number(kept.size() + 2));
+        QStringList keptTitles = {QStringLiteral("Theme 1"), QStringLiteral("Theme 2")};
+        for (int s : kept) keptTitles << QStringLiteral("Slide %1").arg(s);
+        EXPECT_EQ(app.Values(titles + QStringLiteral("/vt:lpstr")), keptTitles);
         EXPECT_TRUE(ReadPart(pieces_[p], QStringLiteral("docProps/thumbnail.jpeg")).isEmpty());
-        const QByteArray view = ReadPart(pieces_[p], QStringLiteral("ppt/viewProps.xml"));
-        EXPECT_EQ(view.count("<p:sld "), qsizetype(kept.size()));
+        const XmlQuery view(ReadPart(pieces_[p], QStringLiteral("ppt/viewProps.xml")));
+        EXPECT_EQ(view.Count(QStringLiteral("//p:sldLst/p:sld")), int(kept.size()));
     }
 }
 
@@ -215,9 +223,9 @@ TEST_P(FeatureDeckSplit, LinksToACustomShowThatIsGoneDoNothing) {
         const std::vector<int> kept = slidesOf(p);
         if (std::find(kept.begin(), kept.end(), 6) == kept.end()) continue;
         const bool showKept = kept.front() <= 2;
-        const QByteArray slide = ReadPart(pieces_[p], pieceSlide(p, 6));
-        EXPECT_EQ(slide.contains("ppaction://customshow?id=0"), showKept);
-        EXPECT_EQ(slide.contains("ppaction://noaction"), !showKept);
+        const XmlQuery slide(ReadPart(pieces_[p], pieceSlide(p, 6)));
+        EXPECT_EQ(slide.Has(QStringLiteral("//a:hlinkClick[starts-with(@action, 'ppaction://customshow?id=0')]")), showKept);
+        EXPECT_EQ(slide.Has(QStringLiteral("//a:hlinkClick[@action='ppaction://noaction']")), !showKept);
     }
 }
 
@@ -230,8 +238,11 @@ TEST(EngineShowSettings, ShowSettingsNamingAGoneCustomShowPlayAllSlides) {
     auto automation = engine::MakeEngineAutomation();
     const QStringList pieces = testing::SplitThroughModel(*automation, source, 4, dir.path());
     ASSERT_EQ(pieces.size(), 2);
-    EXPECT_TRUE(ReadPart(pieces[0], QStringLiteral("ppt/presProps.xml")).contains("<p:custShow id=\"0\"/>"));
-    EXPECT_TRUE(ReadPart(pieces[1], QStringLiteral("ppt/presProps.xml")).contains("<p:sldAll/>"));
+    const QString showPr = QStringLiteral("/p:presentationPr/p:showPr");
+    EXPECT_TRUE(XmlQuery(ReadPart(pieces[0], QStringLiteral("ppt/presProps.xml")))
+                    .Has(showPr + QStringLiteral("/p:custShow[@id='0']")));
+    EXPECT_TRUE(
+        XmlQuery(ReadPart(pieces[1], QStringLiteral("ppt/presProps.xml"))).Has(showPr + QStringLiteral("/p:sldAll")));
     for (const QString& piece : pieces) EXPECT_TRUE(fixtures::CheckPackage(piece).problems.isEmpty());
 }
 
@@ -363,8 +374,14 @@ TEST(EngineSaveFormat, AFailedSaveLeavesNoFileBehind) {
     auto automation = engine::MakeEngineAutomation();
     auto app = automation->CreateObject(QStringLiteral("PowerPoint.Application"));
     auto deck = app->Presentations()->Open(source);
-    EXPECT_THROW(deck->SaveAs(dir.filePath(QStringLiteral("missing/Deck-0001.pptx"))), Failure);
-    EXPECT_THROW(deck->SaveAs(source), Failure);
+    for (const QString& target : {dir.filePath(QStringLiteral("missing/Deck-0001.pptx")), source}) {
+        try {
+            deck->SaveAs(target);
+            ADD_FAILURE() << "saved " << target.toStdString();
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.kind(), FailureKind::CannotSave) << failure.description().toStdString();
+        }
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Deck.pptx")});
 }
 

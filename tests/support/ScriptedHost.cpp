@@ -25,6 +25,11 @@ MessageAnswer ScriptedHost::MessageBox(const QString& text, MessageButtons butto
     return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }
 
+void ScriptedHost::ShowReport(const StepReport& report) {
+    reports.push_back(report);
+    Host::ShowReport(report);
+}
+
 QString ScriptedHost::InputBox(const QString& prompt, const QString& defaultAnswer) {
     prompts.push_back({prompt, defaultAnswer});
     if (inputAnswers.empty()) return QString();

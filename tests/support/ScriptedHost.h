@@ -36,8 +36,10 @@ public:
     std::deque<QString> folderAnswers;
     bool openFileSelectionTooLarge = false;
 
-    // What was shown.
+    // What was shown: every box, and the reports of failing steps as the values they came as (each
+    // is also in messages, as the window's error report box).
     std::vector<Message> messages;
+    std::vector<StepReport> reports;
     std::vector<Prompt> prompts;
     std::vector<OpenFileRequest> openFileRequests;
     std::vector<FolderRequest> folderRequests;
@@ -63,6 +65,7 @@ public:
 
     MessageAnswer MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                              const QString& caption) override;
+    void ShowReport(const StepReport& report) override;
     QString InputBox(const QString& prompt, const QString& defaultAnswer) override;
     QString OpenFileDialog(const OpenFileRequest& request) override;
     QString PickFolder(const QString& title, const QString& startFolder) override;

@@ -92,7 +92,9 @@ const opc::ZipEntry* Document::entry(const QString& name) const { return zip_->f
 QByteArray Document::readEntry(const QString& name) const {
     const opc::ZipEntry* e = entry(name);
     if (!e)
-        throw Failure(QStringLiteral("The file \"%1\" is damaged: its package has no \"%2\".").arg(displayName_, name));
+        throw Failure(FailureKind::PartMissing,
+                      QStringLiteral("The file \"%1\" is damaged: its package has no \"%2\".").arg(displayName_, name),
+                      displayName_, name);
     return zip_->read(*e, opc::kMaxPartBytes);
 }
 
@@ -103,7 +105,8 @@ void Document::openPackage() {
     if (entry(manifestName)) {
         manifest_ = opc::ParseXml(readEntry(manifestName), displayName_, manifestName);
         if (IsEncrypted(*manifest_))
-            throw Failure(QStringLiteral("The file \"%1\" is password-protected.").arg(displayName_));
+            throw Failure(FailureKind::PasswordProtected,
+                          QStringLiteral("The file \"%1\" is password-protected.").arg(displayName_), displayName_);
     } else {
         manifest_ = opc::NewXmlDocument();  // ODF 1.0 readers accept a package without one
     }
@@ -122,11 +125,14 @@ void Document::openPackage() {
 void Document::openFlat() {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("The file \"%1\" cannot be read.").arg(displayName_));
+        throw Failure(FailureKind::Unreadable, QStringLiteral("The file \"%1\" cannot be read.").arg(displayName_),
+                      displayName_);
     if (file.size() > opc::kMaxPartBytes)
-        throw Failure(QStringLiteral("The file \"%1\" cannot be opened: it is larger than the %2 bytes allowed.")
+        throw Failure(FailureKind::TooLarge,
+                      QStringLiteral("The file \"%1\" cannot be opened: it is larger than the %2 bytes allowed.")
                           .arg(displayName_)
-                          .arg(opc::kMaxPartBytes));
+                          .arg(opc::kMaxPartBytes),
+                      displayName_);
     content_ = opc::ParseXml(file.readAll(), displayName_, displayName_);
     mediaType_ = QString::fromUtf8(opc::AttributeByLocalName(content_->document_element(), "mimetype").value());
 }

@@ -189,8 +189,8 @@ void WriteFlat(const QString& target, const PieceContent& content, int pages) {
     QFile file(temporary.path());
     const QByteArray bytes = opc::FormatXml(*content.doc);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.")
-                          .arg(QFileInfo(target).fileName(), file.errorString()));
+        throw Failure(FailureKind::CannotSave, QStringLiteral("The file \"%1\" cannot be written: %2.")
+                                                   .arg(QFileInfo(target).fileName(), file.errorString()));
     file.close();
     temporary.moveIntoPlace();
 }

@@ -34,8 +34,10 @@ PackageReader::PackageReader(const QString& path, const QString& displayName, st
       documents_(kDocumentCacheBytes) {
     const QString types = QString::fromLatin1(kContentTypesPart);
     if (!hasPart(types))
-        throw Failure(QStringLiteral("The file \"%1\" is not a presentation: its package has no content types.")
-                          .arg(displayName_));
+        throw Failure(FailureKind::NotPresentation,
+                      QStringLiteral("The file \"%1\" is not a presentation: its package has no content types.")
+                          .arg(displayName_),
+                      displayName_);
     contentTypes_ = ContentTypes::Read(*readXml(types));
 }
 
@@ -47,8 +49,9 @@ QString PackageReader::canonical(const QString& part) const {
 QByteArray PackageReader::readBytes(const QString& part) const {
     const ZipEntry* found = entry(part);
     if (!found)
-        throw Failure(
-            QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is missing.").arg(displayName_, part));
+        throw Failure(FailureKind::PartMissing,
+                      QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is missing.").arg(displayName_, part),
+                      displayName_, part);
     return zip_->read(*found, maxPartBytes_);
 }
 

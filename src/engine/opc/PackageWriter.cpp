@@ -61,10 +61,12 @@ void PackageWriter::writeTo(const TemporaryBeside& temporary) const {
 void RequireSaveTarget(const QString& target, const QString& sourcePath) {
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved: the folder \"%2\" does not exist.")
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be saved: the folder \"%2\" does not exist.")
                           .arg(info.fileName(), info.absolutePath()));
     if (info.exists() && QFileInfo(sourcePath).canonicalFilePath() == info.canonicalFilePath())
-        throw Failure(QStringLiteral("The file \"%1\" cannot be saved over the presentation it was opened from.")
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be saved over the presentation it was opened from.")
                           .arg(info.fileName()));
 }
 

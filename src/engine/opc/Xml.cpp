@@ -105,7 +105,8 @@ XmlDoc ParseXml(const QByteArray& bytes, const QString& file, const QString& par
         doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags, pugi::encoding_auto);
     if (result) KeepLineBreakAfterDeclaration(*doc, bytes);
     if (!result || !RootElement(*doc))
-        throw Failure(QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is not well-formed XML (%3 at "
+        throw Failure(FailureKind::Damaged,
+                      QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is not well-formed XML (%3 at "
                                      "byte %4).")
                           .arg(file, part, QString::fromUtf8(result ? "no root element" : result.description()))
                           .arg(result.offset));

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <zip.h>
@@ -42,6 +43,26 @@ QString OpenFailureText(const QString& displayName, int code) {
     default:
         return QStringLiteral("The file \"%1\" is damaged: %2.").arg(displayName, LibzipText(code));
     }
+}
+
+// What kind of failure opening an archive for reading is.
+FailureKind OpenFailureKind(int code) {
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return FailureKind::NotPresentation;
+    case ZIP_ER_NOENT:
+        return FailureKind::NotFound;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+        return FailureKind::Unreadable;
+    default:
+        return FailureKind::Damaged;
+    }
+}
+
+// What kind of failure writing an archive is: a full disk, or anything else in the way of saving.
+FailureKind WriteFailureKind(int systemError) {
+    return systemError == ENOSPC ? FailureKind::DiskFull : FailureKind::CannotSave;
 }
 
 // An entry's data deflated here, handed to libzip as already compressed (it copies such data as it is).
@@ -148,7 +169,7 @@ ZipReader::ZipReader(const QString& path, const QString& displayName) : displayN
     int code = 0;
     // ZIP_CHECKCONS also rejects duplicate names and headers that disagree with the directory.
     archive_ = OpenArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive_) throw Failure(OpenFailureText(displayName, code));
+    if (!archive_) throw Failure(OpenFailureKind(code), OpenFailureText(displayName, code), displayName);
     try {
         listEntries();
     } catch (...) {
@@ -167,10 +188,13 @@ void ZipReader::listEntries() {
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0)
-            throw Failure(QStringLiteral("The file \"%1\" is damaged: an entry of its ZIP package cannot be read.")
-                              .arg(displayName_));
+            throw Failure(FailureKind::Damaged,
+                          QStringLiteral("The file \"%1\" is damaged: an entry of its ZIP package cannot be read.")
+                              .arg(displayName_),
+                          displayName_);
         if (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE)
-            throw Failure(QStringLiteral("The file \"%1\" is password-protected.").arg(displayName_));
+            throw Failure(FailureKind::PasswordProtected,
+                          QStringLiteral("The file \"%1\" is password-protected.").arg(displayName_), displayName_);
         ZipEntry entry;
         entry.name = QString::fromUtf8(st.name);
         entry.part = PartNameFromUri(entry.name);
@@ -180,8 +204,10 @@ void ZipReader::listEntries() {
         entry.method = st.comp_method;
         const QString key = PartKey(entry.part);
         if (byPartKey_.contains(key))
-            throw Failure(QStringLiteral("The file \"%1\" is damaged: its ZIP package holds \"%2\" twice.")
-                              .arg(displayName_, entry.part));
+            throw Failure(FailureKind::Damaged,
+                          QStringLiteral("The file \"%1\" is damaged: its ZIP package holds \"%2\" twice.")
+                              .arg(displayName_, entry.part),
+                          displayName_);
         byPartKey_.insert(key, entries_.size());
         byPart_.insert(entry.part, entries_.size());
         entries_.push_back(entry);
@@ -199,14 +225,18 @@ const ZipEntry* ZipReader::find(const QString& part) const {
 QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     const auto damaged = [&](const QString& why) {
         return Failure(
-            QStringLiteral("The file \"%1\" is damaged: the part \"%2\" %3.").arg(displayName_, entry.part, why));
+            FailureKind::Damaged,
+            QStringLiteral("The file \"%1\" is damaged: the part \"%2\" %3.").arg(displayName_, entry.part, why),
+            displayName_, entry.part);
     };
     if (entry.size > limit)
-        throw Failure(QStringLiteral("The file \"%1\" cannot be opened: the part \"%2\" would unpack to %3 bytes, "
+        throw Failure(FailureKind::TooLarge,
+                      QStringLiteral("The file \"%1\" cannot be opened: the part \"%2\" would unpack to %3 bytes, "
                                      "more than the %4 bytes allowed.")
                           .arg(displayName_, entry.part)
                           .arg(entry.size)
-                          .arg(limit));
+                          .arg(limit),
+                      displayName_, entry.part);
     zip_file_t* file = zip_fopen_index(archive_, entry.index, 0);
     if (!file) throw damaged(QStringLiteral("cannot be unpacked"));
     QByteArray bytes(static_cast<qsizetype>(entry.size), Qt::Uninitialized);
@@ -229,7 +259,9 @@ ZipWriter::ZipWriter(const QString& path, const QString& displayName, bool reser
     int code = 0;
     archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code, reserved);
     if (!archive_)
-        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, LibzipText(code)));
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, LibzipText(code)),
+                      displayName_);
 }
 
 ZipWriter::~ZipWriter() {
@@ -237,12 +269,17 @@ ZipWriter::~ZipWriter() {
 }
 
 std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
-    if (!source) throw Failure(QStringLiteral("The file \"%1\" cannot be written: out of memory.").arg(displayName_));
+    if (!source)
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: out of memory.").arg(displayName_),
+                      displayName_);
     const zip_int64_t index = zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.")
-                          .arg(displayName_, QString::fromUtf8(zip_strerror(archive_))));
+        throw Failure(WriteFailureKind(zip_error_code_system(zip_get_error(archive_))),
+                      QStringLiteral("The file \"%1\" cannot be written: %2.")
+                          .arg(displayName_, QString::fromUtf8(zip_strerror(archive_))),
+                      displayName_);
     }
     return static_cast<std::uint64_t>(index);
 }
@@ -250,8 +287,10 @@ std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
     std::unique_ptr<DeflatedData> data = Deflate(bytes);
     if (!data)
-        throw Failure(QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
-                          .arg(displayName_, name));
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
+                          .arg(displayName_, name),
+                      displayName_, name);
     zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
     if (source) static_cast<void>(data.release());  // the source frees it (ZIP_SOURCE_FREE)
     add(name, source);
@@ -268,10 +307,12 @@ void ZipWriter::addRawCopy(const QString& name, const ZipReader& from, const Zip
 void ZipWriter::commit() {
     if (zip_close(archive_) != 0) {
         const QString why = QString::fromUtf8(zip_strerror(archive_));
+        const FailureKind kind = WriteFailureKind(zip_error_code_system(zip_get_error(archive_)));
         zip_discard(archive_);
         archive_ = nullptr;
         QFile::remove(path_);
-        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, why));
+        throw Failure(kind, QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, why),
+                      displayName_);
     }
     archive_ = nullptr;
 }

@@ -1,0 +1,81 @@
+#pragma once
+
+// drennic-split's command line: its options and what they set, help, version and usage errors.
+
+#include "split/CutFileByInterval.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace drennic::cli {
+
+inline constexpr const char* kProgramName = "drennic-split";
+
+enum ExitStatus : int { kExitOk = 0, kExitFileFailed = 1, kExitUsage = 2 };
+
+// What becomes of a jump to a slide that lands in another piece of the job.
+enum class LinkMode {
+    Pieces,  // a link to that piece's file at that slide
+    None,    // a link that does nothing
+};
+
+// One run's share of a batch (--shard K/N): the files whose position in the sorted list of input
+// files, counted from 0, is index modulo count (index is K - 1).
+struct Shard {
+    int index = 0;
+    int count = 1;
+};
+
+// What the command line asks for. Each option of the option table (CommandLine.cpp) sets its field.
+struct Options {
+    std::int32_t every = 1;
+    bool bySection = false;            // one piece per section
+    std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
+    LinkMode links = LinkMode::Pieces;
+    QString outFolder;  // "" for the current folder
+    QString extension;  // without its dot; "" for every presentation type
+    QString format;     // package kind for the pieces of legacy and OpenDocument decks; "" for their own
+    bool dryRun = false;
+    bool skipExisting = false;  // files whose pieces are all in the output folder are not split again
+    bool sync = false;          // each piece flushed to the disk before it takes its place
+    bool json = false;
+    bool quiet = false;
+    bool verbose = false;  // every report, with the routine and line it came from
+    int jobs = 0;          // files split at once; 0 for the number of cores
+    Shard shard;
+    std::optional<QString> filesFrom;  // --files-from: a list of paths to read ("-" for standard input)
+    bool nullSeparated = false;        // that list is NUL-separated
+    QStringList paths;                 // the arguments, then the entries of --files-from
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+struct UsageError {
+    QString problem;
+};
+using ParsedArguments = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
+
+// The pieces --ranges describes ("1-5,8,10-12"), in that order; a UsageError names the range at
+// fault (empty, reversed, not a slide number of 1 or more, or overlapping another).
+std::variant<std::vector<PlannedPiece>, UsageError> ParseRanges(const QString& text);
+
+// Parses the arguments after the program name.
+ParsedArguments ParseArguments(const QStringList& arguments);
+
+QString UsageLine();
+QString HelpText();
+QString VersionText();
+// The one-line hint printed for a usage error.
+QString UsageErrorText(const UsageError& error);
+
+// The package kinds --format accepts.
+const QStringList& PackageFormats();
+
+// File name extensions of the presentation types a folder is searched for.
+const QStringList& PresentationExtensions();
+
+}  // namespace drennic::cli

@@ -1,0 +1,64 @@
+#pragma once
+
+// What every way of running drennic-split's job shares: its files, where their pieces go, what it
+// has written so far, and splitting one file.
+
+#include "cli/CommandLine.h"
+#include "cli/ConsoleOutput.h"
+#include "cli/JobPlan.h"
+#include "model/ObjectModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace drennic::cli {
+
+// What the job works with: the application (made for the options, which choose how links between
+// pieces are written) and the section reader. Both are called from several threads when files are
+// split at once: each thread makes its own application.
+struct Backend {
+    std::function<std::unique_ptr<model::Automation>(const Options&)> makeAutomation;
+    SectionReader readSections;
+};
+
+// A job under way: its options, host and console, its input files and output folder, and what it
+// has written so far.
+struct Job {
+    Job(const Options& jobOptions, ConsoleHost& jobHost, Console& jobConsole)
+        : options(jobOptions),
+          host(jobHost),
+          console(jobConsole),
+          progress(jobConsole.err, jobConsole.errIsTerminal && !jobOptions.quiet) {}
+
+    // Writes a file's result (its summary or JSON line) and notes whether it failed.
+    void Write(const FileOutcome& outcome);
+    // Ends the host's reports of the file and writes its result with them.
+    void Finish(FileOutcome& outcome);
+
+    int total() const { return int(inputs.size()); }
+
+    const Options& options;
+    ConsoleHost& host;
+    Console& console;
+    ProgressBar progress;
+    QStringList inputs;   // absolute, in input order
+    QString outArgument;  // the output folder, ending with its separator
+    bool anyFailure = false;
+    // When the job is stopped from outside: how many files were done, and which were in hand.
+    std::atomic<int> filesDone{0};
+    std::vector<char> unfinished;  // by input index
+};
+
+// The outcome of a file before anything was done with it.
+FileOutcome StartOutcome(const QString& path);
+
+// Cuts one file (or, on a dry run, names its pieces) as its plan says; what went wrong is reported
+// to the host.
+void SplitFile(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& outArgument,
+               const QStringList& jobInputs, const SectionReader& readSections, FileOutcome& outcome);
+
+}  // namespace drennic::cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/Failure.h"
+
+#include <QString>
+
+namespace drennic {
+
+// What a failing step of a protected procedure reports, handed to the Host as it is: each host
+// words it its own way (the window's error report box, the console's line, a JSON field).
+struct StepReport {
+    QString description;  // what went wrong, as the failure says it
+    QString routine;      // where: "in Fenmoral2021/08/31.Powerpoint.CutFileByInterval "
+    int step = 0;         // the failing step's number
+    FailureKind kind = FailureKind::Other;
+};
+
+}  // namespace drennic
