@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint32_t kHeaderToken = 0xE391C05F;
 constexpr std::uint32_t kEncryptedHeaderToken = 0xF3D1C4DF;
 constexpr std::uint32_t kUserEditMinLength = 0x1C;
+constexpr std::uint16_t kFileVersion = 0x03F4;
+constexpr std::uint16_t kMajorVersion = 3;
 // A deck is saved with at most this many user edits before PowerPoint writes it whole again.
 constexpr int kMaxEdits = 4096;
 
@@ -50,7 +52,12 @@ std::shared_ptr<const PptDocument> PptDocument::Open(const QString& path, const 
     std::shared_ptr<PptDocument> doc(new PptDocument);
     doc->displayName_ = displayName;
     doc->filePath_ = QFileInfo(path).absoluteFilePath();
-    doc->compound_ = CompoundFile::Read(path, displayName);
+    try {
+        doc->compound_ = CompoundFile::Read(path, displayName);
+    } catch (const Failure& failure) {
+        // LibreOffice reads some compound files libgsf does not: those go its way.
+        throw NotNative(failure.description());
+    }
     if (doc->compound_.rootStream(QStringLiteral("EncryptedSummary"))) throw PasswordProtected(displayName);
     const QByteArray* stream = doc->compound_.rootStream(kDocumentStream);
     if (!stream) throw NotNative(QStringLiteral("no PowerPoint 97-2003 document stream"));
@@ -72,6 +79,9 @@ void PptDocument::readCurrentUser() {
     const std::uint32_t token = U32(currentUser_, *atom, 4);
     if (token == kEncryptedHeaderToken) throw PasswordProtected(displayName_);
     if (token != kHeaderToken) throw NotNative(QStringLiteral("the current user record has an unknown token"));
+    // PowerPoint 97 to 2003 write file version 0x03F4, major version 3; earlier versions differ.
+    if (U16(currentUser_, *atom, 14) != kFileVersion || (U16(currentUser_, *atom, 16) & 0xFF) != kMajorVersion)
+        throw NotNative(QStringLiteral("the deck is of a file version other than PowerPoint 97-2003's"));
     currentEdit_ = qsizetype(U32(currentUser_, *atom, 8));
 }
 

@@ -47,8 +47,8 @@ struct SlideInfo {
 
 class PptDocument {
 public:
-    // Reads the deck. Throws Failure naming `displayName` for an encrypted deck ("password-protected")
-    // or one that is not a compound file; NotNative for a deck the native route does not take.
+    // Reads the deck. Throws Failure naming `displayName` for an encrypted deck ("password-protected");
+    // NotNative for a deck the native route does not take, a compound file libgsf cannot read among them.
     static std::shared_ptr<const PptDocument> Open(const QString& path, const QString& displayName);
 
     const QString& displayName() const { return displayName_; }

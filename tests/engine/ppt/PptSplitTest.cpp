@@ -3,11 +3,16 @@
 // a real LibreOffice (its slides and their texts in order); damaged and encrypted decks.
 
 #include "core/Failure.h"
+#include "engine/Engine.h"
 #include "engine/Package.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
 #include "office/OfficeConverter.h"
 #include "office/OfficeSettings.h"
+#include "office/Routes.h"
+#include "split/CutFileByInterval.h"
+#include "split/SplitTestSupport.h"
+#include "support/ScriptedHost.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -215,6 +220,62 @@ TEST_F(PptSplit, LibreOfficeReadsEachPieceWithItsSlidesInOrder) {
         }
     }
     office.Stop();
+}
+
+// The engine opens the decks it can read natively and CutFileByInterval splits them with no
+// LibreOffice at all: pieces in the input's own kind, every slide once and in order, the route
+// reported; PowerPoint 4 still goes the LibreOffice way (failing clearly without it), and an
+// encrypted deck fails as password-protected.
+TEST_F(PptSplit, TheEngineSplitsBinaryDecksWithoutLibreOffice) {
+    qputenv("DRENNIC_SOFFICE", dir.filePath(QStringLiteral("no/such/soffice")).toUtf8());
+    struct Case {
+        const char* corpusName;
+        const char* name;
+        int slides;  // 0: the deck fails
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", "Deck.ppt", 3, nullptr},
+        {"apache_poi__test-data_slideshow_slide_master.ppt", "Show.pps", 3, nullptr},
+        {"apache_poi__test-data_slideshow_ole2-embedding-2003.ppt", "Template.pot", 1, nullptr},
+        {"apache_poi__test-data_slideshow_53446.ppt", "Long.ppt", 29, nullptr},
+        {"apache_poi__test-data_slideshow_pp40only.ppt", "Old4.ppt", 0, "LibreOffice is needed to open .ppt files"},
+        {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", "Locked.ppt", 0, "password-protected"},
+    };
+    auto automation = engine::MakeEngineAutomation();
+    for (const Case& c : cases) {
+        const QString input = dir.filePath(QStringLiteral("in/") + QString::fromUtf8(c.name));
+        QDir().mkpath(QFileInfo(input).absolutePath());
+        ASSERT_TRUE(QFile::copy(CorpusFile(c.corpusName), input));
+        const auto source = c.slides ? PptDocument::Open(input, QStringLiteral("source")) : nullptr;
+        for (int n : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " every " + std::to_string(n));
+            dt::ScriptedHost host;
+            const QString out = dir.filePath(QStringLiteral("out-%1-%2/").arg(QString::fromUtf8(c.name)).arg(n));
+            QDir().mkpath(out);
+            const CutResult result = CutFileByInterval(host, *automation, input, n, out);
+            if (!c.slides) {
+                ASSERT_FALSE(dt::ReportTexts(host).empty());
+                EXPECT_TRUE(dt::ReportTexts(host).front().contains(QString::fromUtf8(c.failure)))
+                    << dt::ReportTexts(host).front().toStdString();
+                EXPECT_TRUE(result.piecesSaved.isEmpty());
+                continue;
+            }
+            EXPECT_EQ(dt::ReportTexts(host), std::vector<QString>{});
+            EXPECT_EQ(office::RouteTaken(input), QString::fromLatin1(office::kNativeRoute));
+            ASSERT_EQ(result.piecesSaved.size(), (c.slides + n - 1) / n);
+            int next = 0;
+            for (const QString& piece : result.piecesSaved) {
+                EXPECT_EQ(QFileInfo(piece).suffix(), QFileInfo(input).suffix());
+                const auto written = PptDocument::Open(piece, QStringLiteral("piece"));
+                for (const SlideInfo& slide : written->slides())
+                    EXPECT_EQ(written->recordBytes(slide.record),
+                              source->recordBytes(source->slides()[size_t(next++)].record));
+            }
+            EXPECT_EQ(next, c.slides);
+        }
+    }
+    qunsetenv("DRENNIC_SOFFICE");
 }
 
 }  // namespace
