@@ -29,6 +29,7 @@ private:
 
 inline const QString kDocumentStream = QStringLiteral("PowerPoint Document");
 inline const QString kCurrentUserStream = QStringLiteral("Current User");
+inline const QString kPicturesStream = QStringLiteral("Pictures");
 
 // One entry of a slide list: its SlidePersistAtom and the records after it up to the next one
 // (the outline text of a slide), as a byte range of the PowerPoint Document stream.

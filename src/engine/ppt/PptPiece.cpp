@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/Leftovers.h"
+#include "engine/ppt/Pictures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +123,12 @@ PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>&
         else
             piece.document += source.recordBytes(*ReadRecord(source.stream(), at));
     }
+    std::vector<qsizetype> objects;
+    objects.reserve(offsets.size());
+    for (const auto& [id, at] : offsets) objects.push_back(qsizetype(at));
+    if (const QByteArray* pictures = source.compound().rootStream(kPicturesStream))
+        piece.pictures =
+            KeepUsedPictures(piece.document, objects, qsizetype(offsets.at(source.documentPersistId())), *pictures);
     const std::uint32_t directoryOffset = Offset(piece.document.size(), source);
     piece.document += PersistDirectory(offsets);
     const std::uint32_t editOffset = Offset(piece.document.size(), source);
@@ -136,6 +143,7 @@ void WritePptPiece(const PptDocument& source, const std::vector<int>& slides, co
     CompoundFile compound = source.compound();
     compound.setRootStream(kDocumentStream, std::move(streams.document));
     compound.setRootStream(kCurrentUserStream, std::move(streams.currentUser));
+    if (streams.pictures) compound.setRootStream(kPicturesStream, std::move(*streams.pictures));
     const QString name = QFileInfo(target).fileName();
     const QByteArray bytes = compound.serialize(name);
     TemporaryBeside temporary(target);

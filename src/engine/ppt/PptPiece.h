@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace drennic::engine::ppt {
@@ -17,6 +18,8 @@ namespace drennic::engine::ppt {
 struct PieceStreams {
     QByteArray document;     // the PowerPoint Document stream
     QByteArray currentUser;  // the Current User stream
+    // The Pictures stream with only the pictures the piece uses; none when it is copied as it is.
+    std::optional<QByteArray> pictures;
 };
 
 // The piece's two rewritten streams; `slides` are source positions (0-based, increasing, at least

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -58,6 +60,41 @@ constexpr DeckCase kDecks[] = {
     {"aspose-slides_Aspose.Slides-for-.NET__Examples_Data_Presentations_Opening_presentation.ppt", 1},
     {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", 3},
 };
+
+// The BLIPs of a deck's picture store by slot (from 0 for BLIP id 1): an entry's bytes in the
+// Pictures stream, empty for an empty slot.
+std::vector<QByteArray> Blips(const PptDocument& deck) {
+    std::vector<QByteArray> blips;
+    const QByteArray* pictures = deck.compound().rootStream(kPicturesStream);
+    std::optional<Record> level;
+    for (const Record& child : deck.documentChildren())
+        if (child.type == 0x040B) level = child;
+    for (std::uint16_t type : {0xF000, 0xF001}) {
+        if (!level) return blips;
+        const auto children = Children(deck.stream(), *level);
+        level.reset();
+        for (const Record& child : *children)
+            if (child.type == type) level = child;
+    }
+    if (!level || !pictures) return blips;
+    const auto entries = Children(deck.stream(), *level);
+    for (const Record& entry : *entries) {
+        const std::uint32_t size = U32(deck.stream(), entry, 20), refs = U32(deck.stream(), entry, 24);
+        blips.push_back(refs && size ? pictures->mid(U32(deck.stream(), entry, 28), size) : QByteArray());
+    }
+    return blips;
+}
+
+// The BLIP ids a record's shapes name (properties with the BLIP id flag).
+void BlipIds(const QByteArray& stream, const Record& record, std::set<std::uint32_t>& ids) {
+    if (record.type == 0xF00B || record.type == 0xF122) {
+        for (int i = 0; i < record.instance; ++i)
+            if ((U16(stream, record, 6 * i) & 0xC000) == 0x4000) ids.insert(U32(stream, record, 6 * i + 2));
+    } else if (record.isContainer()) {
+        const auto children = Children(stream, record);
+        for (const Record& child : *children) BlipIds(stream, child, ids);
+    }
+}
 
 // The deck's consecutive pieces of `n` slides, as source positions.
 std::vector<std::vector<int>> Pieces(int slides, int n) {
@@ -148,17 +185,29 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
                 }
                 const size_t leftOut = source->slides().size() - plans[p].size();
                 EXPECT_GE(piece->persistDirectory().size() + leftOut * 2, source->persistDirectory().size());
-                std::vector<QByteArray> sourceOthers, pieceOthers;
-                for (const Record& r : source->documentChildren())
-                    if (r.type != rt::kSlideListWithText || r.instance == 1)
-                        sourceOthers.push_back(source->recordBytes(r));
-                for (const Record& r : piece->documentChildren())
-                    if (r.type != rt::kSlideListWithText || r.instance == 1)
-                        pieceOthers.push_back(piece->recordBytes(r));
-                EXPECT_EQ(pieceOthers, sourceOthers);
+                // The document's other records are kept as they are, but the picture store's entries.
+                const auto others = [](const PptDocument& doc) {
+                    std::vector<QByteArray> records;
+                    for (const Record& r : doc.documentChildren())
+                        if ((r.type != rt::kSlideListWithText || r.instance == 1) && r.type != 0x040B)
+                            records.push_back(doc.recordBytes(r));
+                    return records;
+                };
+                EXPECT_EQ(others(*piece), others(*source));
+                // Each picture slot is the source's picture or empty, and the kept slides' are there.
+                const std::vector<QByteArray> sourceBlips = Blips(*source), pieceBlips = Blips(*piece);
+                ASSERT_EQ(pieceBlips.size(), sourceBlips.size());
+                for (size_t b = 0; b < pieceBlips.size(); ++b)
+                    EXPECT_TRUE(pieceBlips[b].isEmpty() || pieceBlips[b] == sourceBlips[b]) << "picture " << b + 1;
+                std::set<std::uint32_t> named;
+                for (const SlideInfo& slide : piece->slides()) BlipIds(piece->stream(), slide.record, named);
+                for (std::uint32_t id : named)
+                    EXPECT_TRUE(id < 1 || id > pieceBlips.size() || sourceBlips[id - 1].isEmpty() ||
+                                !pieceBlips[id - 1].isEmpty())
+                        << "picture " << id << " was dropped";
                 for (const CompoundEntry& entry : source->compound().entries()) {
                     if (entry.storage || entry.path == QStringList{kDocumentStream} ||
-                        entry.path == QStringList{kCurrentUserStream})
+                        entry.path == QStringList{kCurrentUserStream} || entry.path == QStringList{kPicturesStream})
                         continue;
                     const auto found =
                         std::find_if(piece->compound().entries().begin(), piece->compound().entries().end(),
