@@ -96,6 +96,13 @@ CompoundFile CompoundFile::Read(const QString& path, const QString& displayName)
     return file;
 }
 
+CompoundFile CompoundFile::OfRootStreams(const std::vector<std::pair<QString, QByteArray>>& streams) {
+    CompoundFile file;
+    file.entries_.push_back(CompoundEntry{{}, true, {}, {}});
+    for (const auto& [name, bytes] : streams) file.setRootStream(name, bytes);
+    return file;
+}
+
 const QByteArray* CompoundFile::rootStream(const QString& name) const {
     for (const CompoundEntry& entry : entries_)
         if (!entry.storage && entry.path.size() == 1 && entry.path.front() == name) return &entry.bytes;

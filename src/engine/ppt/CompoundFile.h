@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace drennic::engine::ppt {
@@ -24,6 +25,8 @@ public:
     // Reads every storage and stream. Throws Failure naming `displayName` when the file is not a
     // compound file or cannot be read.
     static CompoundFile Read(const QString& path, const QString& displayName);
+    // A compound file of these streams at the root, in memory (for building decks in tests).
+    static CompoundFile OfRootStreams(const std::vector<std::pair<QString, QByteArray>>& streams);
 
     // The entries, the root storage first, every storage before what it holds.
     const std::vector<CompoundEntry>& entries() const { return entries_; }

@@ -49,15 +49,22 @@ std::vector<ListEntry> ReadList(QByteArrayView stream, const Record& list) {
 }  // namespace
 
 std::shared_ptr<const PptDocument> PptDocument::Open(const QString& path, const QString& displayName) {
-    std::shared_ptr<PptDocument> doc(new PptDocument);
-    doc->displayName_ = displayName;
-    doc->filePath_ = QFileInfo(path).absoluteFilePath();
+    CompoundFile compound;
     try {
-        doc->compound_ = CompoundFile::Read(path, displayName);
+        compound = CompoundFile::Read(path, displayName);
     } catch (const Failure& failure) {
         // LibreOffice reads some compound files libgsf does not: those go its way.
         throw NotNative(failure.description());
     }
+    auto doc = std::const_pointer_cast<PptDocument>(Read(std::move(compound), displayName));
+    doc->filePath_ = QFileInfo(path).absoluteFilePath();
+    return doc;
+}
+
+std::shared_ptr<const PptDocument> PptDocument::Read(CompoundFile compound, const QString& displayName) {
+    std::shared_ptr<PptDocument> doc(new PptDocument);
+    doc->displayName_ = displayName;
+    doc->compound_ = std::move(compound);
     if (doc->compound_.rootStream(QStringLiteral("EncryptedSummary"))) throw PasswordProtected(displayName);
     const QByteArray* stream = doc->compound_.rootStream(kDocumentStream);
     if (!stream) throw NotNative(QStringLiteral("no PowerPoint 97-2003 document stream"));

@@ -51,6 +51,8 @@ public:
     // Reads the deck. Throws Failure naming `displayName` for an encrypted deck ("password-protected");
     // NotNative for a deck the native route does not take, a compound file libgsf cannot read among them.
     static std::shared_ptr<const PptDocument> Open(const QString& path, const QString& displayName);
+    // The same over a compound file already read.
+    static std::shared_ptr<const PptDocument> Read(CompoundFile compound, const QString& displayName);
 
     const QString& displayName() const { return displayName_; }
     const QString& filePath() const { return filePath_; }

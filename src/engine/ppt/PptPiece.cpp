@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/Leftovers.h"
 #include "engine/ppt/Pictures.h"
+#include "engine/ppt/Summary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -144,6 +145,9 @@ void WritePptPiece(const PptDocument& source, const std::vector<int>& slides, co
     compound.setRootStream(kDocumentStream, std::move(streams.document));
     compound.setRootStream(kCurrentUserStream, std::move(streams.currentUser));
     if (streams.pictures) compound.setRootStream(kPicturesStream, std::move(*streams.pictures));
+    if (const QByteArray* summary = source.compound().rootStream(kDocumentSummaryStream))
+        if (auto counted = WithSlideCount(*summary, std::uint32_t(slides.size())))
+            compound.setRootStream(kDocumentSummaryStream, std::move(*counted));
     const QString name = QFileInfo(target).fileName();
     const QByteArray bytes = compound.serialize(name);
     TemporaryBeside temporary(target);

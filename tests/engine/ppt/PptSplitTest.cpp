@@ -7,6 +7,7 @@
 #include "engine/Package.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
+#include "engine/ppt/Summary.h"
 #include "office/OfficeConverter.h"
 #include "office/OfficeSettings.h"
 #include "office/Routes.h"
@@ -207,13 +208,22 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
                         << "picture " << id << " was dropped";
                 for (const CompoundEntry& entry : source->compound().entries()) {
                     if (entry.storage || entry.path == QStringList{kDocumentStream} ||
-                        entry.path == QStringList{kCurrentUserStream} || entry.path == QStringList{kPicturesStream})
+                        entry.path == QStringList{kCurrentUserStream} || entry.path == QStringList{kPicturesStream} ||
+                        entry.path == QStringList{kDocumentSummaryStream})
                         continue;
                     const auto found =
                         std::find_if(piece->compound().entries().begin(), piece->compound().entries().end(),
                                      [&](const CompoundEntry& e) { return e.path == entry.path && !e.storage; });
                     ASSERT_NE(found, piece->compound().entries().end()) << entry.path.join(u'/').toStdString();
                     EXPECT_EQ(found->bytes, entry.bytes) << entry.path.join(u'/').toStdString();
+                }
+                // The summary's slide count is the piece's, where the source has one.
+                const QByteArray* sourceSummary = source->compound().rootStream(kDocumentSummaryStream);
+                if (sourceSummary && SlideCount(*sourceSummary)) {
+                    const QByteArray* pieceSummary = piece->compound().rootStream(kDocumentSummaryStream);
+                    ASSERT_TRUE(pieceSummary);
+                    EXPECT_EQ(SlideCount(*pieceSummary), std::optional<std::uint32_t>(plans[p].size()));
+                    EXPECT_EQ(pieceSummary->size(), sourceSummary->size());
                 }
             }
         }
