@@ -21,11 +21,12 @@ namespace {
 using namespace drennic;
 
 // The engine's application for the job: jumps into other pieces become links to them unless the
-// command asks for --links none. OpenDocument decks whose pieces are wanted as packages (--format)
-// are converted once by LibreOffice rather than piece by piece.
+// command asks for --links none. OpenDocument and PowerPoint 97-2003 decks whose pieces are wanted
+// as packages (--format) are converted once by LibreOffice rather than piece by piece.
 std::unique_ptr<model::Automation> MakeAutomation(const cli::Options& options) {
-    return engine::MakeEngineAutomation(
-        {.linkPieces = options.links != cli::LinkMode::None, .openDocumentNatively = options.format.isEmpty()});
+    return engine::MakeEngineAutomation({.linkPieces = options.links != cli::LinkMode::None,
+                                         .openDocumentNatively = options.format.isEmpty(),
+                                         .openBinaryNatively = options.format.isEmpty()});
 }
 
 std::vector<cli::DeckSection> ReadSections(const QString& file) {

@@ -10,6 +10,8 @@
 #include "engine/odf/OdfLinks.h"
 #include "engine/odf/OdfModel.h"
 #include "engine/odf/OdfPiece.h"
+#include "engine/ppt/PptModel.h"
+#include "engine/ppt/PptPiece.h"
 #include "office/Routes.h"
 
 #include <QFileInfo>
@@ -30,6 +32,7 @@ struct JobState {
     EngineOptions options;
     std::optional<ClipboardSlide> clipboard;
     std::shared_ptr<odf::Clipboard> odfClipboard = std::make_shared<odf::Clipboard>();  // wins when it holds a page
+    std::shared_ptr<ppt::Clipboard> pptClipboard = std::make_shared<ppt::Clipboard>();  // next, when it holds a slide
     PieceLinks pieces;
     odf::PieceLinks odfPieces;
     // The complete pieces of presentations opened from a file and closed since, by that file,
@@ -86,10 +89,12 @@ struct JobState {
 };
 
 // An open presentation; `closed` makes later use fail clearly instead of touching a gone deck.
-// An OpenDocument presentation on the native route is an `odf` deck (its `deck` stays empty).
+// An OpenDocument presentation on the native route is an `odf` deck, a PowerPoint 97-2003 one a
+// `ppt` deck (their `deck` stays empty).
 struct DeckHandle {
     std::shared_ptr<Deck> deck;
     std::shared_ptr<odf::OdfDeck> odf;
+    std::shared_ptr<ppt::PptDeck> ppt;
     bool opened = false;  // opened from a file (else added: a piece)
     QString file;         // the file it was opened from, as the job names it (absolute)
     bool closed = false;
@@ -100,6 +105,10 @@ struct DeckHandle {
     const std::shared_ptr<odf::OdfDeck>& odfDeck() const {
         get();
         return odf;
+    }
+    const std::shared_ptr<ppt::PptDeck>& pptDeck() const {
+        get();
+        return ppt;
     }
 };
 using DeckRef = std::shared_ptr<DeckHandle>;
@@ -117,6 +126,7 @@ void CloseHandle(DeckHandle& handle, JobState& job) {
     handle.closed = true;
     handle.deck.reset();
     if (handle.odf) handle.odf->close();
+    if (handle.ppt) handle.ppt->close();
 }
 
 // Shapes of a slide tree that draw something (not the group's own properties).
@@ -281,6 +291,7 @@ public:
     void Copy() override {
         job_->clipboard = deck().copySlide(slide());
         job_->odfClipboard->clear();
+        job_->pptClipboard->clear();
     }
 
     std::shared_ptr<model::Shapes> Shapes() override {
@@ -380,6 +391,7 @@ public:
 
     int Count() override {
         if (const auto& odf = deck_->odfDeck()) return int(odf->pages().size());
+        if (const auto& ppt = deck_->pptDeck()) return int(ppt->slides().size());
         return int(deck_->get().slides().size());
     }
 
@@ -389,6 +401,11 @@ public:
                 throw Failure(QStringLiteral("The presentation has no slide %1.").arg(index));
             return odf::MakeSlide(odf, index - 1, job_->odfClipboard);
         }
+        if (const auto& ppt = deck_->pptDeck()) {
+            if (index < 1 || index > int(ppt->slides().size()))
+                throw Failure(QStringLiteral("The presentation has no slide %1.").arg(index));
+            return ppt::MakeSlide(ppt, index - 1, pptClipboard());
+        }
         const auto& slides = deck_->get().slides();
         if (index < 1 || index > int(slides.size()))
             throw Failure(QStringLiteral("The presentation has no slide %1.").arg(index));
@@ -397,8 +414,12 @@ public:
 
     std::shared_ptr<model::SlideRange> Paste() override {
         if (job_->odfClipboard->holdsPage()) return pasteOdfPage();
+        if (job_->pptClipboard->holdsSlide()) return pastePptSlide();
         if (deck_->odfDeck())
             throw Failure(QStringLiteral("A slide of a package cannot be pasted into an OpenDocument presentation."));
+        if (deck_->pptDeck())
+            throw Failure(
+                QStringLiteral("A slide of a package cannot be pasted into a PowerPoint 97-2003 presentation."));
         if (!job_->clipboard) throw Failure(QStringLiteral("There is no slide to paste: nothing has been copied."));
         deck_->get().pasteSlide(*job_->clipboard);
         return std::make_shared<EngineSlide>(deck_, job_->clipboard->slide.part, job_);
@@ -408,12 +429,36 @@ private:
     // A new presentation takes the kind of the first slide pasted into it.
     std::shared_ptr<model::SlideRange> pasteOdfPage() {
         if (!deck_->odfDeck()) {
-            if (!deck_->get().slides().empty())
+            if (!deck_->get().slides().empty() || deck_->pptDeck())
                 throw Failure(QStringLiteral("An OpenDocument page cannot be pasted into a package presentation."));
             deck_->odf = std::make_shared<odf::OdfDeck>();
         }
         deck_->odf->paste(*job_->odfClipboard);
         return odf::MakeSlide(deck_->odf, int(deck_->odf->pages().size()) - 1, job_->odfClipboard);
+    }
+
+    std::shared_ptr<model::SlideRange> pastePptSlide() {
+        if (!deck_->pptDeck()) {
+            if (!deck_->get().slides().empty() || deck_->odf)
+                throw Failure(
+                    QStringLiteral("A PowerPoint 97-2003 slide cannot be pasted into a presentation of "
+                                   "another kind."));
+            deck_->ppt = std::make_shared<ppt::PptDeck>();
+        }
+        deck_->ppt->paste(*job_->pptClipboard);
+        return ppt::MakeSlide(deck_->ppt, int(deck_->ppt->slides().size()) - 1, pptClipboard());
+    }
+
+    // A binary slide copied empties the other clipboards, as a package slide copied empties this one.
+    std::shared_ptr<ppt::Clipboard> pptClipboard() const {
+        std::weak_ptr<JobState> weak = job_;
+        job_->pptClipboard->onCopy = [weak] {
+            if (const auto job = weak.lock()) {
+                job->clipboard.reset();
+                job->odfClipboard->clear();
+            }
+        };
+        return job_->pptClipboard;
     }
 
     DeckRef deck_;
@@ -431,12 +476,15 @@ public:
     }
 
     QString Path() override {
-        const QString file = deck_->odfDeck() ? deck_->odf->filePath() : deck_->get().filePath();
+        const QString file = deck_->odfDeck()   ? deck_->odf->filePath()
+                             : deck_->pptDeck() ? deck_->ppt->filePath()
+                                                : deck_->get().filePath();
         return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     }
 
     void SaveAs(const QString& fileName) override {
         if (deck_->odfDeck()) return saveOdf(*deck_->odf, fileName);
+        if (deck_->pptDeck()) return savePpt(*deck_->ppt, fileName);
         Deck& deck = deck_->get();
         std::optional<SavedPiece> saved = job_->decks.Save(deck, fileName);
         if (saved && job_->options.linkPieces && !deck_->opened) job_->pieces.record(deck.package(), std::move(*saved));
@@ -473,6 +521,25 @@ private:
         deck.setFilePath(QFileInfo(fileName).absoluteFilePath());
     }
 
+    // In a PowerPoint 97-2003 format the piece is written natively; in another, the piece written
+    // so goes the LibreOffice way.
+    void savePpt(ppt::PptDeck& deck, const QString& fileName) {
+        if (!deck.source())
+            throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
+                              .arg(QFileInfo(fileName).fileName()));
+        if (ppt::WritesNatively(deck, fileName)) {
+            ppt::WritePptPiece(*deck.source(), deck.slides(), fileName);
+        } else {
+            QTemporaryDir folder;
+            if (!folder.isValid())
+                throw Failure(QStringLiteral("Cannot create a temporary folder: ") + folder.errorString());
+            const QString written = folder.filePath(QFileInfo(deck.source()->filePath()).fileName());
+            ppt::WritePptPiece(*deck.source(), deck.slides(), written);
+            job_->decks.Save(*job_->decks.Open(written), fileName);
+        }
+        deck.setFilePath(QFileInfo(fileName).absoluteFilePath());
+    }
+
     DeckRef deck_;
     std::shared_ptr<JobState> job_;
     std::function<void(const DeckRef&)> onClose_;
@@ -490,11 +557,13 @@ struct AppState {
     // A presentation opened from `file`, or added (an empty file name).
     std::shared_ptr<model::Presentation> add(std::shared_ptr<Deck> deck, const QString& file,
                                              const std::shared_ptr<AppState>& self,
-                                             std::shared_ptr<odf::OdfDeck> odfDeck = nullptr) {
+                                             std::shared_ptr<odf::OdfDeck> odfDeck = nullptr,
+                                             std::shared_ptr<ppt::PptDeck> pptDeck = nullptr) {
         auto handle = std::make_shared<DeckHandle>();
         job->openDecks.push_back(deck);
         handle->deck = std::move(deck);
         handle->odf = std::move(odfDeck);
+        handle->ppt = std::move(pptDeck);
         handle->opened = !file.isEmpty();
         handle->file = handle->opened ? FileKey(file) : QString();
         std::weak_ptr<AppState> weak = self;
@@ -517,6 +586,12 @@ public:
             if (auto document = odf::OpenIfOpenDocument(fileName)) {
                 office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
                 return app_->add(std::make_shared<Deck>(nullptr), fileName, app_, odf::OdfDeck::Opened(document));
+            }
+        if (app_->job->options.openBinaryNatively)
+            if (auto document = ppt::OpenIfBinaryDeck(fileName)) {
+                office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
+                return app_->add(std::make_shared<Deck>(nullptr), fileName, app_, nullptr,
+                                 ppt::PptDeck::Opened(document, fileName));
             }
         return app_->add(app_->job->decks.Open(fileName), fileName, app_);
     }

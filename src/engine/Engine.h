@@ -20,6 +20,10 @@ struct EngineOptions {
     // OpenDocument presentations are opened and split by the engine itself; off, they go through
     // LibreOffice like legacy decks (worth it when every piece is saved in a package format).
     bool openDocumentNatively = true;
+    // PowerPoint 97-2003 decks (.ppt, .pps, .pot) the engine can read are split by the engine
+    // itself; off, or for a deck it cannot take (PowerPoint 95 and 4 among them), they go through
+    // LibreOffice.
+    bool openBinaryNatively = true;
 };
 
 // An automation entry point. Applications it creates share one slide clipboard, which lives in the

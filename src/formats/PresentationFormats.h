@@ -10,8 +10,8 @@
 namespace drennic::formats {
 
 enum class Family {
-    Package,       // a presentation package, read and written by the engine itself
-    Legacy,        // PowerPoint 97-2003, through LibreOffice
+    Package,  // a presentation package, read and written by the engine itself
+    Legacy,   // PowerPoint 97-2003 (and older), read and cut natively; older ones and conversions through LibreOffice
     OpenDocument,  // read and written by the engine in its own format, through LibreOffice in others
 };
 

@@ -25,10 +25,9 @@ namespace {
 
 using namespace drennic;
 
-// 91 slides: at one slide a piece, LibreOffice is busy with it for a long while.
-constexpr const char* kLongLegacyDeck =
-    "apache_poi__test-data_slideshow_br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_"
-    "462538ba7a204-programa_alianca_12-04-2007.ppt";
+// A PowerPoint 4 deck of 87 slides, which only LibreOffice reads: at one slide a piece, it is busy
+// with it for a long while.
+constexpr const char* kLongLegacyDeck = "apache_poi__test-data_slideshow_pp40only.ppt";
 
 QString CorpusFile(const char* name) {
     return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);

@@ -134,7 +134,7 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
     EXPECT_EQ(run.files.at("Old.ppt").slides, 3);
     EXPECT_EQ(run.files.at("Open.odp").pieces, QStringList{"Open-0001.odp"});
     EXPECT_EQ(run.files.at("Open.odp").route, "native");
-    EXPECT_EQ(run.files.at("Old.ppt").route, "LibreOffice");
+    EXPECT_EQ(run.files.at("Old.ppt").route, "native");
     EXPECT_EQ(run.files.at("New.pptx").pieces, (QStringList{"New-0001.pptx", "New-0002.pptx"}));
     EXPECT_EQ(drennic::office::SniffPresentationFile(out + QStringLiteral("/Old-0001.ppt")),
               PresentationContent::LegacyPresentation);
@@ -148,6 +148,7 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
     EXPECT_EQ(formatted.files.at("Open.odp").pieces,
               (QStringList{"Open-0001.pptx", "Open-0002.pptx", "Open-0003.pptx"}));
     EXPECT_EQ(formatted.files.at("Open.odp").route, "LibreOffice");
+    EXPECT_EQ(formatted.files.at("Old.ppt").route, "LibreOffice");
     EXPECT_EQ(formatted.files.at("Old.ppt").pieces, (QStringList{"Old-0001.pptx", "Old-0002.pptx", "Old-0003.pptx"}));
     EXPECT_EQ(formatted.files.at("New.pptx").pieces.size(), 4);
     EXPECT_EQ(drennic::office::SniffPresentationFile(asPackages + QStringLiteral("/Old-0002.pptx")),
@@ -188,15 +189,17 @@ TEST_F(LegacyProgram, PowerPoint4DeckSplitsIntoPowerPoint97Pieces) {
     EXPECT_EQ(counted.files.at("Old4-0003.ppt").slides, 7);
 }
 
-// Without LibreOffice each legacy deck fails, its first report the clear one (the steps that needed
-// the open deck report after it); package and OpenDocument decks split.
-TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheLegacyDecks) {
-    const QString first = Copy(kLegacyDeck, QStringLiteral("First.ppt"));
-    const QString second = Copy(kLegacyDeck, QStringLiteral("Second.pps"));
+// Without LibreOffice the decks only it reads (PowerPoint 4 here) fail, their first report the
+// clear one (the steps that needed the open deck report after it); PowerPoint 97-2003, package and
+// OpenDocument decks split natively.
+TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheDecksThatNeedIt) {
+    const QString first = Copy(kPowerPoint4Deck, QStringLiteral("First.ppt"));
+    const QString second = Copy(kPowerPoint4Deck, QStringLiteral("Second.pps"));
+    const QString binary = Copy(kLegacyDeck, QStringLiteral("Binary.pps"));
     const QString pptx = Copy(kPackageDeck, QStringLiteral("New.pptx"));
     const QString odp = Copy(kOpenDocumentDeck, QStringLiteral("Open.odp"));
     const QString out = dir.filePath(QStringLiteral("out"));
-    const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second, odp},
+    const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second, odp, binary},
                              {QStringLiteral("DRENNIC_SOFFICE=") + dir.filePath(QStringLiteral("no/such/soffice"))});
     EXPECT_EQ(run.exitCode, 1);
     for (const char* legacy : {"First.ppt", "Second.pps"}) {
@@ -208,7 +211,11 @@ TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheLegacyDecks) {
     EXPECT_TRUE(run.files.at("New.pptx").failures.isEmpty());
     EXPECT_TRUE(run.files.at("Open.odp").failures.isEmpty());
     EXPECT_EQ(run.files.at("Open.odp").route, "native");
-    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4 + 3);
+    EXPECT_TRUE(run.files.at("Binary.pps").failures.isEmpty());
+    EXPECT_EQ(run.files.at("Binary.pps").route, "native");
+    EXPECT_EQ(run.files.at("Binary.pps").pieces,
+              (QStringList{"Binary-0001.pps", "Binary-0002.pps", "Binary-0003.pps"}));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4 + 3 + 3);
 }
 
 // A LibreOffice that hangs is stopped at the bound, one that dies is noticed; either is reported
@@ -233,9 +240,9 @@ TEST_F(LegacyProgram, HangingOrDyingLibreOfficeIsStoppedAndReported) {
         EXPECT_TRUE(locked.files.at("Locked.ppt").failures[0].contains(QStringLiteral("password-protected")));
         EXPECT_FALSE(QFile::exists(PidFile()));
 
-        const QString first = Copy(kLegacyDeck, folder + QStringLiteral("A.ppt"));
+        const QString first = Copy(kPowerPoint4Deck, folder + QStringLiteral("A.ppt"));
         const QString pptx = Copy(kPackageDeck, folder + QStringLiteral("B.pptx"));
-        const QString second = Copy(kLegacyDeck, folder + QStringLiteral("C.pps"));
+        const QString second = Copy(kPowerPoint4Deck, folder + QStringLiteral("C.pps"));
         const QString out = dir.filePath(QStringLiteral("out-") + QString::fromUtf8(c.name));
         const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second}, environment);
         EXPECT_EQ(run.exitCode, 1);

@@ -49,7 +49,10 @@ QStringList SlideTexts(const QString& packagePath) {
 
 class OfficeSplit : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { automation_ = engine::MakeEngineAutomation().release(); }
+    // Binary decks the engine could read itself are sent the LibreOffice way, which these tests are about.
+    static void SetUpTestSuite() {
+        automation_ = engine::MakeEngineAutomation({.openBinaryNatively = false}).release();
+    }
     static void TearDownTestSuite() {
         automation_->EndJob();
         delete automation_;

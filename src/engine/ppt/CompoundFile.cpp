@@ -1,0 +1,178 @@
+#include "engine/ppt/CompoundFile.h"
+
+#include "core/Failure.h"
+
+#include <QFile>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output.h>
+#include <gsf/gsf-utils.h>
+#include <map>
+#include <mutex>
+
+namespace drennic::engine::ppt {
+
+namespace {
+
+void InitGsf() {
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+// Owns a GObject reference.
+template <typename T>
+struct Ref {
+    T* p = nullptr;
+    explicit Ref(T* object) : p(object) {}
+    ~Ref() {
+        if (p) g_object_unref(p);
+    }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+};
+
+QString ErrorText(GError* error) {
+    QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+    if (error) g_error_free(error);
+    return text;
+}
+
+Failure Unreadable(const QString& displayName, const QString& why) {
+    return Failure(QStringLiteral("The file \"%1\" cannot be read as a compound file: %2.").arg(displayName, why));
+}
+
+void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& displayName,
+                 std::vector<CompoundEntry>& entries) {
+    CompoundEntry self;
+    self.path = path;
+    self.storage = true;
+    if (GSF_IS_INFILE_MSOLE(storage)) gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(storage), self.clsid.data());
+    entries.push_back(std::move(self));
+    const int count = gsf_infile_num_children(storage);
+    for (int i = 0; i < count; ++i) {
+        const char* name = gsf_infile_name_by_index(storage, i);
+        Ref<GsfInput> child(gsf_infile_child_by_index(storage, i));
+        if (!child.p || !name) throw Unreadable(displayName, QStringLiteral("an entry cannot be opened"));
+        QStringList childPath = path;
+        childPath << QString::fromUtf8(name);
+        if (GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0) {
+            ReadStorage(GSF_INFILE(child.p), childPath, displayName, entries);
+            continue;
+        }
+        const gsf_off_t size = gsf_input_size(child.p);
+        if (size < 0 || size > (gsf_off_t(1) << 31) - 1)
+            throw Unreadable(displayName, QStringLiteral("a stream is too large"));
+        CompoundEntry stream;
+        stream.path = childPath;
+        stream.bytes.resize(qsizetype(size));
+        if (size > 0 && !gsf_input_read(child.p, size_t(size), reinterpret_cast<guint8*>(stream.bytes.data())))
+            throw Unreadable(displayName, QStringLiteral("the stream \"%1\" is damaged").arg(childPath.join(u'/')));
+        entries.push_back(std::move(stream));
+    }
+}
+
+bool IsZero(const std::array<std::uint8_t, 16>& clsid) {
+    for (std::uint8_t b : clsid)
+        if (b) return false;
+    return true;
+}
+
+}  // namespace
+
+CompoundFile CompoundFile::Read(const QString& path, const QString& displayName) {
+    InitGsf();
+    GError* error = nullptr;
+    Ref<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    if (!input.p) throw Unreadable(displayName, ErrorText(error));
+    Ref<GsfInfile> root(gsf_infile_msole_new(input.p, &error));
+    if (!root.p) throw Unreadable(displayName, ErrorText(error));
+    CompoundFile file;
+    ReadStorage(root.p, {}, displayName, file.entries_);
+    return file;
+}
+
+CompoundFile CompoundFile::OfRootStreams(const std::vector<std::pair<QString, QByteArray>>& streams) {
+    CompoundFile file;
+    file.entries_.push_back(CompoundEntry{{}, true, {}, {}});
+    for (const auto& [name, bytes] : streams) file.setRootStream(name, bytes);
+    return file;
+}
+
+const QByteArray* CompoundFile::rootStream(const QString& name) const {
+    for (const CompoundEntry& entry : entries_)
+        if (!entry.storage && entry.path.size() == 1 && entry.path.front() == name) return &entry.bytes;
+    return nullptr;
+}
+
+void CompoundFile::setRootStream(const QString& name, QByteArray bytes) {
+    for (CompoundEntry& entry : entries_)
+        if (!entry.storage && entry.path.size() == 1 && entry.path.front() == name) {
+            entry.bytes = std::move(bytes);
+            return;
+        }
+    CompoundEntry stream;
+    stream.path = QStringList{name};
+    stream.bytes = std::move(bytes);
+    entries_.push_back(std::move(stream));
+}
+
+QByteArray CompoundFile::serialize(const QString& displayName) const {
+    InitGsf();
+    const auto failed = [&](const QString& why) {
+        return Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName, why));
+    };
+    Ref<GsfOutput> sink(gsf_output_memory_new());
+    GsfOutfile* root = gsf_outfile_msole_new(sink.p);
+    if (!root) throw failed(QStringLiteral("the compound file cannot be made"));
+    // Storages stay open until everything is written: a storage is written out when it is closed.
+    std::map<QStringList, GsfOutfile*> storages;
+    std::vector<GsfOutput*> toClose;  // in the order they must be closed: the deepest last opened first
+    storages[QStringList{}] = root;
+    bool ok = true;
+    for (const CompoundEntry& entry : entries_) {
+        if (entry.path.isEmpty()) {
+            if (!IsZero(entry.clsid)) gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), entry.clsid.data());
+            continue;
+        }
+        const auto parent = storages.find(entry.path.mid(0, entry.path.size() - 1));
+        if (parent == storages.end()) {
+            ok = false;
+            break;
+        }
+        const QByteArray name = entry.path.back().toUtf8();
+        GsfOutput* child = gsf_outfile_new_child(parent->second, name.constData(), entry.storage);
+        if (!child) {
+            ok = false;
+            break;
+        }
+        toClose.push_back(child);
+        if (entry.storage) {
+            storages[entry.path] = GSF_OUTFILE(child);
+            if (!IsZero(entry.clsid)) gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child), entry.clsid.data());
+        } else if (!entry.bytes.isEmpty()) {
+            ok = gsf_output_write(child, size_t(entry.bytes.size()),
+                                  reinterpret_cast<const guint8*>(entry.bytes.constData())) &&
+                 ok;
+        }
+        if (!entry.storage) ok = gsf_output_close(child) && ok;
+    }
+    // Storages close children first: the later a storage was opened, the deeper or later it is.
+    for (auto it = toClose.rbegin(); it != toClose.rend(); ++it) {
+        if (!gsf_output_is_closed(*it)) ok = gsf_output_close(*it) && ok;
+        g_object_unref(*it);
+    }
+    ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
+    g_object_unref(root);
+    if (!ok) throw failed(QStringLiteral("the compound file writer failed"));
+    const gsf_off_t size = gsf_output_size(sink.p);
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
+    if (!bytes || size <= 0) throw failed(QStringLiteral("the compound file writer wrote nothing"));
+    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+}
+
+}  // namespace drennic::engine::ppt

@@ -1,0 +1,45 @@
+#pragma once
+
+// A compound file read whole into memory and written anew: its storages and streams in their
+// order, each stream's bytes, each storage's class id. Reading and writing go through libgsf.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace drennic::engine::ppt {
+
+struct CompoundEntry {
+    QStringList path;  // names from the root down; the root storage itself has an empty path
+    bool storage = false;
+    QByteArray bytes;                      // a stream's content
+    std::array<std::uint8_t, 16> clsid{};  // a storage's class id
+};
+
+class CompoundFile {
+public:
+    // Reads every storage and stream. Throws Failure naming `displayName` when the file is not a
+    // compound file or cannot be read.
+    static CompoundFile Read(const QString& path, const QString& displayName);
+    // A compound file of these streams at the root, in memory (for building decks in tests).
+    static CompoundFile OfRootStreams(const std::vector<std::pair<QString, QByteArray>>& streams);
+
+    // The entries, the root storage first, every storage before what it holds.
+    const std::vector<CompoundEntry>& entries() const { return entries_; }
+    // The stream at the root with this name, or null.
+    const QByteArray* rootStream(const QString& name) const;
+    // Replaces (or adds) a stream at the root.
+    void setRootStream(const QString& name, QByteArray bytes);
+
+    // The compound file as bytes, written anew. Throws Failure naming `displayName`.
+    QByteArray serialize(const QString& displayName) const;
+
+private:
+    std::vector<CompoundEntry> entries_;
+};
+
+}  // namespace drennic::engine::ppt

@@ -1,0 +1,211 @@
+#include "engine/ppt/PptDocument.h"
+
+#include "core/Failure.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <set>
+
+namespace drennic::engine::ppt {
+
+namespace {
+
+constexpr std::uint32_t kHeaderToken = 0xE391C05F;
+constexpr std::uint32_t kEncryptedHeaderToken = 0xF3D1C4DF;
+constexpr std::uint32_t kUserEditMinLength = 0x1C;
+constexpr std::uint16_t kFileVersion = 0x03F4;
+constexpr std::uint16_t kMajorVersion = 3;
+// A deck is saved with at most this many user edits before PowerPoint writes it whole again.
+constexpr int kMaxEdits = 4096;
+
+Failure PasswordProtected(const QString& name) {
+    return Failure(
+        QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name));
+}
+
+// The entries of a SlideListWithTextContainer: each SlidePersistAtom with the records after it.
+std::vector<ListEntry> ReadList(QByteArrayView stream, const Record& list) {
+    const auto children = Children(stream, list);
+    if (!children) throw NotNative(QStringLiteral("a slide list does not fit in the document"));
+    std::vector<ListEntry> entries;
+    for (const Record& child : *children) {
+        if (child.type == rt::kSlidePersistAtom) {
+            if (child.length < 16) throw NotNative(QStringLiteral("a slide list entry is too short"));
+            ListEntry entry;
+            entry.persistId = U32(stream, child, 0);
+            entry.slideId = U32(stream, child, 12);
+            entry.begin = child.offset;
+            entry.end = child.end();
+            entries.push_back(entry);
+        } else if (!entries.empty()) {
+            entries.back().end = child.end();
+        } else {
+            throw NotNative(QStringLiteral("a slide list starts with a record that is not a slide's"));
+        }
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::shared_ptr<const PptDocument> PptDocument::Open(const QString& path, const QString& displayName) {
+    CompoundFile compound;
+    try {
+        compound = CompoundFile::Read(path, displayName);
+    } catch (const Failure& failure) {
+        // LibreOffice reads some compound files libgsf does not: those go its way.
+        throw NotNative(failure.description());
+    }
+    auto doc = std::const_pointer_cast<PptDocument>(Read(std::move(compound), displayName));
+    doc->filePath_ = QFileInfo(path).absoluteFilePath();
+    return doc;
+}
+
+std::shared_ptr<const PptDocument> PptDocument::Read(CompoundFile compound, const QString& displayName) {
+    std::shared_ptr<PptDocument> doc(new PptDocument);
+    doc->displayName_ = displayName;
+    doc->compound_ = std::move(compound);
+    if (doc->compound_.rootStream(QStringLiteral("EncryptedSummary"))) throw PasswordProtected(displayName);
+    const QByteArray* stream = doc->compound_.rootStream(kDocumentStream);
+    if (!stream) throw NotNative(QStringLiteral("no PowerPoint 97-2003 document stream"));
+    doc->stream_ = *stream;
+    doc->readCurrentUser();
+    doc->readEditChain();
+    doc->readDocument();
+    doc->readSlides();
+    return doc;
+}
+
+void PptDocument::readCurrentUser() {
+    const QByteArray* currentUser = compound_.rootStream(kCurrentUserStream);
+    if (!currentUser) throw NotNative(QStringLiteral("no Current User stream (a PowerPoint 95 or older deck)"));
+    currentUser_ = *currentUser;
+    const auto atom = ReadRecord(currentUser_, 0);
+    if (!atom || atom->type != rt::kCurrentUserAtom || atom->length < 16)
+        throw NotNative(QStringLiteral("the Current User stream holds no current user record"));
+    const std::uint32_t token = U32(currentUser_, *atom, 4);
+    if (token == kEncryptedHeaderToken) throw PasswordProtected(displayName_);
+    if (token != kHeaderToken) throw NotNative(QStringLiteral("the current user record has an unknown token"));
+    // PowerPoint 97 to 2003 write file version 0x03F4, major version 3; earlier versions differ.
+    if (U16(currentUser_, *atom, 14) != kFileVersion || (U16(currentUser_, *atom, 16) & 0xFF) != kMajorVersion)
+        throw NotNative(QStringLiteral("the deck is of a file version other than PowerPoint 97-2003's"));
+    currentEdit_ = qsizetype(U32(currentUser_, *atom, 8));
+}
+
+// The user edits from the newest back; the newest offset of each persist id wins. The chain is
+// read liberally: where a pointer to an edit is damaged (it points at no edit, at an edit already
+// read, or not back into the stream), the chain goes on at the edit before among the stream's
+// top-level records, which a full save and every incremental one end with.
+void PptDocument::readEditChain() {
+    const auto isEdit = [&](qsizetype offset) {
+        const auto record = ReadRecord(stream_, offset);
+        return record && record->type == rt::kUserEditAtom && record->length >= kUserEditMinLength;
+    };
+    std::vector<qsizetype> topLevelEdits;
+    for (auto record = ReadRecord(stream_, 0); record; record = ReadRecord(stream_, record->end()))
+        if (record->type == rt::kUserEditAtom && record->length >= kUserEditMinLength)
+            topLevelEdits.push_back(record->offset);
+    const auto editBefore = [&](qsizetype offset) -> qsizetype {
+        const auto before = std::lower_bound(topLevelEdits.begin(), topLevelEdits.end(), offset);
+        return before == topLevelEdits.begin() ? -1 : *std::prev(before);
+    };
+    qsizetype offset = currentEdit_;
+    if (!isEdit(offset)) {
+        offset = topLevelEdits.empty() ? -1 : topLevelEdits.back();
+        if (offset < 0) throw NotNative(QStringLiteral("no user edit record"));
+        currentEdit_ = offset;
+    }
+    std::set<qsizetype> visited;
+    while (offset >= 0 && int(visited.size()) < kMaxEdits && visited.insert(offset).second) {
+        const Record edit = *ReadRecord(stream_, offset);
+        if (visited.size() == 1) {
+            userEditVersion_ = U32(stream_, edit, 4);
+            documentPersistId_ = U32(stream_, edit, 16);
+            persistIdSeed_ = U32(stream_, edit, 20);
+            lastView_ = U16(stream_, edit, 24);
+            if (edit.length >= 0x20 && U32(stream_, edit, 28) != 0) throw PasswordProtected(displayName_);
+        }
+        const auto directory = ReadRecord(stream_, qsizetype(U32(stream_, edit, 12)));
+        if (!directory || directory->type != rt::kPersistDirectoryAtom) {
+            if (visited.size() == 1) throw NotNative(QStringLiteral("the newest edit has no persist directory"));
+            break;
+        }
+        ++editCount_;
+        for (qsizetype at = 0; at + 4 <= qsizetype(directory->length);) {
+            const std::uint32_t run = U32(stream_, *directory, at);
+            const std::uint32_t first = run & 0xFFFFF;
+            const std::uint32_t count = run >> 20;
+            at += 4;
+            if (at + 4 * qsizetype(count) > qsizetype(directory->length))
+                throw NotNative(QStringLiteral("a persist directory entry does not fit in its record"));
+            for (std::uint32_t i = 0; i < count; ++i, at += 4)
+                persist_.emplace(first + i, qsizetype(U32(stream_, *directory, at)));  // the newest stays
+        }
+        const auto previous = qsizetype(U32(stream_, edit, 8));
+        if (previous == 0) break;
+        offset =
+            previous < edit.offset && isEdit(previous) && !visited.count(previous) ? previous : editBefore(edit.offset);
+    }
+    if (persistIdSeed_ <= (persist_.empty() ? 0 : persist_.rbegin()->first))
+        persistIdSeed_ = persist_.empty() ? 1 : persist_.rbegin()->first + 1;
+    // Every object of the directory is copied into pieces: each must be a record within the stream.
+    for (const auto& [id, at] : persist_)
+        if (!ReadRecord(stream_, at))
+            throw NotNative(QStringLiteral("persist object %1 lies outside the stream").arg(id));
+}
+
+void PptDocument::readDocument() {
+    const auto found = persist_.find(documentPersistId_);
+    if (found == persist_.end()) throw NotNative(QStringLiteral("the document's persist object is missing"));
+    const auto document = ReadRecord(stream_, found->second);
+    if (!document || document->type != rt::kDocument || !document->isContainer())
+        throw NotNative(QStringLiteral("the document's persist object is not a document"));
+    document_ = *document;
+    const auto children = Children(stream_, document_);
+    if (!children || children->empty() || children->front().type != rt::kDocumentAtom)
+        throw NotNative(QStringLiteral("the document's records do not fit in it"));
+    documentChildren_ = *children;
+    bool seen[3] = {false, false, false};
+    for (const Record& child : documentChildren_) {
+        if (child.type != rt::kSlideListWithText) continue;
+        if (child.instance > 2 || seen[child.instance])
+            throw NotNative(QStringLiteral("an unexpected slide list in the document"));
+        seen[child.instance] = true;
+        auto entries = ReadList(stream_, child);
+        if (child.instance == 0) {
+            for (const ListEntry& entry : entries) slides_.push_back(SlideInfo{entry, {}, 0, -1});
+        } else if (child.instance == 1) {
+            masters_ = std::move(entries);
+        } else {
+            notes_ = std::move(entries);
+        }
+    }
+}
+
+void PptDocument::readSlides() {
+    std::map<std::uint32_t, int> notesBySlideId;
+    std::set<std::uint32_t> listed;
+    for (int i = 0; i < int(notes_.size()); ++i) {
+        notesBySlideId.emplace(notes_[size_t(i)].slideId, i);
+        listed.insert(notes_[size_t(i)].persistId);
+        const auto at = persist_.find(notes_[size_t(i)].persistId);
+        const auto record = at == persist_.end() ? std::nullopt : ReadRecord(stream_, at->second);
+        if (!record || record->type != rt::kNotes) throw NotNative(QStringLiteral("a notes page is missing"));
+    }
+    for (SlideInfo& slide : slides_) {
+        if (!listed.insert(slide.entry.persistId).second) throw NotNative(QStringLiteral("a slide is listed twice"));
+        const auto at = persist_.find(slide.entry.persistId);
+        const auto record = at == persist_.end() ? std::nullopt : ReadRecord(stream_, at->second);
+        if (!record || record->type != rt::kSlide || !record->isContainer())
+            throw NotNative(QStringLiteral("a slide is missing"));
+        slide.record = *record;
+        const auto children = Children(stream_, slide.record);
+        if (!children || children->empty() || children->front().type != rt::kSlideAtom)
+            throw NotNative(QStringLiteral("a slide's records do not fit in it"));
+        slide.notesId = U32(stream_, children->front(), 16);
+        if (const auto notes = notesBySlideId.find(slide.notesId); slide.notesId && notes != notesBySlideId.end())
+            slide.notesIndex = notes->second;
+    }
+}
+
+}  // namespace drennic::engine::ppt

@@ -1,0 +1,69 @@
+#pragma once
+
+// PowerPoint 97-2003 decks in the object model. A deck shows slides of one source deck: an opened
+// file all of its slides, a new piece the slides pasted into it. Slides are never changed: a slide
+// keeps its master, colour scheme and background as its source has them, so the split's design,
+// colour scheme and background steps find nothing to carry and a piece holds its source's slides
+// as they are.
+
+#include "engine/ppt/PptDocument.h"
+#include "model/ObjectModel.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace drennic::engine::ppt {
+
+// The slide clipboard's binary slide: its source and position there.
+struct Clipboard {
+    std::shared_ptr<const PptDocument> source;
+    int slide = -1;
+    std::function<void()> onCopy;  // empties the application's other clipboards
+    bool holdsSlide() const { return source != nullptr; }
+    void clear() {
+        source.reset();
+        slide = -1;
+    }
+};
+
+class PptDeck {
+public:
+    // A deck of every slide of the document, opened from its file.
+    static std::shared_ptr<PptDeck> Opened(std::shared_ptr<const PptDocument> source, const QString& filePath);
+
+    const std::shared_ptr<const PptDocument>& source() const { return source_; }
+    // Source positions of the deck's slides, in the deck's order.
+    const std::vector<int>& slides() const { return slides_; }
+    QString filePath() const { return filePath_; }
+    void setFilePath(const QString& path) { filePath_ = path; }
+
+    // Appends the clipboard's slide; a deck takes slides of one document only.
+    void paste(const Clipboard& clipboard);
+
+    void close() { closed_ = true; }
+    // Fails clearly once the deck is closed.
+    void requireOpen() const;
+
+private:
+    std::shared_ptr<const PptDocument> source_;
+    std::vector<int> slides_;
+    QString filePath_;
+    bool closed_ = false;
+};
+
+// The deck's slide at `position` (0-based) as a slide of the object model.
+std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<PptDeck> deck, int position,
+                                        std::shared_ptr<Clipboard> clipboard);
+
+// Opens the file natively when its content is a PowerPoint 97-2003 deck the native route takes;
+// null for any other file and for a deck it does not take (PowerPoint 95 and 4, layouts it does not
+// understand), which go the LibreOffice way. Throws Failure for an encrypted deck.
+std::shared_ptr<const PptDocument> OpenIfBinaryDeck(const QString& fileName);
+
+// Whether the deck's slides can be written natively as `target`: the slides are in the source's
+// order, each once, and the target asks for a PowerPoint 97-2003 format (.ppt, .pps, .pot) or has
+// the source's own extension.
+bool WritesNatively(const PptDeck& deck, const QString& target);
+
+}  // namespace drennic::engine::ppt

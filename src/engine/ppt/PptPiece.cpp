@@ -1,0 +1,161 @@
+#include "engine/ppt/PptPiece.h"
+
+#include "core/Failure.h"
+#include "core/Leftovers.h"
+#include "engine/ppt/Pictures.h"
+#include "engine/ppt/Summary.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <set>
+
+namespace drennic::engine::ppt {
+
+namespace {
+
+constexpr std::uint32_t kMaxRun = 0xFFF;  // persist ids one directory entry can hold
+constexpr std::uint32_t kUserEditLength = 0x1C;
+constexpr qsizetype kOffsetToCurrentEdit = 16;  // in the Current User stream
+
+struct Kept {
+    std::vector<int> slides;
+    std::vector<int> notes;           // notes list positions, in list order
+    std::set<std::uint32_t> dropped;  // persist ids left out
+};
+
+Kept PlanPiece(const PptDocument& source, const std::vector<int>& slides) {
+    const int count = int(source.slides().size());
+    if (slides.empty()) throw Failure(QStringLiteral("A piece of \"%1\" needs a slide.").arg(source.displayName()));
+    for (size_t i = 0; i < slides.size(); ++i)
+        if (slides[i] < 0 || slides[i] >= count || (i > 0 && slides[i] <= slides[i - 1]))
+            throw Failure(QStringLiteral("The slides of a piece of \"%1\" are not in the deck's order.")
+                              .arg(source.displayName()));
+    Kept kept;
+    kept.slides = slides;
+    std::set<int> keptNotes;
+    for (int i = 0; i < count; ++i) {
+        const SlideInfo& slide = source.slides()[size_t(i)];
+        if (std::binary_search(slides.begin(), slides.end(), i)) {
+            if (slide.notesIndex >= 0) keptNotes.insert(slide.notesIndex);
+        } else {
+            kept.dropped.insert(slide.entry.persistId);
+        }
+    }
+    for (int i = 0; i < int(source.notes().size()); ++i) {
+        if (keptNotes.count(i))
+            kept.notes.push_back(i);
+        else
+            kept.dropped.insert(source.notes()[size_t(i)].persistId);
+    }
+    return kept;
+}
+
+QByteArray ListContainer(const PptDocument& source, const Record& list, const std::vector<const ListEntry*>& entries) {
+    QByteArray body;
+    for (const ListEntry* entry : entries) body += source.stream().mid(entry->begin, entry->end - entry->begin);
+    return RecordHeader(list.version, list.instance, list.type, std::uint32_t(body.size())) + body;
+}
+
+// The DocumentContainer with its slide and notes lists holding only the piece's entries.
+QByteArray PieceDocument(const PptDocument& source, const Kept& kept) {
+    QByteArray body;
+    for (const Record& child : source.documentChildren()) {
+        if (child.type == rt::kSlideListWithText && child.instance == 0) {
+            std::vector<const ListEntry*> entries;
+            for (int i : kept.slides) entries.push_back(&source.slides()[size_t(i)].entry);
+            body += ListContainer(source, child, entries);
+        } else if (child.type == rt::kSlideListWithText && child.instance == 2) {
+            if (kept.notes.empty()) continue;
+            std::vector<const ListEntry*> entries;
+            for (int i : kept.notes) entries.push_back(&source.notes()[size_t(i)]);
+            body += ListContainer(source, child, entries);
+        } else {
+            body += source.recordBytes(child);
+        }
+    }
+    const Record& document = source.documentContainer();
+    return RecordHeader(document.version, document.instance, document.type, std::uint32_t(body.size())) + body;
+}
+
+QByteArray PersistDirectory(const std::map<std::uint32_t, std::uint32_t>& offsets) {
+    QByteArray body;
+    for (auto it = offsets.begin(); it != offsets.end();) {
+        const std::uint32_t first = it->first;
+        std::vector<std::uint32_t> run;
+        while (it != offsets.end() && it->first == first + run.size() && run.size() < kMaxRun)
+            run.push_back((it++)->second);
+        AppendU32(body, first | (std::uint32_t(run.size()) << 20));
+        for (std::uint32_t offset : run) AppendU32(body, offset);
+    }
+    return RecordHeader(0, 0, rt::kPersistDirectoryAtom, std::uint32_t(body.size())) + body;
+}
+
+QByteArray UserEdit(const PptDocument& source, std::uint32_t lastSlideId, std::uint32_t directoryOffset) {
+    QByteArray edit = RecordHeader(0, 0, rt::kUserEditAtom, kUserEditLength);
+    AppendU32(edit, lastSlideId);
+    AppendU32(edit, source.userEditVersion());
+    AppendU32(edit, 0);  // offsetLastEdit: this is the only edit
+    AppendU32(edit, directoryOffset);
+    AppendU32(edit, source.documentPersistId());
+    AppendU32(edit, source.persistIdSeed());
+    AppendU16(edit, source.lastView());
+    AppendU16(edit, 0);
+    return edit;
+}
+
+std::uint32_t Offset(qsizetype at, const PptDocument& source) {
+    if (at > qsizetype(0xFFFFFFFFu))
+        throw Failure(QStringLiteral("A piece of \"%1\" would be too large.").arg(source.displayName()));
+    return std::uint32_t(at);
+}
+
+}  // namespace
+
+PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>& slides) {
+    const Kept kept = PlanPiece(source, slides);
+    PieceStreams piece;
+    std::map<std::uint32_t, std::uint32_t> offsets;
+    for (const auto& [id, at] : source.persistDirectory()) {
+        if (kept.dropped.count(id)) continue;
+        offsets[id] = Offset(piece.document.size(), source);
+        if (id == source.documentPersistId())
+            piece.document += PieceDocument(source, kept);
+        else
+            piece.document += source.recordBytes(*ReadRecord(source.stream(), at));
+    }
+    std::vector<qsizetype> objects;
+    objects.reserve(offsets.size());
+    for (const auto& [id, at] : offsets) objects.push_back(qsizetype(at));
+    if (const QByteArray* pictures = source.compound().rootStream(kPicturesStream))
+        piece.pictures =
+            KeepUsedPictures(piece.document, objects, qsizetype(offsets.at(source.documentPersistId())), *pictures);
+    const std::uint32_t directoryOffset = Offset(piece.document.size(), source);
+    piece.document += PersistDirectory(offsets);
+    const std::uint32_t editOffset = Offset(piece.document.size(), source);
+    piece.document += UserEdit(source, source.slides()[size_t(kept.slides.front())].entry.slideId, directoryOffset);
+    piece.currentUser = source.currentUser();
+    qToLittleEndian<quint32>(editOffset, piece.currentUser.data() + kOffsetToCurrentEdit);
+    return piece;
+}
+
+void WritePptPiece(const PptDocument& source, const std::vector<int>& slides, const QString& target) {
+    PieceStreams streams = MakePieceStreams(source, slides);
+    CompoundFile compound = source.compound();
+    compound.setRootStream(kDocumentStream, std::move(streams.document));
+    compound.setRootStream(kCurrentUserStream, std::move(streams.currentUser));
+    if (streams.pictures) compound.setRootStream(kPicturesStream, std::move(*streams.pictures));
+    if (const QByteArray* summary = source.compound().rootStream(kDocumentSummaryStream))
+        if (auto counted = WithSlideCount(*summary, std::uint32_t(slides.size())))
+            compound.setRootStream(kDocumentSummaryStream, std::move(*counted));
+    const QString name = QFileInfo(target).fileName();
+    const QByteArray bytes = compound.serialize(name);
+    TemporaryBeside temporary(target);
+    QFile file(temporary.path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(name, file.errorString()));
+    file.close();
+    temporary.moveIntoPlace();
+}
+
+}  // namespace drennic::engine::ppt

@@ -1,0 +1,65 @@
+#include "engine/ppt/Records.h"
+
+#include <QtEndian>
+
+namespace drennic::engine::ppt {
+
+std::optional<Record> ReadRecord(QByteArrayView stream, qsizetype offset, qsizetype limit) {
+    limit = std::min(limit, stream.size());
+    if (offset < 0 || offset > limit - Record::kHeaderSize) return std::nullopt;
+    const auto* p = reinterpret_cast<const uchar*>(stream.data()) + offset;
+    const auto versionAndInstance = qFromLittleEndian<quint16>(p);
+    Record record;
+    record.version = versionAndInstance & 0xF;
+    record.instance = versionAndInstance >> 4;
+    record.type = qFromLittleEndian<quint16>(p + 2);
+    record.length = qFromLittleEndian<quint32>(p + 4);
+    record.offset = offset;
+    if (qint64(record.length) > qint64(limit) - record.body()) return std::nullopt;
+    return record;
+}
+
+std::optional<std::vector<Record>> Children(QByteArrayView stream, const Record& container) {
+    std::vector<Record> children;
+    qsizetype at = container.body();
+    while (at < container.end()) {
+        const auto child = ReadRecord(stream, at, container.end());
+        if (!child) return std::nullopt;
+        children.push_back(*child);
+        at = child->end();
+    }
+    return children;
+}
+
+std::uint32_t U32(QByteArrayView stream, const Record& record, qsizetype at) {
+    if (at < 0 || at + 4 > qsizetype(record.length)) return 0;
+    return qFromLittleEndian<quint32>(stream.data() + record.body() + at);
+}
+
+std::uint16_t U16(QByteArrayView stream, const Record& record, qsizetype at) {
+    if (at < 0 || at + 2 > qsizetype(record.length)) return 0;
+    return qFromLittleEndian<quint16>(stream.data() + record.body() + at);
+}
+
+void AppendU32(QByteArray& out, std::uint32_t value) {
+    char bytes[4];
+    qToLittleEndian<quint32>(value, bytes);
+    out.append(bytes, 4);
+}
+
+void AppendU16(QByteArray& out, std::uint16_t value) {
+    char bytes[2];
+    qToLittleEndian<quint16>(value, bytes);
+    out.append(bytes, 2);
+}
+
+QByteArray RecordHeader(std::uint16_t version, std::uint16_t instance, std::uint16_t type, std::uint32_t length) {
+    QByteArray header;
+    header.reserve(Record::kHeaderSize);
+    AppendU16(header, std::uint16_t((version & 0xF) | (instance << 4)));
+    AppendU16(header, type);
+    AppendU32(header, length);
+    return header;
+}
+
+}  // namespace drennic::engine::ppt

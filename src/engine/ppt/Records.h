@@ -1,0 +1,61 @@
+#pragma once
+
+// The records of a PowerPoint binary stream: an 8-byte header (version and instance, type, length)
+// and a body; a container's body is more records. Every read is checked against the stream: a
+// record that does not fit is never followed.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace drennic::engine::ppt {
+
+// Record types this module reads or writes.
+namespace rt {
+inline constexpr std::uint16_t kDocument = 0x03E8;
+inline constexpr std::uint16_t kDocumentAtom = 0x03E9;
+inline constexpr std::uint16_t kSlide = 0x03EE;
+inline constexpr std::uint16_t kSlideAtom = 0x03EF;
+inline constexpr std::uint16_t kNotes = 0x03F0;
+inline constexpr std::uint16_t kSlidePersistAtom = 0x03F3;
+inline constexpr std::uint16_t kMainMaster = 0x03F8;
+inline constexpr std::uint16_t kSlideListWithText = 0x0FF0;
+inline constexpr std::uint16_t kUserEditAtom = 0x0FF5;
+inline constexpr std::uint16_t kCurrentUserAtom = 0x0FF6;
+inline constexpr std::uint16_t kPersistDirectoryAtom = 0x1772;
+}  // namespace rt
+
+struct Record {
+    std::uint16_t version = 0;   // 4 bits; 0xF marks a container
+    std::uint16_t instance = 0;  // 12 bits
+    std::uint16_t type = 0;
+    std::uint32_t length = 0;  // of the body
+    qsizetype offset = 0;      // of the header in the stream
+
+    static constexpr qsizetype kHeaderSize = 8;
+    qsizetype body() const { return offset + kHeaderSize; }
+    qsizetype end() const { return body() + qsizetype(length); }
+    bool isContainer() const { return version == 0xF; }
+};
+
+// The record at `offset`, when its header and body lie within [0, limit) of the stream.
+std::optional<Record> ReadRecord(QByteArrayView stream, qsizetype offset, qsizetype limit);
+inline std::optional<Record> ReadRecord(QByteArrayView stream, qsizetype offset) {
+    return ReadRecord(stream, offset, stream.size());
+}
+
+// The records directly inside a container, in order; nullopt when one does not fit in it.
+std::optional<std::vector<Record>> Children(QByteArrayView stream, const Record& container);
+
+// Little-endian fields of a body, zero when out of the record.
+std::uint32_t U32(QByteArrayView stream, const Record& record, qsizetype at);
+std::uint16_t U16(QByteArrayView stream, const Record& record, qsizetype at);
+
+// A header as written.
+QByteArray RecordHeader(std::uint16_t version, std::uint16_t instance, std::uint16_t type, std::uint32_t length);
+void AppendU32(QByteArray& out, std::uint32_t value);
+void AppendU16(QByteArray& out, std::uint16_t value);
+
+}  // namespace drennic::engine::ppt

@@ -1,0 +1,21 @@
+#pragma once
+
+// The document summary information of a piece: the slide count its property set stores.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace drennic::engine::ppt {
+
+inline const QString kDocumentSummaryStream = QChar(5) + QStringLiteral("DocumentSummaryInformation");
+
+// The property set stream with its slide count (a 4-byte integer property of the first section)
+// set to `slides`; nullopt when the stream has none or does not parse, and is then kept as it is.
+std::optional<QByteArray> WithSlideCount(const QByteArray& summary, std::uint32_t slides);
+
+// The slide count the stream stores, if it stores one.
+std::optional<std::uint32_t> SlideCount(const QByteArray& summary);
+
+}  // namespace drennic::engine::ppt

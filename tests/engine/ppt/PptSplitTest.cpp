@@ -1,0 +1,340 @@
+// The corpus's PowerPoint 97-2003 decks read and cut into pieces by engine/ppt: each piece read
+// back by the module itself (every kept record byte for byte, every other stream unchanged) and by
+// a real LibreOffice (its slides and their texts in order); damaged and encrypted decks.
+
+#include "core/Failure.h"
+#include "engine/Engine.h"
+#include "engine/Package.h"
+#include "engine/ppt/PptDocument.h"
+#include "engine/ppt/PptPiece.h"
+#include "engine/ppt/Summary.h"
+#include "office/OfficeConverter.h"
+#include "office/OfficeSettings.h"
+#include "office/Routes.h"
+#include "split/CutFileByInterval.h"
+#include "split/SplitTestSupport.h"
+#include "support/ScriptedHost.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+
+namespace {
+
+using namespace drennic;
+using namespace drennic::engine::ppt;
+namespace dt = drennic::testing;
+
+QString CorpusFile(const char* name) {
+    return dt::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
+}
+
+// What the native reader makes of each PowerPoint 97-2003 deck of the corpus.
+struct DeckCase {
+    const char* name;
+    int slides;             // -1: not taken natively (goes to LibreOffice); -2: password-protected
+    bool repaired = false;  // LibreOffice reads less of it than the native reader, or nothing
+};
+constexpr DeckCase kDecks[] = {
+    {"apache_poi__test-data_slideshow_53446.ppt", 29},
+    // An edit points back at itself: the chain goes on at the edit before it in the stream.
+    {"apache_poi__test-data_slideshow_57272_corrupted_usereditatom.ppt", 6, true},
+    // LibreOffice cannot open this deck, but opens its pieces.
+    {"apache_poi__test-data_slideshow_backgrounds.ppt", 4, true},
+    {"apache_poi__test-data_slideshow_br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_"
+     "462538ba7a204-programa_alianca_12-04-2007.ppt",
+     91},
+    {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", -2},
+    {"apache_poi__test-data_slideshow_empty.ppt", 0},
+    {"apache_poi__test-data_slideshow_ole2-embedding-2003.ppt", 1},
+    {"apache_poi__test-data_slideshow_pp40only.ppt", -1},
+    {"apache_poi__test-data_slideshow_slide_master.ppt", 3},
+    {"apache_tika__tika-parsers_tika-parsers-standard_tika-parsers-standard-modules_tika-parser-microsoft-module_"
+     "src_test_resources_test-documents_testWPSAttachment.ppt",
+     1},
+    {"aspose-slides_Aspose.Slides-for-.NET__Examples_Data_Presentations_Opening_presentation.ppt", 1},
+    {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", 3},
+};
+
+// The BLIPs of a deck's picture store by slot (from 0 for BLIP id 1): an entry's bytes in the
+// Pictures stream, empty for an empty slot.
+std::vector<QByteArray> Blips(const PptDocument& deck) {
+    std::vector<QByteArray> blips;
+    const QByteArray* pictures = deck.compound().rootStream(kPicturesStream);
+    std::optional<Record> level;
+    for (const Record& child : deck.documentChildren())
+        if (child.type == 0x040B) level = child;
+    for (std::uint16_t type : {0xF000, 0xF001}) {
+        if (!level) return blips;
+        const auto children = Children(deck.stream(), *level);
+        level.reset();
+        for (const Record& child : *children)
+            if (child.type == type) level = child;
+    }
+    if (!level || !pictures) return blips;
+    const auto entries = Children(deck.stream(), *level);
+    for (const Record& entry : *entries) {
+        const std::uint32_t size = U32(deck.stream(), entry, 20), refs = U32(deck.stream(), entry, 24);
+        blips.push_back(refs && size ? pictures->mid(U32(deck.stream(), entry, 28), size) : QByteArray());
+    }
+    return blips;
+}
+
+// The BLIP ids a record's shapes name (properties with the BLIP id flag).
+void BlipIds(const QByteArray& stream, const Record& record, std::set<std::uint32_t>& ids) {
+    if (record.type == 0xF00B || record.type == 0xF122) {
+        for (int i = 0; i < record.instance; ++i)
+            if ((U16(stream, record, 6 * i) & 0xC000) == 0x4000) ids.insert(U32(stream, record, 6 * i + 2));
+    } else if (record.isContainer()) {
+        const auto children = Children(stream, record);
+        for (const Record& child : *children) BlipIds(stream, child, ids);
+    }
+}
+
+// The deck's consecutive pieces of `n` slides, as source positions.
+std::vector<std::vector<int>> Pieces(int slides, int n) {
+    std::vector<std::vector<int>> pieces;
+    for (int first = 0; first < slides; first += n) {
+        pieces.emplace_back();
+        for (int i = first; i < std::min(slides, first + n); ++i) pieces.back().push_back(i);
+    }
+    return pieces;
+}
+
+class PptSplit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFile::exists(CorpusFile(kDecks[0].name))) GTEST_SKIP() << "no shared corpus beside the repository";
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // Writes the deck's pieces of `n` slides; returns their paths.
+    QStringList Split(const PptDocument& source, const QString& stem, int n) {
+        QStringList written;
+        int number = 0;
+        for (const std::vector<int>& slides : Pieces(int(source.slides().size()), n)) {
+            const QString path = dir.filePath(QStringLiteral("%1-%2-%3.ppt").arg(stem).arg(n).arg(++number));
+            WritePptPiece(source, slides, path);
+            written << path;
+        }
+        return written;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PptSplit, ReadsTheDecksItTakesAndHandsTheOthersOn) {
+    for (const DeckCase& deck : kDecks) {
+        SCOPED_TRACE(deck.name);
+        const QString name = QString::fromUtf8(deck.name);
+        try {
+            const auto doc = PptDocument::Open(CorpusFile(deck.name), name);
+            EXPECT_EQ(int(doc->slides().size()), deck.slides);
+        } catch (const NotNative& e) {
+            EXPECT_EQ(deck.slides, -1) << e.why().toStdString();
+        } catch (const Failure& e) {
+            EXPECT_EQ(deck.slides, -2) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("password-protected")));
+            EXPECT_TRUE(e.description().contains(name));
+        }
+    }
+}
+
+// Read back by the module: the piece's slides, their notes and every other persist object are the
+// source's bytes; the document keeps every record but its slide lists; the other streams are
+// unchanged; one user edit.
+TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
+    for (const DeckCase& deck : kDecks) {
+        if (deck.slides <= 0) continue;
+        const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
+        for (int n : {1, 3}) {
+            SCOPED_TRACE(std::string(deck.name) + " every " + std::to_string(n));
+            const auto plans = Pieces(deck.slides, n);
+            const QStringList pieces = Split(*source, QStringLiteral("piece"), n);
+            for (size_t p = 0; p < plans.size(); ++p) {
+                const auto piece = PptDocument::Open(pieces[qsizetype(p)], QStringLiteral("piece"));
+                EXPECT_EQ(piece->editCount(), 1);
+                ASSERT_EQ(piece->slides().size(), plans[p].size());
+                for (size_t i = 0; i < plans[p].size(); ++i) {
+                    const SlideInfo& was = source->slides()[size_t(plans[p][i])];
+                    const SlideInfo& is = piece->slides()[i];
+                    EXPECT_EQ(is.entry.slideId, was.entry.slideId);
+                    EXPECT_EQ(piece->recordBytes(is.record), source->recordBytes(was.record));
+                    ASSERT_EQ(is.notesIndex >= 0, was.notesIndex >= 0);
+                    if (is.notesIndex < 0) continue;
+                    const auto notesOf = [](const PptDocument& doc, int index) {
+                        const auto id = doc.notes()[size_t(index)].persistId;
+                        return doc.recordBytes(*ReadRecord(doc.stream(), doc.persistDirectory().at(id)));
+                    };
+                    EXPECT_EQ(notesOf(*piece, is.notesIndex), notesOf(*source, was.notesIndex));
+                }
+                // Every persist object of the source is in the piece unless it is a left-out slide
+                // or notes page; all but the document unchanged.
+                for (const auto& [id, at] : source->persistDirectory()) {
+                    const auto kept = piece->persistDirectory().find(id);
+                    if (kept == piece->persistDirectory().end()) continue;
+                    if (id == source->documentPersistId()) continue;
+                    EXPECT_EQ(piece->recordBytes(*ReadRecord(piece->stream(), kept->second)),
+                              source->recordBytes(*ReadRecord(source->stream(), at)))
+                        << "persist object " << id;
+                }
+                const size_t leftOut = source->slides().size() - plans[p].size();
+                EXPECT_GE(piece->persistDirectory().size() + leftOut * 2, source->persistDirectory().size());
+                // The document's other records are kept as they are, but the picture store's entries.
+                const auto others = [](const PptDocument& doc) {
+                    std::vector<QByteArray> records;
+                    for (const Record& r : doc.documentChildren())
+                        if ((r.type != rt::kSlideListWithText || r.instance == 1) && r.type != 0x040B)
+                            records.push_back(doc.recordBytes(r));
+                    return records;
+                };
+                EXPECT_EQ(others(*piece), others(*source));
+                // Each picture slot is the source's picture or empty, and the kept slides' are there.
+                const std::vector<QByteArray> sourceBlips = Blips(*source), pieceBlips = Blips(*piece);
+                ASSERT_EQ(pieceBlips.size(), sourceBlips.size());
+                for (size_t b = 0; b < pieceBlips.size(); ++b)
+                    EXPECT_TRUE(pieceBlips[b].isEmpty() || pieceBlips[b] == sourceBlips[b]) << "picture " << b + 1;
+                std::set<std::uint32_t> named;
+                for (const SlideInfo& slide : piece->slides()) BlipIds(piece->stream(), slide.record, named);
+                for (std::uint32_t id : named)
+                    EXPECT_TRUE(id < 1 || id > pieceBlips.size() || sourceBlips[id - 1].isEmpty() ||
+                                !pieceBlips[id - 1].isEmpty())
+                        << "picture " << id << " was dropped";
+                for (const CompoundEntry& entry : source->compound().entries()) {
+                    if (entry.storage || entry.path == QStringList{kDocumentStream} ||
+                        entry.path == QStringList{kCurrentUserStream} || entry.path == QStringList{kPicturesStream} ||
+                        entry.path == QStringList{kDocumentSummaryStream})
+                        continue;
+                    const auto found =
+                        std::find_if(piece->compound().entries().begin(), piece->compound().entries().end(),
+                                     [&](const CompoundEntry& e) { return e.path == entry.path && !e.storage; });
+                    ASSERT_NE(found, piece->compound().entries().end()) << entry.path.join(u'/').toStdString();
+                    EXPECT_EQ(found->bytes, entry.bytes) << entry.path.join(u'/').toStdString();
+                }
+                // The summary's slide count is the piece's, where the source has one.
+                const QByteArray* sourceSummary = source->compound().rootStream(kDocumentSummaryStream);
+                if (sourceSummary && SlideCount(*sourceSummary)) {
+                    const QByteArray* pieceSummary = piece->compound().rootStream(kDocumentSummaryStream);
+                    ASSERT_TRUE(pieceSummary);
+                    EXPECT_EQ(SlideCount(*pieceSummary), std::optional<std::uint32_t>(plans[p].size()));
+                    EXPECT_EQ(pieceSummary->size(), sourceSummary->size());
+                }
+            }
+        }
+    }
+}
+
+// The slides' texts as LibreOffice reads them, through a package it converts the deck into.
+QStringList TextsAsLibreOfficeReads(office::OfficeConverter& office, const QString& deck) {
+    QStringList texts;
+    QString converted;
+    try {
+        converted = office.ToPackage(deck, office::PresentationContent::LegacyPresentation);
+    } catch (const Failure& failure) {
+        ADD_FAILURE() << failure.description().toStdString();
+        return {QStringLiteral("(not read)")};
+    }
+    const auto package = engine::Package::Open(converted);
+    for (const engine::SourceSlide& slide : package->slides()) {
+        QString text;
+        const auto doc = package->readXml(slide.part);
+        for (pugi::xpath_node node : doc->select_nodes("//*[local-name()='t']"))
+            text += QString::fromUtf8(node.node().child_value());
+        texts << text.simplified();
+    }
+    return texts;
+}
+
+// LibreOffice opens every piece with its slides, and their texts are the source's in order.
+TEST_F(PptSplit, LibreOfficeReadsEachPieceWithItsSlidesInOrder) {
+    if (office::OfficeSettings::FromEnvironment().soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs libreoffice-impress)";
+    office::OfficeConverter office;
+    int decks = 0;  // LibreOffice keeps what it opened open: every piece gets a name of its own
+    for (const DeckCase& deck : kDecks) {
+        if (deck.slides <= 0) continue;
+        const QString input = CorpusFile(deck.name);
+        SCOPED_TRACE(deck.name);
+        const auto source = PptDocument::Open(input, QString::fromUtf8(deck.name));
+        // A deck LibreOffice reads less of than the native reader (a damaged one) is compared with
+        // the deck as the native reader repairs it: one piece of every slide.
+        const QStringList sourceTexts = TextsAsLibreOfficeReads(
+            office, deck.repaired ? Split(*source, QStringLiteral("whole%1").arg(decks), deck.slides).front() : input);
+        ASSERT_EQ(sourceTexts.size(), deck.slides);
+        for (int n : {1, 3}) {
+            SCOPED_TRACE(std::string(deck.name) + " every " + std::to_string(n));
+            QStringList pieceTexts;
+            for (const QString& piece : Split(*source, QStringLiteral("lo%1").arg(++decks), n)) {
+                const QStringList texts = TextsAsLibreOfficeReads(office, piece);
+                EXPECT_EQ(texts.size(), std::min(n, deck.slides - int(pieceTexts.size()))) << piece.toStdString();
+                pieceTexts += texts;
+            }
+            EXPECT_EQ(pieceTexts, sourceTexts);
+        }
+    }
+    office.Stop();
+}
+
+// The engine opens the decks it can read natively and CutFileByInterval splits them with no
+// LibreOffice at all: pieces in the input's own kind, every slide once and in order, the route
+// reported; PowerPoint 4 still goes the LibreOffice way (failing clearly without it), and an
+// encrypted deck fails as password-protected.
+TEST_F(PptSplit, TheEngineSplitsBinaryDecksWithoutLibreOffice) {
+    qputenv("DRENNIC_SOFFICE", dir.filePath(QStringLiteral("no/such/soffice")).toUtf8());
+    struct Case {
+        const char* corpusName;
+        const char* name;
+        int slides;  // 0: the deck fails
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", "Deck.ppt", 3, nullptr},
+        {"apache_poi__test-data_slideshow_slide_master.ppt", "Show.pps", 3, nullptr},
+        {"apache_poi__test-data_slideshow_ole2-embedding-2003.ppt", "Template.pot", 1, nullptr},
+        {"apache_poi__test-data_slideshow_53446.ppt", "Long.ppt", 29, nullptr},
+        {"apache_poi__test-data_slideshow_pp40only.ppt", "Old4.ppt", 0, "LibreOffice is needed to open .ppt files"},
+        {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", "Locked.ppt", 0, "password-protected"},
+    };
+    auto automation = engine::MakeEngineAutomation();
+    for (const Case& c : cases) {
+        const QString input = dir.filePath(QStringLiteral("in/") + QString::fromUtf8(c.name));
+        QDir().mkpath(QFileInfo(input).absolutePath());
+        ASSERT_TRUE(QFile::copy(CorpusFile(c.corpusName), input));
+        const auto source = c.slides ? PptDocument::Open(input, QStringLiteral("source")) : nullptr;
+        for (int n : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " every " + std::to_string(n));
+            dt::ScriptedHost host;
+            const QString out = dir.filePath(QStringLiteral("out-%1-%2/").arg(QString::fromUtf8(c.name)).arg(n));
+            QDir().mkpath(out);
+            const CutResult result = CutFileByInterval(host, *automation, input, n, out);
+            if (!c.slides) {
+                ASSERT_FALSE(dt::ReportTexts(host).empty());
+                EXPECT_TRUE(dt::ReportTexts(host).front().contains(QString::fromUtf8(c.failure)))
+                    << dt::ReportTexts(host).front().toStdString();
+                EXPECT_TRUE(result.piecesSaved.isEmpty());
+                continue;
+            }
+            EXPECT_EQ(dt::ReportTexts(host), std::vector<QString>{});
+            EXPECT_EQ(office::RouteTaken(input), QString::fromLatin1(office::kNativeRoute));
+            ASSERT_EQ(result.piecesSaved.size(), (c.slides + n - 1) / n);
+            int next = 0;
+            for (const QString& piece : result.piecesSaved) {
+                EXPECT_EQ(QFileInfo(piece).suffix(), QFileInfo(input).suffix());
+                const auto written = PptDocument::Open(piece, QStringLiteral("piece"));
+                for (const SlideInfo& slide : written->slides())
+                    EXPECT_EQ(written->recordBytes(slide.record),
+                              source->recordBytes(source->slides()[size_t(next++)].record));
+            }
+            EXPECT_EQ(next, c.slides);
+        }
+    }
+    qunsetenv("DRENNIC_SOFFICE");
+}
+
+}  // namespace
