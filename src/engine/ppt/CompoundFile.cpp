@@ -43,7 +43,8 @@ QString ErrorText(GError* error) {
 }
 
 Failure Unreadable(const QString& displayName, const QString& why) {
-    return Failure(QStringLiteral("The file \"%1\" cannot be read as a compound file: %2.").arg(displayName, why));
+    return Failure(FailureKind::Damaged,
+                   QStringLiteral("The file \"%1\" cannot be read as a compound file: %2.").arg(displayName, why));
 }
 
 void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& displayName,
@@ -124,7 +125,8 @@ void CompoundFile::setRootStream(const QString& name, QByteArray bytes) {
 QByteArray CompoundFile::serialize(const QString& displayName) const {
     InitGsf();
     const auto failed = [&](const QString& why) {
-        return Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName, why));
+        return Failure(FailureKind::CannotSave,
+                       QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName, why));
     };
     Ref<GsfOutput> sink(gsf_output_memory_new());
     GsfOutfile* root = gsf_outfile_msole_new(sink.p);

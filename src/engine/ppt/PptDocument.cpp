@@ -20,6 +20,7 @@ constexpr int kMaxEdits = 4096;
 
 Failure PasswordProtected(const QString& name) {
     return Failure(
+        FailureKind::PasswordProtected,
         QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name));
 }
 

@@ -106,7 +106,8 @@ QByteArray UserEdit(const PptDocument& source, std::uint32_t lastSlideId, std::u
 
 std::uint32_t Offset(qsizetype at, const PptDocument& source) {
     if (at > qsizetype(0xFFFFFFFFu))
-        throw Failure(QStringLiteral("A piece of \"%1\" would be too large.").arg(source.displayName()));
+        throw Failure(FailureKind::TooLarge,
+                      QStringLiteral("A piece of \"%1\" would be too large.").arg(source.displayName()));
     return std::uint32_t(at);
 }
 
@@ -153,7 +154,9 @@ void WritePptPiece(const PptDocument& source, const std::vector<int>& slides, co
     TemporaryBeside temporary(target);
     QFile file(temporary.path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw Failure(QStringLiteral("The file \"%1\" cannot be written: %2.").arg(name, file.errorString()));
+        // Qt reports a full disk as a resource error.
+        throw Failure(file.error() == QFileDevice::ResourceError ? FailureKind::DiskFull : FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: %2.").arg(name, file.errorString()), target);
     file.close();
     temporary.moveIntoPlace();
 }

@@ -140,6 +140,7 @@ TEST_F(PptSplit, ReadsTheDecksItTakesAndHandsTheOthersOn) {
             EXPECT_EQ(deck.slides, -1) << e.why().toStdString();
         } catch (const Failure& e) {
             EXPECT_EQ(deck.slides, -2) << e.description().toStdString();
+            EXPECT_EQ(e.kind(), FailureKind::PasswordProtected);
             EXPECT_TRUE(e.description().contains(QStringLiteral("password-protected")));
             EXPECT_TRUE(e.description().contains(name));
         }
