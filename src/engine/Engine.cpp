@@ -413,7 +413,7 @@ public:
     }
 
     std::shared_ptr<model::SlideRange> Paste() override {
-        if (job_->odfClipboard->holdsPage()) return pasteOdfPage();
+        if (job_->odfClipboard->holdsSlide()) return pasteOdfPage();
         if (job_->pptClipboard->holdsSlide()) return pastePptSlide();
         if (deck_->odfDeck())
             throw Failure(QStringLiteral("A slide of a package cannot be pasted into an OpenDocument presentation."));

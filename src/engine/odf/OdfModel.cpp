@@ -88,7 +88,7 @@ public:
     void Copy() override {
         page();
         clipboard_->source = deck_->source();
-        clipboard_->page = sourcePage();
+        clipboard_->position = sourcePage();
     }
     std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<OdfShapes>(deck_, page()); }
     int DisplayMasterShapes() override {
@@ -130,24 +130,14 @@ office::OfficeFormat FormatOf(const Document& document) {
 
 std::shared_ptr<OdfDeck> OdfDeck::Opened(std::shared_ptr<const Document> source) {
     auto deck = std::make_shared<OdfDeck>();
-    deck->filePath_ = source->filePath();
-    deck->pages_.resize(source->pages().size());
-    for (std::size_t i = 0; i < deck->pages_.size(); ++i) deck->pages_[i] = int(i);
-    deck->source_ = std::move(source);
+    const QString filePath = source->filePath();
+    const std::size_t pages = source->pages().size();
+    deck->openWhole(std::move(source), pages, filePath);
     return deck;
 }
 
 void OdfDeck::paste(const Clipboard& clipboard) {
-    requireOpen();
-    if (!clipboard.holdsPage()) throw Failure(QStringLiteral("There is no slide to paste: nothing has been copied."));
-    if (source_ && source_ != clipboard.source)
-        throw Failure(QStringLiteral("A page of another OpenDocument presentation cannot be pasted into this one."));
-    source_ = clipboard.source;
-    pages_.push_back(clipboard.page);
-}
-
-void OdfDeck::requireOpen() const {
-    if (closed_) throw Failure(QStringLiteral("The presentation has been closed."));
+    pasteFrom(clipboard, QStringLiteral("A page of another OpenDocument presentation cannot be pasted into this one."));
 }
 
 std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<OdfDeck> deck, int position,

@@ -6,6 +6,7 @@
 // colour scheme and background steps find nothing to carry and a piece holds its source's pages
 // as they are.
 
+#include "engine/decks/SubsetDeck.h"
 #include "engine/odf/OdfDocument.h"
 #include "model/ObjectModel.h"
 
@@ -15,36 +16,17 @@
 namespace drennic::engine::odf {
 
 // The slide clipboard's OpenDocument page: its source and position there.
-struct Clipboard {
-    std::shared_ptr<const Document> source;
-    int page = -1;
-    bool holdsPage() const { return source != nullptr; }
-    void clear() { *this = {}; }
-};
+using Clipboard = SubsetClipboard<Document>;
 
-class OdfDeck {
+class OdfDeck : public SubsetDeck<Document> {
 public:
     // A deck of every page of the document, opened from its file.
     static std::shared_ptr<OdfDeck> Opened(std::shared_ptr<const Document> source);
 
-    const std::shared_ptr<const Document>& source() const { return source_; }
     // Source positions of the deck's pages, in the deck's order.
-    const std::vector<int>& pages() const { return pages_; }
-    QString filePath() const { return filePath_; }
-    void setFilePath(const QString& path) { filePath_ = path; }
-
+    const std::vector<int>& pages() const { return positions(); }
     // Appends the clipboard's page; a deck takes pages of one document only.
     void paste(const Clipboard& clipboard);
-
-    void close() { closed_ = true; }
-    // Fails clearly once the deck is closed.
-    void requireOpen() const;
-
-private:
-    std::shared_ptr<const Document> source_;
-    std::vector<int> pages_;
-    QString filePath_;
-    bool closed_ = false;
 };
 
 // The deck's page at `position` (0-based) as a slide of the object model.

@@ -76,7 +76,7 @@ public:
     std::shared_ptr<model::Fill> BackgroundFill() override { throw Unchangeable("background"); }
 
     void Copy() override {
-        clipboard_->slide = sourceSlide();
+        clipboard_->position = sourceSlide();
         clipboard_->source = deck_->source();
         if (clipboard_->onCopy) clipboard_->onCopy();
     }
@@ -116,24 +116,13 @@ private:
 
 std::shared_ptr<PptDeck> PptDeck::Opened(std::shared_ptr<const PptDocument> source, const QString& filePath) {
     auto deck = std::make_shared<PptDeck>();
-    deck->filePath_ = QFileInfo(filePath).absoluteFilePath();
-    deck->slides_.resize(source->slides().size());
-    for (std::size_t i = 0; i < deck->slides_.size(); ++i) deck->slides_[i] = int(i);
-    deck->source_ = std::move(source);
+    const std::size_t slides = source->slides().size();
+    deck->openWhole(std::move(source), slides, QFileInfo(filePath).absoluteFilePath());
     return deck;
 }
 
 void PptDeck::paste(const Clipboard& clipboard) {
-    requireOpen();
-    if (!clipboard.holdsSlide()) throw Failure(QStringLiteral("There is no slide to paste: nothing has been copied."));
-    if (source_ && source_ != clipboard.source)
-        throw Failure(QStringLiteral("A slide of another PowerPoint 97-2003 deck cannot be pasted into this one."));
-    source_ = clipboard.source;
-    slides_.push_back(clipboard.slide);
-}
-
-void PptDeck::requireOpen() const {
-    if (closed_) throw Failure(QStringLiteral("The presentation has been closed."));
+    pasteFrom(clipboard, QStringLiteral("A slide of another PowerPoint 97-2003 deck cannot be pasted into this one."));
 }
 
 std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<PptDeck> deck, int position,

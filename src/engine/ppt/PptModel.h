@@ -6,6 +6,7 @@
 // colour scheme and background steps find nothing to carry and a piece holds its source's slides
 // as they are.
 
+#include "engine/decks/SubsetDeck.h"
 #include "engine/ppt/PptDocument.h"
 #include "model/ObjectModel.h"
 
@@ -16,40 +17,17 @@
 namespace drennic::engine::ppt {
 
 // The slide clipboard's binary slide: its source and position there.
-struct Clipboard {
-    std::shared_ptr<const PptDocument> source;
-    int slide = -1;
-    std::function<void()> onCopy;  // empties the application's other clipboards
-    bool holdsSlide() const { return source != nullptr; }
-    void clear() {
-        source.reset();
-        slide = -1;
-    }
-};
+using Clipboard = SubsetClipboard<PptDocument>;
 
-class PptDeck {
+class PptDeck : public SubsetDeck<PptDocument> {
 public:
     // A deck of every slide of the document, opened from its file.
     static std::shared_ptr<PptDeck> Opened(std::shared_ptr<const PptDocument> source, const QString& filePath);
 
-    const std::shared_ptr<const PptDocument>& source() const { return source_; }
     // Source positions of the deck's slides, in the deck's order.
-    const std::vector<int>& slides() const { return slides_; }
-    QString filePath() const { return filePath_; }
-    void setFilePath(const QString& path) { filePath_ = path; }
-
+    const std::vector<int>& slides() const { return positions(); }
     // Appends the clipboard's slide; a deck takes slides of one document only.
     void paste(const Clipboard& clipboard);
-
-    void close() { closed_ = true; }
-    // Fails clearly once the deck is closed.
-    void requireOpen() const;
-
-private:
-    std::shared_ptr<const PptDocument> source_;
-    std::vector<int> slides_;
-    QString filePath_;
-    bool closed_ = false;
 };
 
 // The deck's slide at `position` (0-based) as a slide of the object model.
