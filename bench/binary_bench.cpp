@@ -10,7 +10,7 @@
 // Usage: binary_bench [N [deck ...]]
 
 #include "engine/Engine.h"
-#include "engine/SplitLoop.h"
+#include "CorpusBench.h"
 #include "office/OfficeSettings.h"
 
 #include <QCoreApplication>
@@ -28,31 +28,9 @@
 namespace {
 
 using drennic::model::Automation;
+using namespace drennic::bench;
 
-QStringList DefaultDecks() {
-    QString source = qEnvironmentVariable("DRENNIC_SOURCE_DIR");
-    if (source.isEmpty()) source = QStringLiteral(DRENNIC_BENCH_SOURCE_DIR);
-    const QString deck = source + QStringLiteral("/../shared/corpus/files/apache_poi__test-data_slideshow_53446.ppt");
-    return QFile::exists(deck) ? QStringList{deck} : QStringList{};
-}
-
-double Seconds(const std::function<void()>& run) {
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QStringList Split(Automation& automation, const QString& deck, int n, const QString& folder) {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return drennic::testing::SplitThroughModel(automation, deck, n, folder);
-}
+QStringList DefaultDecks() { return CorpusDecks({"apache_poi__test-data_slideshow_53446.ppt"}); }
 
 double TotalBytes(const QStringList& files) {
     double total = 0;
@@ -64,12 +42,6 @@ long PeakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-void CopyAll(const QStringList& files, const QString& folder) {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (const QString& file : files) QFile::copy(file, folder + u'/' + QFileInfo(file).fileName());
 }
 
 }  // namespace
@@ -95,7 +67,7 @@ int main(int argc, char** argv) {
         std::vector<double> splits, copies;
         for (int run = 0; run < 5; ++run) {
             splits.push_back(
-                Seconds([&] { pieces = Split(*native, deck, n, work.filePath(QStringLiteral("native"))); }));
+                Seconds([&] { pieces = SplitInto(*native, deck, n, work.filePath(QStringLiteral("native"))); }));
             copies.push_back(Seconds([&] { CopyAll(pieces, work.filePath(QStringLiteral("copy"))); }));
         }
         const double split = Median(splits), copy = Median(copies);
@@ -111,8 +83,8 @@ int main(int argc, char** argv) {
                 warmUp->Quit();
             }
             QStringList officePieces;
-            throughOffice =
-                Seconds([&] { officePieces = Split(*viaOffice, deck, n, work.filePath(QStringLiteral("office"))); });
+            throughOffice = Seconds(
+                [&] { officePieces = SplitInto(*viaOffice, deck, n, work.filePath(QStringLiteral("office"))); });
             officeBytes = TotalBytes(officePieces) / deckBytes;
             viaOffice->EndJob();
         }

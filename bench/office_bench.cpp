@@ -8,6 +8,7 @@
 //
 // Usage: office_bench [deck ...]   (default: legacy and OpenDocument decks of ../shared/corpus)
 
+#include "CorpusBench.h"
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
 #include "office/OfficeSettings.h"
@@ -24,19 +25,13 @@
 
 namespace {
 
+using drennic::bench::CorpusDecks;
 using drennic::model::Automation;
 
 QStringList DefaultDecks() {
-    QString source = qEnvironmentVariable("DRENNIC_SOURCE_DIR");
-    if (source.isEmpty()) source = QStringLiteral(DRENNIC_BENCH_SOURCE_DIR);
-    const QString files = source + QStringLiteral("/../shared/corpus/files/");
-    QStringList decks;
-    for (const char* name :
-         {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt",
-          "apache_poi__test-data_slideshow_slide_master.ppt", "apache_poi__test-data_slideshow_53446.ppt",
-          "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"})
-        if (QFile::exists(files + QLatin1String(name))) decks << files + QLatin1String(name);
-    return decks;
+    return CorpusDecks({"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt",
+                        "apache_poi__test-data_slideshow_slide_master.ppt", "apache_poi__test-data_slideshow_53446.ppt",
+                        "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"});
 }
 
 struct Timed {

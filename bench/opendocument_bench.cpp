@@ -8,7 +8,7 @@
 // Usage: opendocument_bench [N [deck ...]]
 
 #include "engine/Engine.h"
-#include "engine/SplitLoop.h"
+#include "CorpusBench.h"
 #include "office/OfficeSettings.h"
 
 #include <QCoreApplication>
@@ -25,38 +25,10 @@
 namespace {
 
 using drennic::model::Automation;
+using namespace drennic::bench;
 
 QStringList DefaultDecks() {
-    QString source = qEnvironmentVariable("DRENNIC_SOURCE_DIR");
-    if (source.isEmpty()) source = QStringLiteral(DRENNIC_BENCH_SOURCE_DIR);
-    const QString deck = source + QStringLiteral(
-                                      "/../shared/corpus/files/tdf_odftoolkit__odfdom_src_test_resources_test-input_"
-                                      "performance_Presentation5.odp");
-    return QFile::exists(deck) ? QStringList{deck} : QStringList{};
-}
-
-double Seconds(const std::function<void()>& run) {
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QStringList Split(Automation& automation, const QString& deck, int n, const QString& folder) {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return drennic::testing::SplitThroughModel(automation, deck, n, folder);
-}
-
-void CopyAll(const QStringList& files, const QString& folder) {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (const QString& file : files) QFile::copy(file, folder + u'/' + QFileInfo(file).fileName());
+    return CorpusDecks({"tdf_odftoolkit__odfdom_src_test_resources_test-input_performance_Presentation5.odp"});
 }
 
 }  // namespace
@@ -82,7 +54,7 @@ int main(int argc, char** argv) {
         std::vector<double> splits, copies;
         for (int run = 0; run < 5; ++run) {
             splits.push_back(
-                Seconds([&] { pieces = Split(*native, deck, n, work.filePath(QStringLiteral("native"))); }));
+                Seconds([&] { pieces = SplitInto(*native, deck, n, work.filePath(QStringLiteral("native"))); }));
             copies.push_back(Seconds([&] { CopyAll(pieces, work.filePath(QStringLiteral("copy"))); }));
         }
         const double split = Median(splits), copy = Median(copies);
@@ -94,7 +66,7 @@ int main(int argc, char** argv) {
                 warmUp->Presentations()->Open(deck)->Close();
                 warmUp->Quit();
             }
-            throughOffice = Seconds([&] { Split(*viaOffice, deck, n, work.filePath(QStringLiteral("office"))); });
+            throughOffice = Seconds([&] { SplitInto(*viaOffice, deck, n, work.filePath(QStringLiteral("office"))); });
             viaOffice->EndJob();
         }
         std::printf("%-24s %4d %7lld %9.3fs %9.3fs %6.1fx", qPrintable(QFileInfo(deck).fileName().right(24)), n,

@@ -2,6 +2,7 @@
 // the whole suite (one job), the way the window's job driver runs the split.
 #include "engine/Engine.h"
 #include "engine/Package.h"
+#include "engine/PackageTexts.h"
 #include "office/ContentSniff.h"
 #include "office/OfficeSettings.h"
 #include "split/CutFileByInterval.h"
@@ -32,20 +33,6 @@ constexpr const char* kOpenDocumentDeck =
     "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";  // 3
 constexpr const char* kPackageNamedPpt =
     "Unstructured-IO_unstructured__example-docs_language-docs_eng_spa_mult.ppt";  // 6
-
-// The texts of each slide of a package, in slide order.
-QStringList SlideTexts(const QString& packagePath) {
-    QStringList texts;
-    const auto package = engine::Package::Open(packagePath);
-    for (const engine::SourceSlide& slide : package->slides()) {
-        QString text;
-        const auto doc = package->readXml(slide.part);
-        for (pugi::xpath_node node : doc->select_nodes("//*[local-name()='t']"))
-            text += QString::fromUtf8(node.node().child_value());
-        texts << text.simplified();
-    }
-    return texts;
-}
 
 class OfficeSplit : public ::testing::Test {
 protected:
@@ -91,7 +78,7 @@ protected:
         auto presentation = app->Presentations()->Open(file);
         presentation->SaveAs(readBack);
         app->Quit();
-        return SlideTexts(readBack);
+        return dt::PackageSlideTexts(readBack);
     }
 
     static model::Automation* automation_;

@@ -4,7 +4,7 @@
 
 #include "core/Failure.h"
 #include "engine/Engine.h"
-#include "engine/Package.h"
+#include "engine/PackageTexts.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
 #include "engine/ppt/Summary.h"
@@ -233,7 +233,6 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
 
 // The slides' texts as LibreOffice reads them, through a package it converts the deck into.
 QStringList TextsAsLibreOfficeReads(office::OfficeConverter& office, const QString& deck) {
-    QStringList texts;
     QString converted;
     try {
         converted = office.ToPackage(deck, office::PresentationContent::LegacyPresentation);
@@ -241,15 +240,7 @@ QStringList TextsAsLibreOfficeReads(office::OfficeConverter& office, const QStri
         ADD_FAILURE() << failure.description().toStdString();
         return {QStringLiteral("(not read)")};
     }
-    const auto package = engine::Package::Open(converted);
-    for (const engine::SourceSlide& slide : package->slides()) {
-        QString text;
-        const auto doc = package->readXml(slide.part);
-        for (pugi::xpath_node node : doc->select_nodes("//*[local-name()='t']"))
-            text += QString::fromUtf8(node.node().child_value());
-        texts << text.simplified();
-    }
-    return texts;
+    return dt::PackageSlideTexts(converted);
 }
 
 // LibreOffice opens every piece with its slides, and their texts are the source's in order.

@@ -1,0 +1,20 @@
+#include "engine/PackageTexts.h"
+
+#include "engine/Package.h"
+
+namespace drennic::testing {
+
+QStringList PackageSlideTexts(const QString& packagePath) {
+    QStringList texts;
+    const auto package = engine::Package::Open(packagePath);
+    for (const engine::SourceSlide& slide : package->slides()) {
+        QString text;
+        const auto doc = package->readXml(slide.part);
+        for (pugi::xpath_node node : doc->select_nodes("//*[local-name()='t']"))
+            text += QString::fromUtf8(node.node().child_value());
+        texts << text.simplified();
+    }
+    return texts;
+}
+
+}  // namespace drennic::testing
