@@ -1,5 +1,6 @@
 #include "engine/ppt/Summary.h"
 
+#include <QByteArrayView>
 #include <QtEndian>
 
 namespace drennic::engine::ppt {
@@ -10,13 +11,18 @@ constexpr qsizetype kFirstSectionOffset = 44;  // after byte order, version, sys
 constexpr std::uint32_t kSlideCountId = 0x07;  // GKPIDDSI_SLIDECOUNT
 constexpr std::uint16_t kFourByteInteger = 0x0003;
 
-std::uint32_t U32At(const QByteArray& bytes, qsizetype at) {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+// Little-endian fields, zero outside the stream. The callers check their offsets first; checking
+// here again keeps every read visibly within the bytes.
+std::uint32_t U32At(QByteArrayView bytes, qsizetype at) {
+    return at >= 0 && at <= bytes.size() - 4 ? qFromLittleEndian<quint32>(bytes.data() + at) : 0;
+}
+std::uint16_t U16At(QByteArrayView bytes, qsizetype at) {
+    return at >= 0 && at <= bytes.size() - 2 ? qFromLittleEndian<quint16>(bytes.data() + at) : 0;
 }
 
 // Where the slide count's value lies in the stream, when the first section has it as an integer.
 std::optional<qsizetype> SlideCountAt(const QByteArray& summary) {
-    if (summary.size() < kFirstSectionOffset + 4 || qFromLittleEndian<quint16>(summary.constData()) != 0xFFFE)
+    if (summary.size() < kFirstSectionOffset + 4 || U16At(summary, 0) != 0xFFFE)
         return std::nullopt;
     const qsizetype section = U32At(summary, kFirstSectionOffset);
     if (section < 0 || section > summary.size() - 8) return std::nullopt;
@@ -28,7 +34,7 @@ std::optional<qsizetype> SlideCountAt(const QByteArray& summary) {
         if (U32At(summary, entry) != kSlideCountId) continue;
         const qsizetype value = section + qsizetype(U32At(summary, entry + 4));
         if (value < section || value > section + sectionSize - 8) return std::nullopt;
-        if (qFromLittleEndian<quint16>(summary.constData() + value) != kFourByteInteger) return std::nullopt;
+        if (U16At(summary, value) != kFourByteInteger) return std::nullopt;
         return value + 4;
     }
     return std::nullopt;
