@@ -283,36 +283,55 @@ TEST_F(SplitJobDriver, OutputFolderButtonKeepsTheChoiceWithOneTrailingSeparator)
     EXPECT_TRUE(host.messages.empty());
 }
 
-// The window with the native engine on a copy of a real deck: the pieces are written beside nothing
-// else in the output folder, and the job ends with "Done.".
+// The window with the native engine on copies of real decks: the pieces are written beside nothing
+// else in the output folder, and the job ends with "Done.". LibreOffice is out of reach: package and
+// PowerPoint 97-2003 decks (the latter with backgrounds of every kind) need no office suite.
 TEST(SplitJobWithTheEngine, StartSplittingWritesThePieces) {
-    const QString corpusDeck =
-        SourceDir() +
-        QStringLiteral(
-            "/../shared/corpus/files/ShapeCrawler_ShapeCrawler__tests_ShapeCrawler.DevTests_Assets_021.pptx");
-    if (!QFileInfo::exists(corpusDeck)) GTEST_SKIP() << "no shared corpus beside the repository";
+    struct Case {
+        const char* corpusName;
+        const char* name;
+        QStringList pieces;
+    };
+    const Case cases[] = {
+        {"ShapeCrawler_ShapeCrawler__tests_ShapeCrawler.DevTests_Assets_021.pptx",
+         "Talk.pptx",
+         {"Talk-0001.pptx", "Talk-0002.pptx"}},
+        {"apache_poi__test-data_slideshow_backgrounds.ppt", "Fills.ppt", {"Fills-0001.ppt", "Fills-0002.ppt"}},
+    };
+    const QString corpus = SourceDir() + QStringLiteral("/../shared/corpus/files/");
+    if (!QFileInfo::exists(corpus + QString::fromUtf8(cases[0].corpusName)))
+        GTEST_SKIP() << "no shared corpus beside the repository";
     ScopedSettingsStore store;
     QTemporaryDir dir;
-    const QString deck = dir.filePath(QStringLiteral("Talk.pptx"));
-    ASSERT_TRUE(QFile::copy(corpusDeck, deck));
-    const QString out = dir.filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    ScriptedHost host;
-    host.clockStepPerYield = 0.5;
-    const auto engine = engine::MakeEngineAutomation();
-    Form1 form(host);
-    form.SetAutomation(engine.get());
-    form.Form_Load();
-    form.Combo1->setCurrentIndex(2);  // " Split every 3 slides"
-    form.Text1->setText(out);
-    (new QTreeWidgetItem(form.ListView1))->setText(0, deck);
+    const QByteArray soffice = qgetenv("DRENNIC_SOFFICE");
+    qputenv("DRENNIC_SOFFICE", dir.filePath(QStringLiteral("no/such/soffice")).toUtf8());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString deck = dir.filePath(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QFile::copy(corpus + QString::fromUtf8(c.corpusName), deck));
+        const QString out = dir.filePath(QStringLiteral("out-") + QString::fromUtf8(c.name));
+        QDir().mkpath(out);
+        ScriptedHost host;
+        host.clockStepPerYield = 0.5;
+        const auto engine = engine::MakeEngineAutomation();
+        Form1 form(host);
+        form.SetAutomation(engine.get());
+        form.Form_Load();
+        form.Combo1->setCurrentIndex(2);  // " Split every 3 slides"
+        form.Text1->setText(out);
+        (new QTreeWidgetItem(form.ListView1))->setText(0, deck);
 
-    form.PushButton2->click();
+        form.PushButton2->click();
 
-    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"Talk-0001.pptx", "Talk-0002.pptx"}));
-    EXPECT_TRUE(ReportTexts(host).empty()) << ReportTexts(host).front().toStdString();
-    ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back().text, kDone);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files), c.pieces);
+        EXPECT_TRUE(ReportTexts(host).empty()) << ReportTexts(host).front().toStdString();
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_EQ(host.messages.back().text, kDone);
+    }
+    if (soffice.isNull())
+        qunsetenv("DRENNIC_SOFFICE");
+    else
+        qputenv("DRENNIC_SOFFICE", soffice);
 }
 
 TEST(PresenceCheck, MissingApplicationEndsTheProgramWithOneMessage) {
