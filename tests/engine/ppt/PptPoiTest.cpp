@@ -1,7 +1,8 @@
 // The pieces engine/ppt writes, read by a reader written apart from it: Apache POI's HSLF (through
 // poi/PieceReader.java) must open every piece of the corpus's natively taken decks, at 1 and 3
-// slides a piece, with the piece's slide count and, slide by slide, the texts and notes texts it
-// reads from the source deck's slides in order.
+// slides a piece, with the piece's slide count and, slide by slide, what it reads from the source
+// deck's slides in order: texts, notes texts, and the pictures of picture shapes and backgrounds
+// (which the writer keeps while it drops the pictures no slide of the piece uses).
 
 #include "engine/ppt/PptCorpus.h"
 #include "support/QtPrinters.h"
@@ -19,7 +20,7 @@ namespace {
 using namespace drennic;
 namespace dt = drennic::testing;
 
-// A deck as POI reads it: its slides' lines (texts, then notes texts), or why it could not.
+// A deck as POI reads it: its slides' lines, or why it could not.
 struct PoiDeck {
     QString failure;
     QStringList slides;
@@ -50,7 +51,7 @@ std::map<QString, PoiDeck> ReadWithPoi(const QString& java, const QStringList& f
     return decks;
 }
 
-TEST(PptPoi, PoiReadsEveryPieceWithItsSlidesAndTheirTextsInOrder) {
+TEST(PptPoi, PoiReadsEveryPieceWithItsSlidesTextsAndPicturesInOrder) {
     if (!QFile::exists(dt::CorpusFile(dt::kPptCorpusDecks[0].name)))
         GTEST_SKIP() << "no shared corpus beside the repository";
     const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));

@@ -4,15 +4,22 @@
 //   slides <count>                     or   failed <exception>
 //   slide <texts>                      one line a slide, in order
 // A slide's texts are its text boxes' texts, then its notes page's after "|notes|", each escaped
-// (\\, \n for a paragraph or line break, \t) and ended by a tab. Run as a single-file program:
+// (\\, \n for a paragraph or line break, \t) and ended by a tab; then after "|pictures|" the size
+// and hash of the picture of each picture shape (groups' too) or "missing" where POI finds none,
+// and its background's fill type and picture. Run as a single-file program:
 //   java -cp /usr/share/java/poi-scratchpad.jar PieceReader.java FILE...
 // One JVM for many files: starting Java costs more than reading a deck.
 
-import java.io.File;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
 import java.util.List;
+import org.apache.poi.hslf.usermodel.HSLFFill;
+import org.apache.poi.hslf.usermodel.HSLFGroupShape;
 import org.apache.poi.hslf.usermodel.HSLFNotes;
+import org.apache.poi.hslf.usermodel.HSLFPictureData;
+import org.apache.poi.hslf.usermodel.HSLFPictureShape;
+import org.apache.poi.hslf.usermodel.HSLFShape;
 import org.apache.poi.hslf.usermodel.HSLFSheet;
 import org.apache.poi.hslf.usermodel.HSLFSlide;
 import org.apache.poi.hslf.usermodel.HSLFSlideShow;
@@ -30,7 +37,14 @@ public class PieceReader {
                 for (HSLFSlide slide : slides) {
                     lines.append("slide ").append(texts(slide));
                     HSLFNotes notes = slide.getNotes();
-                    lines.append("|notes|\t").append(notes == null ? "" : texts(notes)).append('\n');
+                    lines.append("|notes|\t").append(notes == null ? "" : texts(notes));
+                    lines.append("|pictures|\t").append(pictures(slide.getShapes()));
+                    if (slide.getBackground() != null) {
+                        HSLFFill fill = slide.getBackground().getFill();
+                        lines.append("background ").append(fill.getFillType()).append(' ');
+                        lines.append(fill.getPictureData() == null ? "\t" : picture(fill.getPictureData()));
+                    }
+                    lines.append('\n');
                 }
                 out.print(lines);
             } catch (Exception | Error e) {  // a deck POI cannot read is a result, not the end of the run
@@ -45,6 +59,21 @@ public class PieceReader {
         for (List<HSLFTextParagraph> box : sheet.getTextParagraphs())
             texts.append(escape(HSLFTextParagraph.getRawText(box))).append('\t');
         return texts.toString();
+    }
+
+    static String pictures(List<HSLFShape> shapes) {
+        StringBuilder pictures = new StringBuilder();
+        for (HSLFShape shape : shapes) {
+            if (shape instanceof HSLFGroupShape)
+                pictures.append(pictures(((HSLFGroupShape) shape).getShapes()));
+            else if (shape instanceof HSLFPictureShape)
+                pictures.append(picture(((HSLFPictureShape) shape).getPictureData()));
+        }
+        return pictures.toString();
+    }
+
+    static String picture(HSLFPictureData data) {
+        return data == null ? "missing\t" : data.getData().length + ":" + Arrays.hashCode(data.getData()) + "\t";
     }
 
     static String escape(String text) {
