@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -28,16 +30,21 @@ void ConvertToPdf(const QStringList& files, const QString& folder) {
     double seconds = settings.startSeconds;
     for (const QString& file : files) seconds += settings.ConversionBound(QFileInfo(file).size());
     const QString profile = QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("profile"))).toString();
+    QDir().mkpath(folder);
     QProcess soffice;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), folder);
     soffice.setProcessEnvironment(environment);
+    soffice.setChildProcessModifier([] { ::setpgid(0, 0); });
     soffice.start(
         settings.soffice,
         QStringList{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=") + profile,
                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder} +
             files);
-    ASSERT_TRUE(soffice.waitForFinished(int(seconds * 1000))) << "LibreOffice took longer than " << seconds << " s";
+    if (!soffice.waitForFinished(int(seconds * 1000))) {
+        ::kill(-pid_t(soffice.processId()), SIGKILL);  // the launcher's children too
+        FAIL() << "LibreOffice took longer than " << seconds << " s";
+    }
     ASSERT_EQ(soffice.exitCode(), 0) << soffice.readAllStandardError().toStdString();
 }
 
