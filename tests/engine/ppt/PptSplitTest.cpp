@@ -5,6 +5,7 @@
 #include "core/Failure.h"
 #include "engine/Engine.h"
 #include "engine/PackageTexts.h"
+#include "engine/ppt/PptCorpus.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
 #include "engine/ppt/Summary.h"
@@ -31,36 +32,9 @@ using namespace drennic;
 using namespace drennic::engine::ppt;
 namespace dt = drennic::testing;
 
-QString CorpusFile(const char* name) {
-    return dt::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
-}
-
-// What the native reader makes of each PowerPoint 97-2003 deck of the corpus.
-struct DeckCase {
-    const char* name;
-    int slides;             // -1: not taken natively (goes to LibreOffice); -2: password-protected
-    bool repaired = false;  // LibreOffice reads less of it than the native reader, or nothing
-};
-constexpr DeckCase kDecks[] = {
-    {"apache_poi__test-data_slideshow_53446.ppt", 29},
-    // An edit points back at itself: the chain goes on at the edit before it in the stream.
-    {"apache_poi__test-data_slideshow_57272_corrupted_usereditatom.ppt", 6, true},
-    // LibreOffice cannot open this deck, but opens its pieces.
-    {"apache_poi__test-data_slideshow_backgrounds.ppt", 4, true},
-    {"apache_poi__test-data_slideshow_br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_"
-     "462538ba7a204-programa_alianca_12-04-2007.ppt",
-     91},
-    {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", -2},
-    {"apache_poi__test-data_slideshow_empty.ppt", 0},
-    {"apache_poi__test-data_slideshow_ole2-embedding-2003.ppt", 1},
-    {"apache_poi__test-data_slideshow_pp40only.ppt", -1},
-    {"apache_poi__test-data_slideshow_slide_master.ppt", 3},
-    {"apache_tika__tika-parsers_tika-parsers-standard_tika-parsers-standard-modules_tika-parser-microsoft-module_"
-     "src_test_resources_test-documents_testWPSAttachment.ppt",
-     1},
-    {"aspose-slides_Aspose.Slides-for-.NET__Examples_Data_Presentations_Opening_presentation.ppt", 1},
-    {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", 3},
-};
+using dt::CorpusFile;
+using DeckCase = dt::PptCorpusDeck;
+const std::vector<DeckCase>& kDecks = dt::kPptCorpusDecks;
 
 // The BLIPs of a deck's picture store by slot (from 0 for BLIP id 1): an entry's bytes in the
 // Pictures stream, empty for an empty slot.
@@ -97,16 +71,6 @@ void BlipIds(const QByteArray& stream, const Record& record, std::set<std::uint3
     }
 }
 
-// The deck's consecutive pieces of `n` slides, as source positions.
-std::vector<std::vector<int>> Pieces(int slides, int n) {
-    std::vector<std::vector<int>> pieces;
-    for (int first = 0; first < slides; first += n) {
-        pieces.emplace_back();
-        for (int i = first; i < std::min(slides, first + n); ++i) pieces.back().push_back(i);
-    }
-    return pieces;
-}
-
 class PptSplit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,14 +80,7 @@ protected:
 
     // Writes the deck's pieces of `n` slides; returns their paths.
     QStringList Split(const PptDocument& source, const QString& stem, int n) {
-        QStringList written;
-        int number = 0;
-        for (const std::vector<int>& slides : Pieces(int(source.slides().size()), n)) {
-            const QString path = dir.filePath(QStringLiteral("%1-%2-%3.ppt").arg(stem).arg(n).arg(++number));
-            WritePptPiece(source, slides, path);
-            written << path;
-        }
-        return written;
+        return dt::WritePieces(source, dir.path(), stem, n);
     }
 
     QTemporaryDir dir;
@@ -156,7 +113,7 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
         const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
         for (int n : {1, 3}) {
             SCOPED_TRACE(std::string(deck.name) + " every " + std::to_string(n));
-            const auto plans = Pieces(deck.slides, n);
+            const auto plans = dt::PiecePlans(deck.slides, n);
             const QStringList pieces = Split(*source, QStringLiteral("piece"), n);
             for (size_t p = 0; p < plans.size(); ++p) {
                 const auto piece = PptDocument::Open(pieces[qsizetype(p)], QStringLiteral("piece"));
