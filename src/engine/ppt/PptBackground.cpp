@@ -340,8 +340,8 @@ private:
             list.clear();
             const std::uint32_t first = rgb(Value(properties_, pid::kFillColor, 0xFFFFFF));
             const std::uint32_t last = rgb(Value(properties_, pid::kFillBackColor, 0xFFFFFF));
-            int focus = std::abs(std::int32_t(Value(properties_, pid::kFillFocus, 0)));
-            focus = std::min(focus, 100);
+            const auto focusValue = std::int64_t(std::int32_t(Value(properties_, pid::kFillFocus, 0)));
+            int focus = int(std::min<std::int64_t>(focusValue < 0 ? -focusValue : focusValue, 100));
             if (fromFocus) focus = 100 - focus;
             if (focus == 0)
                 list = {{0, last}, {100000, first}};
@@ -556,9 +556,13 @@ SlideDrawing ReadSlideDrawing(const PptDocument& document, int slide) {
     drawing.followsMasterBackground = flags & kFollowsMasterBackground;
     drawing.showsMasterShapes = flags & kFollowsMasterObjects;
     drawing.shapes = int(reader.shapes(sheet).size());
-    if (const auto master = reader.masterOf(sheet))
-        for (const Record& shape : reader.shapes(*master))
-            if (!reader.isPlaceholder(shape)) drawing.masterDrawsShapes = true;
+    try {
+        if (const auto master = reader.masterOf(sheet))
+            for (const Record& shape : reader.shapes(*master))
+                if (!reader.isPlaceholder(shape)) drawing.masterDrawsShapes = true;
+    } catch (const Failure&) {
+        drawing.masterDrawsShapes = true;  // a master that cannot be read may draw anything
+    }
     return drawing;
 }
 

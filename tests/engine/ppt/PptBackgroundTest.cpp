@@ -73,7 +73,9 @@ TEST_F(PptBackground, ReadsEachSlidesFill) {
         EXPECT_EQ(fill->ForeColor(), c.fore);
         EXPECT_EQ(fill->BackColor(), c.back);
         EXPECT_EQ(fill->Transparency(), 0.0);
-        if (c.type == model::kFillTextured) EXPECT_EQ(fill->TextureType(), c.detail);
+        if (c.type == model::kFillTextured) {
+            EXPECT_EQ(fill->TextureType(), c.detail);
+        }
         if (c.type == model::kFillGradient) {
             EXPECT_EQ(fill->GradientStyle(), c.detail);
             EXPECT_EQ(fill->GradientColorType(), model::kGradientTwoColors);
@@ -140,15 +142,25 @@ TEST_F(PptBackground, ExportDrawsTheBackgroundAlone) {
 // (a picture export given back among them) and the pieces are the pieces the module writes, byte
 // for byte. A pasted slide refuses any other background.
 TEST_F(PptBackground, PastedSlidesAcceptTheirOwnBackgroundAndStayByteForByte) {
-    const char* decks[] = {kBackgrounds, "apache_poi__test-data_slideshow_slide_master.ppt",
-                           "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt",
-                           "apache_poi__test-data_slideshow_53446.ppt"};
+    const char* decks[] = {
+        kBackgrounds,
+        "apache_poi__test-data_slideshow_slide_master.ppt",
+        "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt",
+        "apache_poi__test-data_slideshow_53446.ppt",
+        "apache_poi__test-data_slideshow_57272_corrupted_usereditatom.ppt",
+        "apache_poi__test-data_slideshow_br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_"
+        "462538ba7a204-programa_alianca_12-04-2007.ppt",
+        "apache_poi__test-data_slideshow_ole2-embedding-2003.ppt",
+        "apache_tika__tika-parsers_tika-parsers-standard_tika-parsers-standard-modules_tika-parser-microsoft-module_"
+        "src_test_resources_test-documents_testWPSAttachment.ppt",
+        "aspose-slides_Aspose.Slides-for-.NET__Examples_Data_Presentations_Opening_presentation.ppt",
+    };
     for (const char* name : decks) {
         const auto source = engine::ppt::PptDocument::Open(CorpusFile(name), QStringLiteral("deck"));
         const int slides = int(source->slides().size());
         for (int n : {1, 3}) {
             SCOPED_TRACE(std::string(name) + " every " + std::to_string(n));
-            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(QString::fromUtf8(name)).arg(n));
+            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(QString::fromUtf8(name).left(40)).arg(n));
             QDir().mkpath(folder);
             const QStringList pieces = dt::SplitThroughModel(*automation, CorpusFile(name), n, folder, {true});
             ASSERT_EQ(pieces.size(), (slides + n - 1) / n);
