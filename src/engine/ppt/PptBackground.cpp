@@ -183,7 +183,7 @@ public:
         const auto atom = ChildOfType(stream_, sheet, kColorScheme, 1);
         if (!atom || atom->length < 32) return std::nullopt;
         std::array<std::uint32_t, 8> colors{};
-        for (int i = 0; i < 8; ++i) colors[std::size_t(i)] = U32(stream_, *atom, 4 * i) & 0xFFFFFF;
+        for (qsizetype i = 0; i < 8; ++i) colors[std::size_t(i)] = U32(stream_, *atom, 4 * i) & 0xFFFFFF;
         return colors;
     }
 
@@ -331,8 +331,8 @@ private:
             const auto* p = reinterpret_cast<const uchar*>(data.data());
             const int count = qFromLittleEndian<quint16>(p);
             for (int i = 0; i < count && 6 + 8 * (i + 1) <= data.size(); ++i) {
-                const std::uint32_t reference = qFromLittleEndian<quint32>(p + 6 + 8 * i);
-                const double at = Fixed(qFromLittleEndian<quint32>(p + 10 + 8 * i));
+                const std::uint32_t reference = qFromLittleEndian<quint32>(p + 6 + 8 * qsizetype(i));
+                const double at = Fixed(qFromLittleEndian<quint32>(p + 10 + 8 * qsizetype(i)));
                 list.push_back({int(std::lround(std::clamp(at, 0.0, 1.0) * 100000)), rgb(reference)});
             }
         }
@@ -517,8 +517,9 @@ public:
         const Record& atom = document_->documentChildren().front();
         const auto width = qint64(U32(document_->stream(), atom, 0));
         const auto height = qint64(U32(document_->stream(), atom, 4));
-        if (width <= 0 || height <= 0 || width > 576 * 200 || height > 576 * 200) return {9144000, 6858000};
-        return QSize(int(width * 1587.5), int(height * 1587.5));
+        constexpr qint64 kLargest = qint64(576) * 200;  // 200 inches
+        if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) return {9144000, 6858000};
+        return QSize(int(width * 3175 / 2), int(height * 3175 / 2));
     }
 
 private:
