@@ -4,6 +4,7 @@
 #include "core/Failure.h"
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
+#include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
 #include "support/TestEnvironment.h"
@@ -81,6 +82,48 @@ TEST_F(PptBackground, ReadsEachSlidesFill) {
             EXPECT_EQ(fill->GradientColorType(), model::kGradientTwoColors);
         }
         app->Quit();
+    }
+}
+
+// A fill the reader does not know fails when the fill is asked for, naming what it cannot read; the
+// slide still tells whether it follows its master. The deck of backgrounds with its gradient's
+// fill type or colour changed in place.
+TEST_F(PptBackground, AFillItCannotReadFailsClearly) {
+    using engine::ppt::PptDocument;
+    const auto deck = PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
+    struct Case {
+        QByteArray property, changed;  // OfficeArtFOPTE of slide 4's background shape, and its new bytes
+        const char* failure;
+    };
+    const Case cases[] = {
+        {QByteArray::fromHex("800105000000"), QByteArray::fromHex("80012a000000"), "fill type 42 is not known"},
+        {QByteArray::fromHex("810140404000"), QByteArray::fromHex("810140404010"), "a system or palette colour"},
+        {QByteArray::fromHex("810140404000"), QByteArray::fromHex("810109000008"), "scheme colour 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        QByteArray stream = deck->stream();
+        const qsizetype at = stream.indexOf(c.property);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(stream.indexOf(c.property, at + 1), -1);
+        stream.replace(at, c.changed.size(), c.changed);
+        std::vector<std::pair<QString, QByteArray>> streams;
+        for (const auto& entry : deck->compound().entries())
+            if (!entry.storage && entry.path.size() == 1)
+                streams.emplace_back(entry.path.front(),
+                                     entry.path.front() == engine::ppt::kDocumentStream ? stream : entry.bytes);
+        const auto changed =
+            PptDocument::Read(engine::ppt::CompoundFile::OfRootStreams(streams), QStringLiteral("Changed.ppt"));
+        EXPECT_FALSE(engine::ppt::ReadSlideDrawing(*changed, 3).followsMasterBackground);
+        try {
+            engine::ppt::MakeSlideBackground(changed, 3);
+            ADD_FAILURE() << "read";
+        } catch (const Failure& failure) {
+            EXPECT_TRUE(failure.description().contains(QStringLiteral("\"Changed.ppt\" cannot be read")))
+                << failure.description().toStdString();
+            EXPECT_TRUE(failure.description().contains(QString::fromUtf8(c.failure)))
+                << failure.description().toStdString();
+        }
     }
 }
 
