@@ -318,7 +318,9 @@ private:
     }
 
     // Stops along the gradient: the shade colours when given, else the first colour at the start
-    // and the last at the focus (a focus inside the fill mirrors the gradient about it).
+    // and the last at the focus (a focus inside the fill mirrors the gradient about it). A shade
+    // out of a focus rectangle runs from the bounding rectangle (its start) to that rectangle, the
+    // other way round from DrawingML's path, which starts at the rectangle: `fromFocus` turns it.
     QString stops(bool fromFocus) const {
         struct Stop {
             int position;
@@ -333,8 +335,10 @@ private:
             for (int i = 0; i < count && 6 + 8 * (i + 1) <= data.size(); ++i) {
                 const std::uint32_t reference = qFromLittleEndian<quint32>(p + 6 + 8 * qsizetype(i));
                 const double at = Fixed(qFromLittleEndian<quint32>(p + 10 + 8 * qsizetype(i)));
-                list.push_back({int(std::lround(std::clamp(at, 0.0, 1.0) * 100000)), rgb(reference)});
+                const int position = int(std::lround(std::clamp(at, 0.0, 1.0) * 100000));
+                list.push_back({fromFocus ? 100000 - position : position, rgb(reference)});
             }
+            if (fromFocus) std::reverse(list.begin(), list.end());
         }
         if (list.size() < 2) {
             list.clear();
