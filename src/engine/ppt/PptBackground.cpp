@@ -253,8 +253,11 @@ private:
         return int(std::lround(std::clamp(value, 0.0, 1.0) * 100000));
     }
 
-    // 0x00BBGGRR of an OfficeArtCOLORREF, a scheme index resolved through the sheet's scheme.
-    std::uint32_t rgb(std::uint32_t reference) const {
+    // 0x00BBGGRR of an OfficeArtCOLORREF, a scheme index resolved through the sheet's scheme. A
+    // system colour is read only as the fill's own colour darkened or lightened (what a one-colour
+    // shade's second colour is): index 0xF0 with the modification in bits 8-15 and its amount
+    // (0..255, 255 leaving the colour as it is) in bits 16-23.
+    std::uint32_t rgb(std::uint32_t reference, int depth = 0) const {
         const std::uint32_t flags = reference >> 24;
         if (flags & 0x08) {
             const std::uint32_t index = reference & 0xFF;
@@ -263,10 +266,28 @@ private:
                                  QStringLiteral("a colour names scheme colour %1, which it lacks").arg(index));
             return (*scheme_)[index];
         }
+        if (flags & 0x10 && depth == 0 && (reference & 0xFF) == 0xF0) {
+            const std::uint32_t base = rgb(Value(properties_, pid::kFillColor, 0xFFFFFF), depth + 1);
+            const std::uint32_t modification = (reference >> 8) & 0xFF, amount = (reference >> 16) & 0xFF;
+            if (modification == kDarken) return Scaled(base, amount, false);
+            if (modification == kLighten) return Scaled(base, amount, true);
+        }
         if (flags & 0x11)
             throw Unreadable(document_,
                              QStringLiteral("a colour is a system or palette colour (0x%1)").arg(reference, 8, 16));
         return reference & 0xFFFFFF;
+    }
+
+    static constexpr std::uint32_t kDarken = 0x01, kLighten = 0x02;
+    // Each channel moved towards black (or white) by what `amount` (of 255) leaves of it.
+    static std::uint32_t Scaled(std::uint32_t rgb, std::uint32_t amount, bool towardsWhite) {
+        std::uint32_t out = 0;
+        for (int shift : {0, 8, 16}) {
+            const std::uint32_t channel = (rgb >> shift) & 0xFF;
+            const std::uint32_t moved = towardsWhite ? 255 - (255 - channel) * amount / 255 : channel * amount / 255;
+            out |= moved << shift;
+        }
+        return out;
     }
 
     static QString srgb(std::uint32_t rgb, int alpha = 100000) {

@@ -4,6 +4,7 @@
 #include "core/Failure.h"
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
+#include "engine/fill/BackgroundFill.h"
 #include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
@@ -85,28 +86,33 @@ TEST_F(PptBackground, ReadsEachSlidesFill) {
     }
 }
 
-// A fill the reader does not know fails when the fill is asked for, naming what it cannot read; the
-// slide still tells whether it follows its master. The deck of backgrounds with its gradient's
-// fill type or colour changed in place.
-TEST_F(PptBackground, AFillItCannotReadFailsClearly) {
+// Fills changed in place in the deck of backgrounds (its gradient's OfficeArtFOPTE): a one-colour
+// shade's second colour (the fill colour darkened or lightened) is read; a fill the reader does
+// not know fails when the fill is asked for, naming what it cannot read, while the slide still
+// tells whether it follows its master.
+TEST_F(PptBackground, ChangedFillsAreReadOrFailClearly) {
     using engine::ppt::PptDocument;
     const auto deck = PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
     struct Case {
-        QByteArray property, changed;  // OfficeArtFOPTE of slide 4's background shape, and its new bytes
+        const char *property, *changed;  // the property's bytes in slide 4's background shape, and new ones
+        model::Rgb back;                 // the back colour read, or -1
         const char* failure;
     };
     const Case cases[] = {
-        {QByteArray::fromHex("800105000000"), QByteArray::fromHex("80012a000000"), "fill type 42 is not known"},
-        {QByteArray::fromHex("810140404000"), QByteArray::fromHex("810140404010"), "a system or palette colour"},
-        {QByteArray::fromHex("810140404000"), QByteArray::fromHex("810109000008"), "scheme colour 9"},
+        {"8301ffffff00", "8301f0014010", 0x101010, nullptr},  // 0x404040 darkened by 64/255
+        {"8301ffffff00", "8301f002c010", 0x707070, nullptr},  // 0x404040 lightened by 192/255
+        {"800105000000", "80012a000000", -1, "fill type 42 is not known"},
+        {"810140404000", "810140404010", -1, "a system or palette colour"},
+        {"810140404000", "810109000008", -1, "scheme colour 9"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.failure);
+        SCOPED_TRACE(c.changed);
         QByteArray stream = deck->stream();
-        const qsizetype at = stream.indexOf(c.property);
+        const QByteArray property = QByteArray::fromHex(c.property), changedBytes = QByteArray::fromHex(c.changed);
+        const qsizetype at = stream.indexOf(property);
         ASSERT_GE(at, 0);
-        ASSERT_EQ(stream.indexOf(c.property, at + 1), -1);
-        stream.replace(at, c.changed.size(), c.changed);
+        ASSERT_EQ(stream.indexOf(property, at + 1), -1);
+        stream.replace(at, changedBytes.size(), changedBytes);
         std::vector<std::pair<QString, QByteArray>> streams;
         for (const auto& entry : deck->compound().entries())
             if (!entry.storage && entry.path.size() == 1)
@@ -116,9 +122,12 @@ TEST_F(PptBackground, AFillItCannotReadFailsClearly) {
             PptDocument::Read(engine::ppt::CompoundFile::OfRootStreams(streams), QStringLiteral("Changed.ppt"));
         EXPECT_FALSE(engine::ppt::ReadSlideDrawing(*changed, 3).followsMasterBackground);
         try {
-            engine::ppt::MakeSlideBackground(changed, 3);
-            ADD_FAILURE() << "read";
+            const auto fill = engine::MakeBackgroundFill(engine::ppt::MakeSlideBackground(changed, 3));
+            EXPECT_FALSE(c.failure) << "read";
+            EXPECT_EQ(fill->ForeColor(), 0x404040);
+            EXPECT_EQ(fill->BackColor(), c.back);
         } catch (const Failure& failure) {
+            ASSERT_TRUE(c.failure) << failure.description().toStdString();
             EXPECT_TRUE(failure.description().contains(QStringLiteral("\"Changed.ppt\" cannot be read")))
                 << failure.description().toStdString();
             EXPECT_TRUE(failure.description().contains(QString::fromUtf8(c.failure)))
