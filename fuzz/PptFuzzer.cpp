@@ -1,9 +1,11 @@
 // libFuzzer target: the fuzzer's bytes are a PowerPoint Document stream (after 4 bytes giving the
 // Current User record's offset of the newest edit), read by engine/ppt and cut into pieces: one of
 // the first slide, one of the first three, one of every slide. A deck that reads must give pieces
-// that read again with their slides; anything else (a crash, an over-read, a hang) is a bug.
+// that read again with their slides; each slide's drawing and background are read (failing clearly
+// or not at all); anything else (a crash, an over-read, a hang) is a bug.
 
 #include "core/Failure.h"
+#include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
 
@@ -49,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const int slides = int(deck->slides().size());
+    for (int slide = 0; slide < slides; ++slide) {
+        try {
+            ReadSlideDrawing(*deck, slide);
+            const auto background = MakeSlideBackground(deck, slide);
+            background->ImageBytes({}, QStringLiteral("blip1"));
+        } catch (const drennic::Failure&) {
+        }
+    }
     for (int count : {1, 3, slides}) {
         std::vector<int> kept;
         for (int i = 0; i < std::min(count, slides); ++i) kept.push_back(i);

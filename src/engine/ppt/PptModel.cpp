@@ -1,6 +1,10 @@
 #include "engine/ppt/PptModel.h"
 
 #include "core/Failure.h"
+#include "engine/fill/BackgroundFill.h"
+#include "engine/fill/BackgroundRender.h"
+#include "engine/fill/ExportedBackgrounds.h"
+#include "engine/ppt/PptBackground.h"
 #include "office/ContentSniff.h"
 #include "office/OfficeFormats.h"
 
@@ -16,26 +20,35 @@ Failure Unchangeable(const char* what) {
                        .arg(QString::fromLatin1(what)));
 }
 
-// A slide's design is its source deck's: slides keep their masters.
+// A slide's design is its master in its source deck: slides keep their masters.
 struct PptDesign : model::DesignObject {
     const PptDocument* document = nullptr;
+    std::uint32_t master = 0;  // the master's slide id
 };
 // Colours stay with the slide: one scheme stands for all.
 struct PptColorScheme : model::ColorSchemeObject {};
 
+// An opened deck hides a slide's shapes in memory (to draw its background alone); a piece's slides
+// stay as they are.
 class PptShapes : public model::Shapes {
 public:
-    explicit PptShapes(std::shared_ptr<PptDeck> deck) : deck_(std::move(deck)) {}
-    // The split asks for shapes only to hide them before drawing a background, which it does not
-    // do for slides that keep their own.
+    PptShapes(std::shared_ptr<PptDeck> deck, int sourceSlide) : deck_(std::move(deck)), slide_(sourceSlide) {}
     int Count() override {
         deck_->requireOpen();
-        throw Failure(QStringLiteral("The shapes of a PowerPoint 97-2003 slide cannot be counted."));
+        return ReadSlideDrawing(*deck_->source(), slide_).shapes;
     }
-    void SetRangeVisible(int) override { throw Unchangeable("shapes"); }
+    void SetRangeVisible(int truth) override {
+        deck_->requireOpen();
+        const bool hide = truth == model::kFalse;
+        if (deck_->opened())
+            deck_->hidden(slide_).shapes = hide;
+        else if (hide)
+            throw Unchangeable("shapes");
+    }
 
 private:
     std::shared_ptr<PptDeck> deck_;
+    int slide_;
 };
 
 class PptSlide : public model::Slide {
@@ -47,13 +60,13 @@ public:
         sourceSlide();
         auto design = std::make_shared<PptDesign>();
         design->document = deck_->source().get();
+        design->master = masterId();
         return design;
     }
     void SetDesign(const model::DesignRef& design) override {
         const auto* wanted = dynamic_cast<const PptDesign*>(design.get());
         if (!wanted) throw Failure(QStringLiteral("The design does not belong to this application."));
-        if (wanted->document != deck_->source().get()) throw Unchangeable("design");
-        sourceSlide();
+        if (wanted->document != deck_->source().get() || wanted->master != masterId()) throw Unchangeable("design");
     }
     model::ColorSchemeRef ColorScheme() override {
         sourceSlide();
@@ -64,42 +77,55 @@ public:
             throw Failure(QStringLiteral("The colour scheme does not belong to this application."));
         sourceSlide();
     }
-    // The slide shows the background its source gives it, which the piece keeps: nothing to carry.
-    int FollowMasterBackground() override {
-        sourceSlide();
-        return model::kTrue;
-    }
+    int FollowMasterBackground() override { return drawing().followsMasterBackground ? model::kTrue : model::kFalse; }
+    // The slide already shows its own background or its master's; the other cannot be set.
     void SetFollowMasterBackground(int truth) override {
-        sourceSlide();
-        if (truth == model::kFalse) throw Unchangeable("background");
+        if ((truth != model::kFalse) != drawing().followsMasterBackground) throw Unchangeable("background");
     }
-    std::shared_ptr<model::Fill> BackgroundFill() override { throw Unchangeable("background"); }
+    std::shared_ptr<model::Fill> BackgroundFill() override {
+        return MakeBackgroundFill(MakeSlideBackground(deck_->source(), sourceSlide()));
+    }
 
     void Copy() override {
         clipboard_->position = sourceSlide();
         clipboard_->source = deck_->source();
         if (clipboard_->onCopy) clipboard_->onCopy();
     }
-    std::shared_ptr<model::Shapes> Shapes() override {
-        sourceSlide();
-        return std::make_shared<PptShapes>(deck_);
-    }
+    std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<PptShapes>(deck_, sourceSlide()); }
     int DisplayMasterShapes() override {
-        sourceSlide();
-        return model::kTrue;
+        const bool shown = drawing().showsMasterShapes && !deck_->hidden(sourceSlide()).masterShapes;
+        return shown ? model::kTrue : model::kFalse;
     }
     void SetDisplayMasterShapes(int truth) override {
-        sourceSlide();
-        if (truth == model::kFalse) throw Unchangeable("master shapes");
+        const bool show = truth != model::kFalse;
+        if (show == (DisplayMasterShapes() == model::kTrue)) return;
+        if (!deck_->opened() || (show && !drawing().showsMasterShapes)) throw Unchangeable("master shapes");
+        deck_->hidden(sourceSlide()).masterShapes = !show;
     }
     int SlideID() override { return int(deck_->source()->slides()[std::size_t(sourceSlide())].entry.slideId); }
-    void Export(const QString&, const QString&) override {
-        sourceSlide();
-        throw Failure(
-            QStringLiteral("The slide cannot be exported: the engine cannot draw PowerPoint 97-2003 slides."));
+    // Draws the slide's background alone, which needs its shapes and its master's hidden.
+    void Export(const QString& fileName, const QString& filterName) override {
+        if (filterName.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
+            throw Failure(
+                FailureKind::CannotSave,
+                QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
+        const SlideDrawing shown = drawing();
+        const PptDeck::Hidden& hidden = deck_->hidden(sourceSlide());
+        if ((shown.shapes > 0 && !hidden.shapes) || (DisplayMasterShapes() == model::kTrue && shown.masterDrawsShapes))
+            throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
+        const auto source = MakeSlideBackground(deck_->source(), sourceSlide());
+        if (!ExportBackgroundPng(*source, ExportSize(*source), fileName))
+            throw Failure(FailureKind::CannotSave,
+                          QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
     }
 
 private:
+    std::uint32_t masterId() const {
+        const Record& slide = deck_->source()->slides()[std::size_t(sourceSlide())].record;
+        const auto children = Children(deck_->source()->stream(), slide);
+        return children && !children->empty() ? U32(deck_->source()->stream(), children->front(), 12) : 0;
+    }
+    SlideDrawing drawing() const { return ReadSlideDrawing(*deck_->source(), sourceSlide()); }
     int sourceSlide() const {
         deck_->requireOpen();
         if (position_ < 0 || position_ >= int(deck_->slides().size()))
@@ -118,6 +144,7 @@ std::shared_ptr<PptDeck> PptDeck::Opened(std::shared_ptr<const PptDocument> sour
     auto deck = std::make_shared<PptDeck>();
     const std::size_t slides = source->slides().size();
     deck->openWhole(std::move(source), slides, QFileInfo(filePath).absoluteFilePath());
+    deck->opened_ = true;
     return deck;
 }
 

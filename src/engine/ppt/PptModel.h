@@ -2,15 +2,19 @@
 
 // PowerPoint 97-2003 decks in the object model. A deck shows slides of one source deck: an opened
 // file all of its slides, a new piece the slides pasted into it. Slides are never changed: a slide
-// keeps its master, colour scheme and background as its source has them, so the split's design,
-// colour scheme and background steps find nothing to carry and a piece holds its source's slides
-// as they are.
+// keeps its master, colour scheme and background as its source has them, so a piece holds its
+// source's slides as they are. The split's design, colour scheme and background steps read the
+// source slide (its background as the fill layer reports it, see PptBackground.h) and give the
+// pasted copy what it already holds, which changes nothing; anything else fails. To draw a
+// background alone, an opened deck hides a slide's shapes and master shapes in memory only: that
+// is never written.
 
 #include "engine/decks/SubsetDeck.h"
 #include "engine/ppt/PptDocument.h"
 #include "model/ObjectModel.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,6 +32,18 @@ public:
     const std::vector<int>& slides() const { return positions(); }
     // Appends the clipboard's slide; a deck takes slides of one document only.
     void paste(const Clipboard& clipboard);
+
+    // What an opened deck hides of a slide (by source position) while its background is drawn.
+    struct Hidden {
+        bool shapes = false;
+        bool masterShapes = false;
+    };
+    bool opened() const { return opened_; }
+    Hidden& hidden(int sourcePosition) { return hidden_[sourcePosition]; }
+
+private:
+    bool opened_ = false;
+    std::map<int, Hidden> hidden_;
 };
 
 // The deck's slide at `position` (0-based) as a slide of the object model.

@@ -247,6 +247,8 @@ TEST_F(PptSplit, TheEngineSplitsBinaryDecksWithoutLibreOffice) {
         {"apache_poi__test-data_slideshow_slide_master.ppt", "Show.pps", 3, nullptr},
         {"apache_poi__test-data_slideshow_ole2-embedding-2003.ppt", "Template.pot", 1, nullptr},
         {"apache_poi__test-data_slideshow_53446.ppt", "Long.ppt", 29, nullptr},
+        // Slides with their own backgrounds: the background steps run, a picture exported among them.
+        {"apache_poi__test-data_slideshow_backgrounds.ppt", "Backgrounds.ppt", 4, nullptr},
         {"apache_poi__test-data_slideshow_pp40only.ppt", "Old4.ppt", 0, "LibreOffice is needed to open .ppt files"},
         {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", "Locked.ppt", 0, "password-protected"},
     };
