@@ -51,6 +51,64 @@ private:
     int slide_;
 };
 
+// The fill of a slide whose background this engine cannot describe or draw (a fill kind, colour or
+// picture format it does not read). The slide keeps that background as its source has it, so the
+// fill reports itself as the background's own and accepts only the values it reports: carrying it
+// to a pasted copy of the slide changes nothing.
+class KeptFill : public model::Fill {
+public:
+    int Visible() override { return model::kTrue; }
+    void SetVisible(int truth) override { same(truth == model::kTrue); }
+    model::Rgb ForeColor() override { return kBlack; }
+    void SetForeColor(model::Rgb color) override { same(color == kBlack); }
+    model::Rgb BackColor() override { return kWhite; }
+    void SetBackColor(model::Rgb color) override { same(color == kWhite); }
+    double Transparency() override { return 0.0; }
+    void SetTransparency(double value) override { same(value == 0.0); }
+
+    int Type() override { return model::kFillBackground; }
+    int TextureType() override { return kUnknown; }
+    int PresetTexture() override { return kUnknown; }
+    int Pattern() override { return kUnknown; }
+    int GradientColorType() override { return kUnknown; }
+    int GradientStyle() override { return kUnknown; }
+    int GradientVariant() override { return kUnknown; }
+    int PresetGradientType() override { return kUnknown; }
+    double GradientDegree() override { return 0.0; }
+
+    void PresetTextured(int) override { same(false); }
+    void Solid() override { same(false); }
+    void UserPicture(const QString&) override { same(false); }
+    void Patterned(int) override { same(false); }
+    void TwoColorGradient(int, int) override { same(false); }
+    void PresetGradient(int, int, int) override { same(false); }
+    void OneColorGradient(int, int, double) override { same(false); }
+
+private:
+    static constexpr model::Rgb kBlack = 0x000000;
+    static constexpr model::Rgb kWhite = 0xFFFFFF;
+    static constexpr int kUnknown = -2;
+    static void same(bool unchanged) {
+        if (!unchanged) throw Unchangeable("background");
+    }
+};
+
+// Whether the fill layer can describe the slide's background and draw it (its picture decoded),
+// found once per slide of a deck.
+bool BackgroundDrawable(PptDeck& deck, int sourceSlide) {
+    std::optional<bool>& known = deck.backgroundDrawable(sourceSlide);
+    if (!known) {
+        try {
+            const auto source = MakeSlideBackground(deck.source(), sourceSlide);
+            RenderBackground(*source, QSize(2, 2));
+            known = true;
+        } catch (const Failure&) {
+            known = false;
+        }
+    }
+    return *known;
+}
+
 class PptSlide : public model::Slide {
 public:
     PptSlide(std::shared_ptr<PptDeck> deck, int position, std::shared_ptr<Clipboard> clipboard)
@@ -82,8 +140,12 @@ public:
     void SetFollowMasterBackground(int truth) override {
         if ((truth != model::kFalse) != drawing().followsMasterBackground) throw Unchangeable("background");
     }
+    // A background the fill layer cannot draw is reported as kept (see KeptFill); Export still
+    // fails on it, naming what cannot be read.
     std::shared_ptr<model::Fill> BackgroundFill() override {
-        return MakeBackgroundFill(MakeSlideBackground(deck_->source(), sourceSlide()));
+        const int slide = sourceSlide();
+        if (!BackgroundDrawable(*deck_, slide)) return std::make_shared<KeptFill>();
+        return MakeBackgroundFill(MakeSlideBackground(deck_->source(), slide));
     }
 
     void Copy() override {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace drennic::engine::ppt {
@@ -40,10 +41,14 @@ public:
     };
     bool opened() const { return opened_; }
     Hidden& hidden(int sourcePosition) { return hidden_[sourcePosition]; }
+    // Whether the fill layer can describe and draw a slide's background (by source position), once
+    // known.
+    std::optional<bool>& backgroundDrawable(int sourcePosition) { return drawable_[sourcePosition]; }
 
 private:
     bool opened_ = false;
     std::map<int, Hidden> hidden_;
+    std::map<int, std::optional<bool>> drawable_;
 };
 
 // The deck's slide at `position` (0-based) as a slide of the object model.

@@ -27,6 +27,22 @@ using dt::CorpusFile;
 constexpr const char* kBackgrounds = "apache_poi__test-data_slideshow_backgrounds.ppt";
 constexpr int kFromCorner = 5;  // the gradient style
 
+// The deck's root streams with the one occurrence of `property` (hex) in its PowerPoint Document
+// stream replaced by `changed` (hex, as long).
+engine::ppt::CompoundFile ChangedDeck(const engine::ppt::PptDocument& deck, const char* property, const char* changed) {
+    QByteArray stream = deck.stream();
+    const QByteArray from = QByteArray::fromHex(property), to = QByteArray::fromHex(changed);
+    const qsizetype at = stream.indexOf(from);
+    EXPECT_TRUE(at >= 0 && stream.indexOf(from, at + 1) == -1) << property;
+    if (at >= 0) stream.replace(at, to.size(), to);
+    std::vector<std::pair<QString, QByteArray>> streams;
+    for (const auto& entry : deck.compound().entries())
+        if (!entry.storage && entry.path.size() == 1)
+            streams.emplace_back(entry.path.front(),
+                                 entry.path.front() == engine::ppt::kDocumentStream ? stream : entry.bytes);
+    return engine::ppt::CompoundFile::OfRootStreams(streams);
+}
+
 class PptBackground : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,19 +122,8 @@ TEST_F(PptBackground, ChangedFillsAreReadOrFailClearly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.changed);
-        QByteArray stream = deck->stream();
-        const QByteArray property = QByteArray::fromHex(c.property), changedBytes = QByteArray::fromHex(c.changed);
-        const qsizetype at = stream.indexOf(property);
-        ASSERT_GE(at, 0);
-        ASSERT_EQ(stream.indexOf(property, at + 1), -1);
-        stream.replace(at, changedBytes.size(), changedBytes);
-        std::vector<std::pair<QString, QByteArray>> streams;
-        for (const auto& entry : deck->compound().entries())
-            if (!entry.storage && entry.path.size() == 1)
-                streams.emplace_back(entry.path.front(),
-                                     entry.path.front() == engine::ppt::kDocumentStream ? stream : entry.bytes);
         const auto changed =
-            PptDocument::Read(engine::ppt::CompoundFile::OfRootStreams(streams), QStringLiteral("Changed.ppt"));
+            PptDocument::Read(ChangedDeck(*deck, c.property, c.changed), QStringLiteral("Changed.ppt"));
         EXPECT_FALSE(engine::ppt::ReadSlideDrawing(*changed, 3).followsMasterBackground);
         try {
             const auto fill = engine::MakeBackgroundFill(engine::ppt::MakeSlideBackground(changed, 3));
@@ -224,6 +229,44 @@ TEST_F(PptBackground, PastedSlidesAcceptTheirOwnBackgroundAndStayByteForByte) {
     EXPECT_THROW(pasted->BackgroundFill()->Solid(), Failure);
     EXPECT_EQ(pasted->BackgroundFill()->ForeColor(), 0x404040);
     app->Quit();
+}
+
+// A background the engine cannot read (here a fill kind it does not know) does not stop the split:
+// the slide reports it as kept, its pasted copy accepts it unchanged and the piece is what the
+// module writes; Export of that slide fails, naming what it cannot read.
+TEST_F(PptBackground, BackgroundsItCannotReadAreKeptAsTheSourceHasThem) {
+    const auto deck = engine::ppt::PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
+    const QString input = dir.filePath(QStringLiteral("Unknown.ppt"));
+    {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ChangedDeck(*deck, "800105000000", "80012a000000").serialize(QStringLiteral("Unknown.ppt")));
+    }
+    app = automation->CreateObject(QString::fromLatin1(model::kPresentationClass));
+    auto shown = app->Presentations()->Open(input)->Slides()->Item(4);
+    EXPECT_EQ(shown->FollowMasterBackground(), model::kFalse);
+    EXPECT_EQ(shown->BackgroundFill()->Type(), model::kFillBackground);
+    shown->Shapes()->SetRangeVisible(model::kFalse);
+    shown->SetDisplayMasterShapes(model::kFalse);
+    try {
+        shown->Export(dir.filePath(QStringLiteral("slide.png")), QStringLiteral("PNG"));
+        ADD_FAILURE() << "exported";
+    } catch (const Failure& failure) {
+        EXPECT_TRUE(failure.description().contains(QStringLiteral("fill type 42 is not known")))
+            << failure.description().toStdString();
+    }
+    app->Quit();
+
+    const auto source = engine::ppt::PptDocument::Open(input, QStringLiteral("Unknown.ppt"));
+    const QString folder = dir.filePath(QStringLiteral("pieces"));
+    QDir().mkpath(folder);
+    const QStringList pieces = dt::SplitThroughModel(*automation, input, 3, folder, {true});
+    ASSERT_EQ(pieces.size(), 2);
+    const QString expected = dir.filePath(QStringLiteral("expected.ppt"));
+    engine::ppt::WritePptPiece(*source, {3}, expected);
+    QFile written(pieces[1]), wanted(expected);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && wanted.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == wanted.readAll());
 }
 
 }  // namespace
