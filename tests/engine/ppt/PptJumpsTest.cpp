@@ -1,0 +1,230 @@
+// Custom shows and jumps to slides in the pieces of a PowerPoint 97-2003 deck: a deck LibreOffice
+// writes from a small OpenDocument file (four slides; jumps One->Three, Two->One, Three->Four and a
+// "next slide" on Four; shows "Odd" = One, Three and "Second" = Two), cut in several ways, read back
+// by the module and by LibreOffice.
+
+#include "engine/Package.h"
+#include "engine/ppt/PptDocument.h"
+#include "engine/ppt/PptPiece.h"
+#include "engine/ppt/Summary.h"
+#include "office/OfficeConverter.h"
+#include "office/OfficeSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using namespace drennic;
+using namespace drennic::engine::ppt;
+
+constexpr char kDeck[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:dom="http://www.w3.org/2001/xml-events" xmlns:script="urn:oasis:names:tc:opendocument:xmlns:script:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" office:version="1.3"
+ office:mimetype="application/vnd.oasis.opendocument.presentation">
+<office:master-styles><style:master-page style:name="Default"/></office:master-styles>
+<office:body><office:presentation>%1
+<presentation:settings>
+ <presentation:show presentation:name="Odd" presentation:pages="One,Three"/>
+ <presentation:show presentation:name="Second" presentation:pages="Two"/>
+</presentation:settings>
+</office:presentation></office:body></office:document>
+)";
+
+// A page with one shape whose click does `action` (to `target`, a page name, for "show").
+QString Page(const char* name, const char* action, const char* target) {
+    const QString href =
+        target ? QStringLiteral(R"( xlink:href="#%1" xlink:type="simple")").arg(QLatin1String(target)) : QString();
+    return QStringLiteral(R"(<draw:page draw:name="%1" draw:master-page-name="Default">
+<draw:custom-shape svg:x="2cm" svg:y="2cm" svg:width="6cm" svg:height="2cm">
+<office:event-listeners><presentation:event-listener script:event-name="dom:click" presentation:action="%2"%3/>
+</office:event-listeners><text:p>%1</text:p><draw:enhanced-geometry draw:type="rectangle"/></draw:custom-shape>
+</draw:page>)")
+        .arg(QLatin1String(name), QLatin1String(action), href);
+}
+
+// The deck's slide ids, as LibreOffice numbers them: 256 for the first slide on.
+constexpr std::uint32_t kOne = 256, kTwo = 257, kThree = 258, kFour = 259;
+
+// What a piece of the deck holds: its shows (name -> slide ids), its jumps' locations (empty:
+// inert) in the order of the source's ExHyperlinks, and how many of them lead out of it (the list
+// keeps the jumps of the slides left out too).
+struct PieceCase {
+    std::vector<int> slides;
+    std::map<QString, std::vector<std::uint32_t>> shows;
+    std::vector<QString> locations;  // One->Three, Two->One, Three->Four
+    int jumpsOutside;
+};
+const PieceCase kPieces[] = {
+    {{0, 1, 2, 3},
+     {{"Odd", {kOne, kThree}}, {"Second", {kTwo}}},
+     {"258,3,Slide 3", "256,1,Slide 1", "259,4,Slide 4"},
+     0},
+    {{0, 1}, {{"Odd", {kOne}}, {"Second", {kTwo}}}, {"", "256,1,Slide 1", ""}, 2},
+    {{2, 3}, {{"Odd", {kThree}}}, {"258,1,Slide 3", "", "259,2,Slide 4"}, 1},
+    // Two's jump to One reads "slide 1" out of context: it must not land on the piece's first slide.
+    {{1, 2}, {{"Odd", {kThree}}, {"Second", {kTwo}}}, {"258,2,Slide 3", "", ""}, 2},
+    {{1}, {{"Second", {kTwo}}}, {"", "", ""}, 3},
+    {{3}, {}, {"", "", "259,1,Slide 4"}, 2},
+};
+
+// The records inside a container (none when they do not parse), held by value.
+std::vector<Record> Inside(const PptDocument& doc, const Record& container) {
+    return Children(doc.stream(), container).value_or(std::vector<Record>{});
+}
+
+std::optional<Record> Child(const PptDocument& doc, std::uint16_t type) {
+    for (const Record& child : doc.documentChildren())
+        if (child.type == type) return child;
+    return std::nullopt;
+}
+
+QString Text(const PptDocument& doc, const Record& atom) {
+    return QString(reinterpret_cast<const QChar*>(doc.stream().constData() + atom.body()), qsizetype(atom.length / 2));
+}
+
+std::map<QString, std::vector<std::uint32_t>> Shows(const PptDocument& doc) {
+    std::map<QString, std::vector<std::uint32_t>> shows;
+    const auto list = Child(doc, kNamedShows);
+    if (!list) return shows;
+    for (const Record& show : Inside(doc, *list)) {
+        QString name;
+        std::vector<std::uint32_t> ids;
+        for (const Record& part : Inside(doc, show)) {
+            if (part.type == 0x0FBA) name = Text(doc, part);
+            for (qsizetype at = 0; part.type == 0x0412 && at < qsizetype(part.length); at += 4)
+                ids.push_back(U32(doc.stream(), part, at));
+        }
+        shows[name] = ids;
+    }
+    return shows;
+}
+
+std::vector<QString> Locations(const PptDocument& doc) {
+    std::vector<QString> locations;
+    for (const Record& link : Inside(doc, *Child(doc, kExObjList))) {
+        if (link.type != 0x0FD7) continue;
+        locations.emplace_back();
+        for (const Record& part : Inside(doc, link))
+            if (part.type == 0x0FBA && part.instance == 3) locations.back() = Text(doc, part);
+    }
+    return locations;
+}
+
+class PptJumps : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (office::OfficeSettings::FromEnvironment().soffice.isEmpty()) return;
+        folder = new QTemporaryDir;
+        const QString fodp = folder->filePath(QStringLiteral("Jumps.fodp"));
+        QFile file(fodp);
+        const QString pages = Page("One", "show", "Three") + Page("Two", "show", "One") +
+                              Page("Three", "show", "Four") + Page("Four", "next-page", nullptr);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QString::fromLatin1(kDeck).arg(pages).toUtf8()) < 0) return;
+        file.close();
+        QProcess soffice;
+        soffice.start(
+            office::OfficeSettings::FromEnvironment().soffice,
+            {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+             QStringLiteral("-env:UserInstallation=") +
+                 QUrl::fromLocalFile(folder->filePath(QStringLiteral("profile"))).toString(),
+             QStringLiteral("--convert-to"), QStringLiteral("ppt"), QStringLiteral("--outdir"), folder->path(), fodp});
+        soffice.waitForFinished(120000);
+        deck = folder->filePath(QStringLiteral("Jumps.ppt"));
+    }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override {
+        if (!folder) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs libreoffice-impress)";
+        ASSERT_TRUE(QFile::exists(deck)) << "LibreOffice did not write the deck";
+        source = PptDocument::Open(deck, QStringLiteral("Jumps.ppt"));
+        ASSERT_EQ(source->slides().size(), 4u);
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+    static inline QString deck;
+    std::shared_ptr<const PptDocument> source;
+    QTemporaryDir dir;
+};
+
+// Each piece's shows list its slides only, a show left empty (and a list left empty) goes; a jump
+// to a kept slide names its number in the piece, one to a slide left out does nothing, in the
+// ExObjList and in the summary's copy of the hyperlinks alike; the slides are the source's bytes.
+TEST_F(PptJumps, PiecesKeepTheirShowsAndJumpsToTheirSlides) {
+    ASSERT_EQ(Locations(*source), kPieces[0].locations);
+    ASSERT_EQ(Shows(*source), kPieces[0].shows);
+    int number = 0;
+    for (const PieceCase& c : kPieces) {
+        const QString path = dir.filePath(QStringLiteral("piece%1.ppt").arg(++number));
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(WritePptPiece(*source, c.slides, path), c.jumpsOutside);
+        const auto piece = PptDocument::Open(path, QStringLiteral("piece"));
+        EXPECT_EQ(Shows(*piece), c.shows);
+        EXPECT_EQ(Child(*piece, kNamedShows).has_value(), !c.shows.empty());
+        EXPECT_EQ(Locations(*piece), c.locations);
+        std::vector<QString> summaryLocations;
+        for (const LinkAddress& link : Hyperlinks(*piece->compound().rootStream(kDocumentSummaryStream))) {
+            EXPECT_EQ(link.target, QString());
+            summaryLocations.push_back(link.location);
+        }
+        EXPECT_EQ(summaryLocations, c.locations);
+        for (size_t i = 0; i < c.slides.size(); ++i)
+            EXPECT_EQ(piece->recordBytes(piece->slides()[i].record),
+                      source->recordBytes(source->slides()[size_t(c.slides[i])].record));
+    }
+}
+
+// In LibreOffice's eyes (the piece converted to a package): the shows hold the piece's slides, a
+// kept jump lands on its slide, a jump out of the piece does nothing.
+TEST_F(PptJumps, LibreOfficeFollowsTheKeptJumpsAndShows) {
+    office::OfficeConverter office;
+    int number = 0;
+    for (const PieceCase& c : kPieces) {
+        const QString path = dir.filePath(QStringLiteral("lo%1.ppt").arg(++number));
+        SCOPED_TRACE(path.toStdString());
+        WritePptPiece(*source, c.slides, path);
+        const auto package =
+            engine::Package::Open(office.ToPackage(path, office::PresentationContent::LegacyPresentation));
+        // Each slide's jump as LibreOffice reads it: the piece's slide it lands on, -1 for none.
+        std::vector<int> jumps;
+        for (const engine::SourceSlide& slide : package->slides()) {
+            jumps.push_back(-1);
+            const auto doc = package->readXml(slide.part);
+            for (pugi::xpath_node node : doc->select_nodes("//*[local-name()='hlinkClick']")) {
+                if (std::string(node.node().attribute("action").value()) != "ppaction://hlinksldjump") continue;
+                const int at = package->relationshipPosition(slide.part, node.node().attribute("r:id").value());
+                if (at >= 0) jumps.back() = package->slideTargets(slide.part)[size_t(at)];
+            }
+        }
+        std::vector<int> expected;
+        for (int s : c.slides) {
+            const QString& location = c.locations[size_t(std::min(s, 2))];
+            expected.push_back(s == 3 || location.isEmpty() ? -1 : location.section(u',', 1, 1).toInt() - 1);
+        }
+        EXPECT_EQ(jumps, expected);
+        std::map<QString, std::vector<std::uint32_t>> shows;
+        const auto presentation = package->readXml(package->mainPart());
+        for (pugi::xpath_node show : presentation->select_nodes("//*[local-name()='custShow']")) {
+            auto& ids = shows[QString::fromUtf8(show.node().attribute("name").value())];
+            for (pugi::xpath_node slide : show.node().select_nodes(".//*[local-name()='sld']"))
+                ids.push_back(
+                    kOne + std::uint32_t(
+                               c.slides[size_t(package->slideIndexOfRelId(slide.node().attribute("r:id").value()))]));
+        }
+        EXPECT_EQ(shows, c.shows);
+    }
+    office.Stop();
+}
+
+}  // namespace
