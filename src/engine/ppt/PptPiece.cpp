@@ -59,13 +59,13 @@ QByteArray ListContainer(const PptDocument& source, const Record& list, const st
 
 // The DocumentContainer with its slide and notes lists holding only the piece's entries, its custom
 // shows and slide jumps fitted to the piece.
-QByteArray PieceDocument(const PptDocument& source, const Kept& kept, const SlideJumps& jumps, int& jumpsOutside) {
+QByteArray PieceDocument(const PptDocument& source, const Kept& kept, const SlideJumps& jumps, JumpsMade& made) {
     QByteArray body;
     for (const Record& child : source.documentChildren()) {
         if (child.type == kNamedShows && child.isContainer()) {
             body += jumps.namedShows(child);
         } else if (child.type == kExObjList && child.isContainer()) {
-            body += jumps.exObjList(child, jumpsOutside);
+            body += jumps.exObjList(child, made);
         } else if (child.type == rt::kSlideListWithText && child.instance == 0) {
             std::vector<const ListEntry*> entries;
             for (int i : kept.slides) entries.push_back(&source.slides()[size_t(i)].entry);
@@ -121,15 +121,24 @@ std::uint32_t Offset(qsizetype at, const PptDocument& source) {
 PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>& slides, const SiblingOf& sibling) {
     const Kept kept = PlanPiece(source, slides);
     const SlideJumps jumps(source, kept.slides, sibling);
+    JumpsMade made;
+    const QByteArray document = PieceDocument(source, kept, jumps, made);
+    std::set<std::uint32_t> keptSlides;
+    for (int i : kept.slides) keptSlides.insert(source.slides()[size_t(i)].entry.persistId);
     PieceStreams piece;
+    piece.jumpsOutside = made.outside;
     std::map<std::uint32_t, std::uint32_t> offsets;
     for (const auto& [id, at] : source.persistDirectory()) {
         if (kept.dropped.count(id)) continue;
         offsets[id] = Offset(piece.document.size(), source);
+        const Record record = *ReadRecord(source.stream(), at);
         if (id == source.documentPersistId())
-            piece.document += PieceDocument(source, kept, jumps, piece.jumpsOutside);
+            piece.document += document;
+        else if (const auto marked =
+                     keptSlides.count(id) ? jumps.slideLeadingToSiblings(record, made.toSiblings) : std::nullopt)
+            piece.document += *marked;
         else
-            piece.document += source.recordBytes(*ReadRecord(source.stream(), at));
+            piece.document += source.recordBytes(record);
     }
     std::vector<qsizetype> objects;
     objects.reserve(offsets.size());

@@ -12,6 +12,28 @@ constexpr std::uint16_t kExHyperlink = 0x0FD7;
 constexpr std::uint16_t kCString = 0x0FBA;
 constexpr std::uint16_t kTargetInstance = 1;
 constexpr std::uint16_t kLocationInstance = 3;
+constexpr std::uint16_t kExHyperlinkAtom = 0x0FD3;
+constexpr std::uint16_t kInteractiveInfoAtom = 0x0FF3;
+// InteractiveInfoAtom fields: exHyperlinkIdRef, action, hyperlinkType (after oleVerb, jump, flags).
+constexpr qsizetype kLinkIdAt = 4, kActionAt = 8, kLinkTypeAt = 12;
+constexpr char kHyperlinkAction = 4;
+constexpr char kToSlide = 7, kToOtherPresentation = 9;
+constexpr int kMaxDepth = 64;  // containers inside a slide, far deeper than any deck nests them
+
+// Marks the InteractiveInfoAtoms under `record` whose hyperlink is one of `ids`.
+void MarkToOtherPresentation(const QByteArray& stream, const Record& record, const std::set<std::uint32_t>& ids,
+                             qsizetype base, QByteArray& out, int depth) {
+    if (record.type == kInteractiveInfoAtom && record.length >= 16) {
+        const qsizetype body = record.body() - base;
+        if (out[body + kActionAt] == kHyperlinkAction && out[body + kLinkTypeAt] == kToSlide &&
+            ids.count(U32(stream, record, kLinkIdAt)))
+            out[body + kLinkTypeAt] = kToOtherPresentation;
+        return;
+    }
+    if (!record.isContainer() || depth > kMaxDepth) return;
+    for (const Record& child : Children(stream, record).value_or(std::vector<Record>{}))
+        MarkToOtherPresentation(stream, child, ids, base, out, depth + 1);
+}
 
 QString CStringText(const QByteArray& stream, const Record& atom) {
     const qsizetype units = qsizetype(atom.length) / 2;
@@ -93,22 +115,34 @@ QByteArray SlideJumps::namedShows(const Record& shows) const {
     return body.isEmpty() ? QByteArray() : Container(shows, body);
 }
 
-QByteArray SlideJumps::exObjList(const Record& list, int& jumpsOutside) const {
+std::optional<QByteArray> SlideJumps::slideLeadingToSiblings(const Record& slide,
+                                                             const std::set<std::uint32_t>& toSiblings) const {
+    if (toSiblings.empty()) return std::nullopt;
+    const QByteArray bytes = source_.recordBytes(slide);
+    QByteArray marked = bytes;
+    MarkToOtherPresentation(source_.stream(), slide, toSiblings, slide.offset, marked, 0);
+    if (marked == bytes) return std::nullopt;
+    return marked;
+}
+
+QByteArray SlideJumps::exObjList(const Record& list, JumpsMade& made) const {
     QByteArray body;
     for (const Record& object : Children(source_.stream(), list).value_or(std::vector<Record>{})) {
         const auto rewritten =
-            object.type == kExHyperlink && object.isContainer() ? exHyperlink(object, jumpsOutside) : std::nullopt;
+            object.type == kExHyperlink && object.isContainer() ? exHyperlink(object, made) : std::nullopt;
         body += rewritten ? *rewritten : source_.recordBytes(object);
     }
     return Container(list, body);
 }
 
-std::optional<QByteArray> SlideJumps::exHyperlink(const Record& link, int& jumpsOutside) const {
+std::optional<QByteArray> SlideJumps::exHyperlink(const Record& link, JumpsMade& made) const {
     const QByteArray& stream = source_.stream();
     const auto parts = Children(stream, link);
     if (!parts) return std::nullopt;
     LinkAddress address;
+    std::optional<std::uint32_t> id;
     for (const Record& part : *parts) {
+        if (part.type == kExHyperlinkAtom && part.length >= 4) id = U32(stream, part, 0);
         if (part.type != kCString) continue;
         if (part.instance == kTargetInstance) address.target = CStringText(stream, part);
         if (part.instance == kLocationInstance) address.location = CStringText(stream, part);
@@ -116,7 +150,8 @@ std::optional<QByteArray> SlideJumps::exHyperlink(const Record& link, int& jumps
     bool outside = false;
     const auto rewritten = rewrite(address, &outside);
     if (!rewritten) return std::nullopt;
-    if (outside) ++jumpsOutside;
+    if (outside) ++made.outside;
+    if (!rewritten->target.isEmpty() && id) made.toSiblings.insert(*id);
     if (*rewritten == address) return std::nullopt;
     // The target and location come last, in that order; an empty one is left out.
     QByteArray body;

@@ -34,6 +34,13 @@ struct LinkAddress {
     bool operator==(const LinkAddress&) const = default;
 };
 
+// What rewriting the ExObjList did: how many jumps lead out of the piece, and the ids of the
+// hyperlinks now leading to a sibling file.
+struct JumpsMade {
+    int outside = 0;
+    std::set<std::uint32_t> toSiblings;
+};
+
 class SlideJumps {
 public:
     // `kept`: the piece's source positions, increasing.
@@ -46,11 +53,18 @@ public:
     // The NamedShows container for the piece: each show with the kept slides only, a show left
     // without slides gone; empty when no show is left.
     QByteArray namedShows(const Record& shows) const;
-    // The ExObjList for the piece, with its slide jumps rewritten; counts the jumps out of the piece.
-    QByteArray exObjList(const Record& list, int& jumpsOutside) const;
+    // The ExObjList for the piece, with its slide jumps rewritten.
+    QByteArray exObjList(const Record& list, JumpsMade& made) const;
+
+    // The slide (or any record) with the actions that follow one of `toSiblings` marked as leading to
+    // another presentation: an InteractiveInfoAtom says what its hyperlink is, in the byte
+    // hyperlinkType, and a jump to a slide of this deck does not open another file. Only that byte
+    // changes; nullopt when nothing does.
+    std::optional<QByteArray> slideLeadingToSiblings(const Record& slide,
+                                                     const std::set<std::uint32_t>& toSiblings) const;
 
 private:
-    std::optional<QByteArray> exHyperlink(const Record& link, int& jumpsOutside) const;
+    std::optional<QByteArray> exHyperlink(const Record& link, JumpsMade& made) const;
 
     const PptDocument& source_;
     std::vector<int> kept_;

@@ -3,12 +3,15 @@
 // "next slide" on Four; shows "Odd" = One, Three and "Second" = Two), cut in several ways, read back
 // by the module and by LibreOffice.
 
+#include "engine/Engine.h"
 #include "engine/Package.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
 #include "engine/ppt/Summary.h"
 #include "office/OfficeConverter.h"
 #include "office/OfficeSettings.h"
+#include "split/CutFileByInterval.h"
+#include "support/ScriptedHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +20,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <map>
+
+namespace drennic::engine::ppt {
+void PrintTo(const LinkAddress& address, std::ostream* out) {
+    *out << '"' << address.target.toStdString() << "#" << address.location.toStdString() << '"';
+}
+}  // namespace drennic::engine::ppt
 
 namespace {
 
@@ -109,14 +118,23 @@ std::map<QString, std::vector<std::uint32_t>> Shows(const PptDocument& doc) {
     return shows;
 }
 
-std::vector<QString> Locations(const PptDocument& doc) {
-    std::vector<QString> locations;
+// The ExHyperlinks' target files and locations, in order.
+std::vector<LinkAddress> Addresses(const PptDocument& doc) {
+    std::vector<LinkAddress> addresses;
     for (const Record& link : Inside(doc, *Child(doc, kExObjList))) {
         if (link.type != 0x0FD7) continue;
-        locations.emplace_back();
-        for (const Record& part : Inside(doc, link))
-            if (part.type == 0x0FBA && part.instance == 3) locations.back() = Text(doc, part);
+        addresses.emplace_back();
+        for (const Record& part : Inside(doc, link)) {
+            if (part.type == 0x0FBA && part.instance == 1) addresses.back().target = Text(doc, part);
+            if (part.type == 0x0FBA && part.instance == 3) addresses.back().location = Text(doc, part);
+        }
     }
+    return addresses;
+}
+
+std::vector<QString> Locations(const PptDocument& doc) {
+    std::vector<QString> locations;
+    for (const LinkAddress& address : Addresses(doc)) locations.push_back(address.location);
     return locations;
 }
 
@@ -225,6 +243,68 @@ TEST_F(PptJumps, LibreOfficeFollowsTheKeptJumpsAndShows) {
         EXPECT_EQ(shows, c.shows);
     }
     office.Stop();
+}
+
+// Split by the engine in pieces of two: once the source is closed, the link step makes the jumps
+// out of a piece lead to the sibling piece at their slide (in the ExObjList and the summary alike;
+// the shape's action marked as one to another presentation, the slide's only change); with links
+// turned off (`--links none`) they stay inert. LibreOffice reads such a jump as opening the sibling.
+TEST_F(PptJumps, TheLinkStepLeadsJumpsOutToTheSiblingPiece) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "linked" : "not linked");
+        engine::EngineOptions options;
+        options.linkPieces = link;
+        auto automation = engine::MakeEngineAutomation(options);
+        const QString out = dir.filePath(link ? QStringLiteral("linked/") : QStringLiteral("inert/"));
+        QDir().mkpath(out);
+        drennic::testing::ScriptedHost host;
+        const CutResult result = CutFileByInterval(host, *automation, deck, 2, out);
+        LinkPiecesOf(host, *automation, deck);
+        ASSERT_EQ(result.piecesSaved.size(), 2);
+        const auto first = PptDocument::Open(result.piecesSaved[0], QStringLiteral("first"));
+        const auto second = PptDocument::Open(result.piecesSaved[1], QStringLiteral("second"));
+        const QString firstName = QFileInfo(result.piecesSaved[0]).fileName();
+        const QString secondName = QFileInfo(result.piecesSaved[1]).fileName();
+        // One->Three, Two->One, Three->Four.
+        const std::vector<LinkAddress> firstLinks = {
+            {link ? secondName : QString(), link ? QStringLiteral("258,1,Slide 3") : QString()},
+            {QString(), QStringLiteral("256,1,Slide 1")},
+            {link ? secondName : QString(), link ? QStringLiteral("259,2,Slide 4") : QString()}};
+        const std::vector<LinkAddress> secondLinks = {
+            {QString(), QStringLiteral("258,1,Slide 3")},
+            {link ? firstName : QString(), link ? QStringLiteral("256,1,Slide 1") : QString()},
+            {QString(), QStringLiteral("259,2,Slide 4")}};
+        EXPECT_EQ(Addresses(*first), firstLinks);
+        EXPECT_EQ(Addresses(*second), secondLinks);
+        EXPECT_EQ(Hyperlinks(*first->compound().rootStream(kDocumentSummaryStream)), Addresses(*first));
+        EXPECT_EQ(Hyperlinks(*second->compound().rootStream(kDocumentSummaryStream)), Addresses(*second));
+        // One's action now opens another presentation: one byte of it; Two and the second piece's
+        // slides are the source's.
+        const QByteArray one = first->recordBytes(first->slides()[0].record);
+        const QByteArray sourceOne = source->recordBytes(source->slides()[0].record);
+        ASSERT_EQ(one.size(), sourceOne.size());
+        int changed = 0;
+        for (qsizetype i = 0; i < one.size(); ++i) changed += one[i] != sourceOne[i];
+        EXPECT_EQ(changed, link ? 1 : 0);
+        EXPECT_EQ(first->recordBytes(first->slides()[1].record), source->recordBytes(source->slides()[1].record));
+        for (int i : {0, 1})
+            EXPECT_EQ(second->recordBytes(second->slides()[size_t(i)].record),
+                      source->recordBytes(source->slides()[size_t(i + 2)].record));
+        // LibreOffice: One's click opens the second piece (its reader resolves the name from the
+        // root, not the piece's folder, and takes no slide of another file), or does nothing.
+        office::OfficeConverter office;
+        const auto package = engine::Package::Open(
+            office.ToPackage(result.piecesSaved[0], office::PresentationContent::LegacyPresentation));
+        const QString part = package->slides().front().part;
+        QStringList opened;
+        for (pugi::xpath_node click : package->readXml(part)->select_nodes("//*[local-name()='hlinkClick']")) {
+            const int at = package->relationshipPosition(part, click.node().attribute("r:id").value());
+            if (at >= 0) opened << package->relationships(part)[size_t(at)].target;
+        }
+        ASSERT_EQ(opened.size(), link ? 1 : 0);
+        if (link) EXPECT_TRUE(opened.front().endsWith(u'/' + secondName)) << opened.front().toStdString();
+        office.Stop();
+    }
 }
 
 }  // namespace
