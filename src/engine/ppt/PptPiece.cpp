@@ -64,6 +64,8 @@ QByteArray PieceDocument(const PptDocument& source, const Kept& kept, const Slid
     for (const Record& child : source.documentChildren()) {
         if (child.type == kNamedShows && child.isContainer()) {
             body += jumps.namedShows(child);
+        } else if (child.type == kSlideShowDocInfo && !child.isContainer()) {
+            body += jumps.slideShowSettings(child).value_or(source.recordBytes(child));
         } else if (child.type == kExObjList && child.isContainer()) {
             body += jumps.exObjList(child, made);
         } else if (child.type == rt::kSlideListWithText && child.instance == 0) {

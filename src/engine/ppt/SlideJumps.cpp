@@ -1,5 +1,6 @@
 #include "engine/ppt/SlideJumps.h"
 
+#include <QtEndian>
 #include <algorithm>
 
 namespace drennic::engine::ppt {
@@ -18,6 +19,9 @@ constexpr std::uint16_t kInteractiveInfoAtom = 0x0FF3;
 constexpr qsizetype kLinkIdAt = 4, kActionAt = 8, kLinkTypeAt = 12;
 constexpr char kHyperlinkAction = 4;
 constexpr char kToSlide = 7, kToOtherPresentation = 9;
+// SlideShowDocInfoAtom: the named show (64 bytes of UTF-16) and the flags after it.
+constexpr qsizetype kShowNameAt = 12, kShowNameBytes = 64, kShowFlagsAt = 76;
+constexpr std::uint16_t kUseSlideRange = 1u << 2, kUseNamedShow = 1u << 3;
 constexpr int kMaxDepth = 64;  // containers inside a slide, far deeper than any deck nests them
 
 // Marks the InteractiveInfoAtoms under `record` whose hyperlink is one of `ids`.
@@ -66,6 +70,37 @@ QByteArray CStringAtom(std::uint16_t instance, const QString& text) {
 SlideJumps::SlideJumps(const PptDocument& source, const std::vector<int>& kept, SiblingOf sibling)
     : source_(source), kept_(kept), sibling_(std::move(sibling)) {
     for (int position : kept_) keptIds_.insert(source_.slides()[size_t(position)].entry.slideId);
+    const QByteArray& stream = source_.stream();
+    for (const Record& shows : source_.documentChildren()) {
+        if (shows.type != kNamedShows || !shows.isContainer()) continue;
+        for (const Record& show : Children(stream, shows).value_or(std::vector<Record>{})) {
+            QString name;
+            bool kept = false;
+            for (const Record& part : Children(stream, show).value_or(std::vector<Record>{})) {
+                if (part.type == kCString && part.instance == 0) name = CStringText(stream, part);
+                for (qsizetype at = 0; part.type == kNamedShowSlides && at + 4 <= qsizetype(part.length); at += 4)
+                    kept = kept || keptIds_.count(U32(stream, part, at));
+            }
+            if (show.type == kNamedShow && show.isContainer() && !kept) droppedShows_.insert(name);
+        }
+    }
+}
+
+std::optional<QByteArray> SlideJumps::slideShowSettings(const Record& atom) const {
+    if (atom.length < kShowFlagsAt + 2) return std::nullopt;
+    const QByteArray& stream = source_.stream();
+    const std::uint16_t flags = U16(stream, atom, kShowFlagsAt);
+    std::uint16_t cleared = flags & ~kUseSlideRange;
+    if (flags & kUseNamedShow) {
+        QString name(reinterpret_cast<const QChar*>(stream.constData() + atom.body() + kShowNameAt),
+                     kShowNameBytes / 2);
+        name.truncate(name.indexOf(QChar(0)) < 0 ? name.size() : name.indexOf(QChar(0)));
+        if (droppedShows_.count(name)) cleared &= ~kUseNamedShow;
+    }
+    if (cleared == flags) return std::nullopt;
+    QByteArray bytes = source_.recordBytes(atom);
+    qToLittleEndian<quint16>(cleared, bytes.data() + Record::kHeaderSize + kShowFlagsAt);
+    return bytes;
 }
 
 std::optional<LinkAddress> SlideJumps::rewrite(const LinkAddress& address, bool* outside) const {

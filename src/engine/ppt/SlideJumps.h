@@ -18,6 +18,7 @@ namespace drennic::engine::ppt {
 
 inline constexpr std::uint16_t kNamedShows = 0x0410;
 inline constexpr std::uint16_t kExObjList = 0x0409;
+inline constexpr std::uint16_t kSlideShowDocInfo = 0x0401;
 
 // The piece file holding a source slide the piece left out, named relative to the piece, and the
 // slide's number there; nullopt leaves the jump inert.
@@ -53,6 +54,10 @@ public:
     // The NamedShows container for the piece: each show with the kept slides only, a show left
     // without slides gone; empty when no show is left.
     QByteArray namedShows(const Record& shows) const;
+    // The show settings for the piece, as the package engine has them: a slide range, or a custom
+    // show the piece dropped, becomes "all slides" (its flag cleared in place); nullopt when they
+    // stay as they are.
+    std::optional<QByteArray> slideShowSettings(const Record& atom) const;
     // The ExObjList for the piece, with its slide jumps rewritten.
     QByteArray exObjList(const Record& list, JumpsMade& made) const;
 
@@ -69,6 +74,7 @@ private:
     const PptDocument& source_;
     std::vector<int> kept_;
     std::set<std::uint32_t> keptIds_;
+    std::set<QString> droppedShows_;  // names of the custom shows left without slides
     SiblingOf sibling_;
 };
 

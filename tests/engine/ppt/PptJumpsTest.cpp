@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <map>
 
 namespace drennic::engine::ppt {
@@ -42,7 +43,7 @@ constexpr char kDeck[] = R"(<?xml version="1.0" encoding="UTF-8"?>
  office:mimetype="application/vnd.oasis.opendocument.presentation">
 <office:master-styles><style:master-page style:name="Default"/></office:master-styles>
 <office:body><office:presentation>%1
-<presentation:settings>
+<presentation:settings%2>
  <presentation:show presentation:name="Odd" presentation:pages="One,Three"/>
  <presentation:show presentation:name="Second" presentation:pages="Two"/>
 </presentation:settings>
@@ -140,22 +141,32 @@ std::vector<QString> Locations(const PptDocument& doc) {
 
 class PptJumps : public ::testing::Test {
 protected:
+    // The deck as Jumps.ppt, and as Named.ppt and Range.ppt with a show setting: the custom show
+    // "Second", the slides from Three on.
     static void SetUpTestSuite() {
         if (office::OfficeSettings::FromEnvironment().soffice.isEmpty()) return;
         folder = new QTemporaryDir;
-        const QString fodp = folder->filePath(QStringLiteral("Jumps.fodp"));
-        QFile file(fodp);
         const QString pages = Page("One", "show", "Three") + Page("Two", "show", "One") +
                               Page("Three", "show", "Four") + Page("Four", "next-page", nullptr);
-        if (!file.open(QIODevice::WriteOnly) || file.write(QString::fromLatin1(kDeck).arg(pages).toUtf8()) < 0) return;
-        file.close();
+        QStringList arguments = {QStringLiteral("--headless"),
+                                 QStringLiteral("--norestore"),
+                                 QStringLiteral("-env:UserInstallation=") +
+                                     QUrl::fromLocalFile(folder->filePath(QStringLiteral("profile"))).toString(),
+                                 QStringLiteral("--convert-to"),
+                                 QStringLiteral("ppt"),
+                                 QStringLiteral("--outdir"),
+                                 folder->path()};
+        for (const auto& [name, setting] :
+             {std::pair{"Jumps", ""}, std::pair{"Named", R"( presentation:show="Second")"},
+              std::pair{"Range", R"( presentation:start-page="Three")"}}) {
+            arguments << folder->filePath(QLatin1String(name) + QStringLiteral(".fodp"));
+            QFile file(arguments.back());
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(QString::fromLatin1(kDeck).arg(pages, QLatin1String(setting)).toUtf8()) < 0)
+                return;
+        }
         QProcess soffice;
-        soffice.start(
-            office::OfficeSettings::FromEnvironment().soffice,
-            {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-             QStringLiteral("-env:UserInstallation=") +
-                 QUrl::fromLocalFile(folder->filePath(QStringLiteral("profile"))).toString(),
-             QStringLiteral("--convert-to"), QStringLiteral("ppt"), QStringLiteral("--outdir"), folder->path(), fodp});
+        soffice.start(office::OfficeSettings::FromEnvironment().soffice, arguments);
         soffice.waitForFinished(120000);
         deck = folder->filePath(QStringLiteral("Jumps.ppt"));
     }
@@ -241,6 +252,44 @@ TEST_F(PptJumps, LibreOfficeFollowsTheKeptJumpsAndShows) {
                                c.slides[size_t(package->slideIndexOfRelId(slide.node().attribute("r:id").value()))]));
         }
         EXPECT_EQ(shows, c.shows);
+    }
+    office.Stop();
+}
+
+// A show setting naming a custom show the piece dropped, or a range of slides, becomes "all
+// slides" (as in the package engine); one naming a kept show stays, and LibreOffice starts with it.
+TEST_F(PptJumps, ShowSettingsThatNoLongerFitBecomeAllSlides) {
+    constexpr std::uint16_t kAll = 0x0001, kNamed = 0x0009, kRange = 0x0005;  // as LibreOffice writes them
+    struct Case {
+        const char* deck;
+        std::vector<int> slides;
+        std::uint16_t flags;
+    };
+    const Case cases[] = {
+        {"Jumps", {0, 1}, kAll}, {"Named", {0, 1, 2, 3}, kNamed}, {"Named", {1}, kNamed},
+        {"Named", {0, 2}, kAll}, {"Range", {0, 1, 2, 3}, kAll},   {"Range", {2, 3}, kAll},
+    };
+    const auto flags = [](const PptDocument& doc) {
+        const auto atom = Child(doc, 0x0401);
+        return atom ? U16(doc.stream(), *atom, 76) : std::uint16_t(0xFFFF);
+    };
+    EXPECT_EQ(flags(*PptDocument::Open(folder->filePath(QStringLiteral("Range.ppt")), QStringLiteral("Range"))),
+              kRange);
+    office::OfficeConverter office;
+    int number = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("settings%1.ppt").arg(++number));
+        SCOPED_TRACE(path.toStdString());
+        const auto from =
+            PptDocument::Open(folder->filePath(QLatin1String(c.deck) + QStringLiteral(".ppt")), QStringLiteral("deck"));
+        WritePptPiece(*from, c.slides, path);
+        EXPECT_EQ(flags(*PptDocument::Open(path, QStringLiteral("piece"))), c.flags);
+        if (std::strcmp(c.deck, "Named") != 0) continue;
+        // LibreOffice starts the show with the custom show, or with all slides.
+        const auto package =
+            engine::Package::Open(office.ToPackage(path, office::PresentationContent::LegacyPresentation));
+        const QByteArray settings = package->readBytes(QStringLiteral("ppt/presProps.xml"));
+        EXPECT_EQ(settings.contains("custShow"), c.flags == kNamed) << settings.toStdString();
     }
     office.Stop();
 }
