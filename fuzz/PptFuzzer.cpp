@@ -63,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<int> kept;
         for (int i = 0; i < std::min(count, slides); ++i) kept.push_back(i);
         if (kept.empty()) continue;
-        const PieceStreams piece = MakePieceStreams(*deck, kept);
+        // Jumps out of the piece lead to a sibling file, as the link step writes them.
+        const PieceStreams piece = MakePieceStreams(*deck, kept, [](int position) {
+            return std::optional<SiblingSlide>(SiblingSlide{QStringLiteral("Sibling.ppt"), position + 1});
+        });
         try {
             if (int(Deck(piece.document, piece.currentUser)->slides().size()) != int(kept.size())) std::abort();
         } catch (const NotNative&) {

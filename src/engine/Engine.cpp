@@ -10,6 +10,7 @@
 #include "engine/odf/OdfLinks.h"
 #include "engine/odf/OdfModel.h"
 #include "engine/odf/OdfPiece.h"
+#include "engine/ppt/PptLinks.h"
 #include "engine/ppt/PptModel.h"
 #include "engine/ppt/PptPiece.h"
 #include "office/Routes.h"
@@ -35,11 +36,13 @@ struct JobState {
     std::shared_ptr<ppt::Clipboard> pptClipboard = std::make_shared<ppt::Clipboard>();  // next, when it holds a slide
     PieceLinks pieces;
     odf::PieceLinks odfPieces;
+    ppt::PieceLinks pptPieces;
     // The complete pieces of presentations opened from a file and closed since, by that file,
     // until the job asks for them to be linked.
     struct Unlinked {
         std::vector<CompletePieces> packages;
         std::vector<odf::CompletePieces> odf;
+        std::vector<ppt::CompletePieces> ppt;
     };
     std::map<QString, Unlinked> unlinked;
     OfficeDecks decks;  // legacy and OpenDocument files, and LibreOffice while the job needs it
@@ -58,13 +61,17 @@ struct JobState {
 
     // A presentation opened from `file` was closed: the pieces saved from it are complete.
     void sourceClosed(const QString& file, const std::shared_ptr<Package>& source,
-                      const std::shared_ptr<const odf::Document>& odfSource) {
+                      const std::shared_ptr<const odf::Document>& odfSource,
+                      const std::shared_ptr<const ppt::PptDocument>& pptSource) {
         if (source)
             if (CompletePieces complete = pieces.take(source); !complete.pieces.empty())
                 unlinked[file].packages.push_back(std::move(complete));
         if (odfSource)
             if (odf::CompletePieces complete = odfPieces.take(odfSource); !complete.pieces.empty())
                 unlinked[file].odf.push_back(std::move(complete));
+        if (pptSource)
+            if (ppt::CompletePieces complete = pptPieces.take(pptSource); !complete.pieces.empty())
+                unlinked[file].ppt.push_back(std::move(complete));
     }
 
     // Links the complete pieces of every presentation opened from `file`; the first failure is
@@ -84,6 +91,7 @@ struct JobState {
         };
         for (const CompletePieces& complete : sources.packages) keepFirstFailure([&] { LinkPieces(complete); });
         for (const odf::CompletePieces& complete : sources.odf) keepFirstFailure([&] { odf::LinkPieces(complete); });
+        for (const ppt::CompletePieces& complete : sources.ppt) keepFirstFailure([&] { ppt::LinkPieces(complete); });
         if (failure) std::rethrow_exception(failure);
     }
 };
@@ -122,7 +130,8 @@ QString FileKey(const QString& fileName) { return QFileInfo(fileName).absoluteFi
 // for the job to link them (Automation::LinkPieces).
 void CloseHandle(DeckHandle& handle, JobState& job) {
     if (handle.opened)
-        job.sourceClosed(handle.file, handle.deck->package(), handle.odf ? handle.odf->source() : nullptr);
+        job.sourceClosed(handle.file, handle.deck->package(), handle.odf ? handle.odf->source() : nullptr,
+                         handle.ppt ? handle.ppt->source() : nullptr);
     handle.closed = true;
     handle.deck.reset();
     if (handle.odf) handle.odf->close();
@@ -528,7 +537,9 @@ private:
             throw Failure(QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
                               .arg(QFileInfo(fileName).fileName()));
         if (ppt::WritesNatively(deck, fileName)) {
-            ppt::WritePptPiece(*deck.source(), deck.slides(), fileName);
+            const int jumps = ppt::WritePptPiece(*deck.source(), deck.slides(), fileName);
+            if (job_->options.linkPieces && !deck_->opened)
+                job_->pptPieces.record(deck.source(), fileName, deck.slides(), jumps);
         } else {
             QTemporaryDir folder;
             if (!folder.isValid())

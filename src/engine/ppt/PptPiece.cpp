@@ -57,11 +57,18 @@ QByteArray ListContainer(const PptDocument& source, const Record& list, const st
     return RecordHeader(list.version, list.instance, list.type, std::uint32_t(body.size())) + body;
 }
 
-// The DocumentContainer with its slide and notes lists holding only the piece's entries.
-QByteArray PieceDocument(const PptDocument& source, const Kept& kept) {
+// The DocumentContainer with its slide and notes lists holding only the piece's entries, its custom
+// shows and slide jumps fitted to the piece.
+QByteArray PieceDocument(const PptDocument& source, const Kept& kept, const SlideJumps& jumps, JumpsMade& made) {
     QByteArray body;
     for (const Record& child : source.documentChildren()) {
-        if (child.type == rt::kSlideListWithText && child.instance == 0) {
+        if (child.type == kNamedShows && child.isContainer()) {
+            body += jumps.namedShows(child);
+        } else if (child.type == kSlideShowDocInfo && !child.isContainer()) {
+            body += jumps.slideShowSettings(child).value_or(source.recordBytes(child));
+        } else if (child.type == kExObjList && child.isContainer()) {
+            body += jumps.exObjList(child, made);
+        } else if (child.type == rt::kSlideListWithText && child.instance == 0) {
             std::vector<const ListEntry*> entries;
             for (int i : kept.slides) entries.push_back(&source.slides()[size_t(i)].entry);
             body += ListContainer(source, child, entries);
@@ -113,17 +120,27 @@ std::uint32_t Offset(qsizetype at, const PptDocument& source) {
 
 }  // namespace
 
-PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>& slides) {
+PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>& slides, const SiblingOf& sibling) {
     const Kept kept = PlanPiece(source, slides);
+    const SlideJumps jumps(source, kept.slides, sibling);
+    JumpsMade made;
+    const QByteArray document = PieceDocument(source, kept, jumps, made);
+    std::set<std::uint32_t> keptSlides;
+    for (int i : kept.slides) keptSlides.insert(source.slides()[size_t(i)].entry.persistId);
     PieceStreams piece;
+    piece.jumpsOutside = made.outside;
     std::map<std::uint32_t, std::uint32_t> offsets;
     for (const auto& [id, at] : source.persistDirectory()) {
         if (kept.dropped.count(id)) continue;
         offsets[id] = Offset(piece.document.size(), source);
+        const Record record = *ReadRecord(source.stream(), at);
         if (id == source.documentPersistId())
-            piece.document += PieceDocument(source, kept);
+            piece.document += document;
+        else if (const auto marked =
+                     keptSlides.count(id) ? jumps.slideLeadingToSiblings(record, made.toSiblings) : std::nullopt)
+            piece.document += *marked;
         else
-            piece.document += source.recordBytes(*ReadRecord(source.stream(), at));
+            piece.document += source.recordBytes(record);
     }
     std::vector<qsizetype> objects;
     objects.reserve(offsets.size());
@@ -137,18 +154,23 @@ PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>&
     piece.document += UserEdit(source, source.slides()[size_t(kept.slides.front())].entry.slideId, directoryOffset);
     piece.currentUser = source.currentUser();
     qToLittleEndian<quint32>(editOffset, piece.currentUser.data() + kOffsetToCurrentEdit);
+    if (const QByteArray* summary = source.compound().rootStream(kDocumentSummaryStream)) {
+        QByteArray rewritten = WithSlideCount(*summary, std::uint32_t(slides.size())).value_or(*summary);
+        if (auto linked = WithHyperlinks(rewritten, [&](const LinkAddress& link) { return jumps.rewrite(link); }))
+            rewritten = std::move(*linked);
+        if (rewritten != *summary) piece.summary = std::move(rewritten);
+    }
     return piece;
 }
 
-void WritePptPiece(const PptDocument& source, const std::vector<int>& slides, const QString& target) {
-    PieceStreams streams = MakePieceStreams(source, slides);
+int WritePptPiece(const PptDocument& source, const std::vector<int>& slides, const QString& target,
+                  const SiblingOf& sibling) {
+    PieceStreams streams = MakePieceStreams(source, slides, sibling);
     CompoundFile compound = source.compound();
     compound.setRootStream(kDocumentStream, std::move(streams.document));
     compound.setRootStream(kCurrentUserStream, std::move(streams.currentUser));
     if (streams.pictures) compound.setRootStream(kPicturesStream, std::move(*streams.pictures));
-    if (const QByteArray* summary = source.compound().rootStream(kDocumentSummaryStream))
-        if (auto counted = WithSlideCount(*summary, std::uint32_t(slides.size())))
-            compound.setRootStream(kDocumentSummaryStream, std::move(*counted));
+    if (streams.summary) compound.setRootStream(kDocumentSummaryStream, std::move(*streams.summary));
     const QString name = QFileInfo(target).fileName();
     const QByteArray bytes = compound.serialize(name);
     TemporaryBeside temporary(target);
@@ -159,6 +181,7 @@ void WritePptPiece(const PptDocument& source, const std::vector<int>& slides, co
                       QStringLiteral("The file \"%1\" cannot be written: %2.").arg(name, file.errorString()), target);
     file.close();
     temporary.moveIntoPlace();
+    return streams.jumpsOutside;
 }
 
 }  // namespace drennic::engine::ppt

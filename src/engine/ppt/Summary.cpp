@@ -57,3 +57,169 @@ std::optional<std::uint32_t> SlideCount(const QByteArray& summary) {
 }
 
 }  // namespace drennic::engine::ppt
+
+namespace drennic::engine::ppt {
+
+namespace {
+
+constexpr qsizetype kSectionListOffset = 28;  // FMTID and offset pairs, after the header
+constexpr std::uint16_t kBlob = 0x0041;
+constexpr std::uint16_t kWideString = 0x001F;
+constexpr int kFieldsPerLink = 6;  // hash, app, office use, info, address, location
+
+struct Reader {
+    const QByteArray& bytes;
+    qsizetype at;
+    qsizetype end;
+    bool ok = true;
+    std::uint32_t u32() {
+        if (at + 4 > end) ok = false;
+        if (!ok) return 0;
+        at += 4;
+        return U32At(bytes, at - 4);
+    }
+};
+
+// A hyperlinks blob's content: 4-byte integers as they are, strings as text.
+struct LinkVector {
+    std::vector<QByteArray> integers;  // 4 per link, each type and value (8 bytes)
+    std::vector<LinkAddress> addresses;
+};
+
+std::optional<QString> WideString(Reader& in) {
+    if ((in.u32() & 0xFFFF) != kWideString) return std::nullopt;
+    const std::uint32_t units = in.u32();
+    if (!in.ok || units > std::uint32_t(in.end - in.at) / 2) return std::nullopt;
+    QString text(reinterpret_cast<const QChar*>(in.bytes.constData() + in.at), qsizetype(units));
+    in.at += (qsizetype(units) * 2 + 3) / 4 * 4;
+    if (text.endsWith(QChar(0))) text.chop(1);
+    return in.at <= in.end ? std::optional(text) : std::nullopt;
+}
+
+std::optional<LinkVector> ReadLinks(const QByteArray& bytes, qsizetype at, qsizetype end) {
+    Reader in{bytes, at, end};
+    const std::uint32_t fields = in.u32();
+    if (!in.ok || fields % kFieldsPerLink || fields / kFieldsPerLink > std::uint32_t(end - at) / 40)
+        return std::nullopt;
+    LinkVector links;
+    for (std::uint32_t i = 0; i < fields / kFieldsPerLink; ++i) {
+        for (int field = 0; field < 4; ++field) {
+            const qsizetype from = in.at;
+            if ((in.u32() & 0xFFFF) != kFourByteInteger) return std::nullopt;
+            in.u32();
+            if (!in.ok) return std::nullopt;
+            links.integers.push_back(bytes.mid(from, 8));
+        }
+        const auto target = WideString(in);
+        const auto location = target ? WideString(in) : std::nullopt;
+        if (!location) return std::nullopt;
+        links.addresses.push_back({*target, *location});
+    }
+    return links;
+}
+
+void AppendWide(QByteArray& out, const QString& text) {
+    const QString terminated = text + QChar(0);
+    char word[4];
+    qToLittleEndian<quint32>(kWideString, word);
+    out.append(word, 4);
+    qToLittleEndian<quint32>(quint32(terminated.size()), word);
+    out.append(word, 4);
+    out.append(reinterpret_cast<const char*>(terminated.utf16()), terminated.size() * 2);
+    while (out.size() % 4) out.append('\0');
+}
+
+QByteArray WriteLinks(const LinkVector& links) {
+    QByteArray out;
+    char word[4];
+    qToLittleEndian<quint32>(quint32(links.addresses.size() * kFieldsPerLink), word);
+    out.append(word, 4);
+    for (size_t i = 0; i < links.addresses.size(); ++i) {
+        for (size_t field = 0; field < 4; ++field) out += links.integers[i * 4 + field];
+        AppendWide(out, links.addresses[i].target);
+        AppendWide(out, links.addresses[i].location);
+    }
+    return out;
+}
+
+// The hyperlinks blob of the stream: where its property value starts and its links.
+struct FoundLinks {
+    qsizetype sectionEntry = 0;  // the section's offset field in the header
+    qsizetype section = 0;
+    qsizetype value = 0;  // the property's value (type, size, content)
+    qsizetype valueSize = 0;
+    LinkVector links;
+};
+
+std::optional<FoundLinks> FindLinks(const QByteArray& summary) {
+    if (summary.size() < kSectionListOffset || qFromLittleEndian<quint16>(summary.constData()) != 0xFFFE)
+        return std::nullopt;
+    const qsizetype sections = U32At(summary, 24);
+    if (sections < 1 || sections > 2 || kSectionListOffset + 20 * sections > summary.size()) return std::nullopt;
+    for (qsizetype s = 0; s < sections; ++s) {
+        const qsizetype entry = kSectionListOffset + 20 * s + 16;
+        const qsizetype section = U32At(summary, entry);
+        if (section < 0 || section > summary.size() - 8) return std::nullopt;
+        const qsizetype sectionSize = U32At(summary, section);
+        const qsizetype count = U32At(summary, section + 4);
+        if (sectionSize > summary.size() - section || count > (sectionSize - 8) / 8) return std::nullopt;
+        for (qsizetype i = 0; i < count; ++i) {
+            const qsizetype value = section + qsizetype(U32At(summary, section + 8 + 8 * i + 4));
+            if (value < section || value > section + sectionSize - 8) continue;
+            if (qFromLittleEndian<quint16>(summary.constData() + value) != kBlob) continue;
+            const qsizetype size = U32At(summary, value + 4);
+            if (size > section + sectionSize - value - 8) continue;
+            if (auto links = ReadLinks(summary, value + 8, value + 8 + size))
+                return FoundLinks{entry, section, value, size, std::move(*links)};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QByteArray> WithHyperlinks(const QByteArray& summary,
+                                         const std::function<std::optional<LinkAddress>(const LinkAddress&)>& rewrite) {
+    auto found = FindLinks(summary);
+    if (!found) return std::nullopt;
+    bool changed = false;
+    for (LinkAddress& address : found->links.addresses)
+        if (const auto rewritten = rewrite(address); rewritten && *rewritten != address) {
+            address = *rewritten;
+            changed = true;
+        }
+    if (!changed) return std::nullopt;
+    const QByteArray content = WriteLinks(found->links);
+    const qsizetype oldEnd = found->value + 8 + (found->valueSize + 3) / 4 * 4;
+    const qsizetype grow = qsizetype(content.size()) - (oldEnd - found->value - 8);
+    QByteArray updated = summary.left(found->value + 4);
+    char word[4];
+    qToLittleEndian<quint32>(quint32(content.size()), word);
+    updated.append(word, 4);
+    updated += content;
+    updated += summary.mid(oldEnd);
+    // Everything after the value moves: the section's later property offsets, its size, and the
+    // sections after it.
+    const qsizetype section = found->section;
+    const qsizetype count = U32At(summary, section + 4);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype field = section + 8 + 8 * i + 4;
+        const qsizetype offset = U32At(summary, field);
+        if (section + offset > found->value) qToLittleEndian<quint32>(quint32(offset + grow), updated.data() + field);
+    }
+    qToLittleEndian<quint32>(quint32(U32At(summary, section) + grow), updated.data() + section);
+    const qsizetype sections = U32At(summary, 24);
+    for (qsizetype s = 0; s < sections; ++s) {
+        const qsizetype entry = kSectionListOffset + 20 * s + 16;
+        if (qsizetype(U32At(summary, entry)) > section)
+            qToLittleEndian<quint32>(quint32(U32At(summary, entry) + grow), updated.data() + entry);
+    }
+    return updated;
+}
+
+std::vector<LinkAddress> Hyperlinks(const QByteArray& summary) {
+    const auto found = FindLinks(summary);
+    return found ? found->links.addresses : std::vector<LinkAddress>{};
+}
+
+}  // namespace drennic::engine::ppt

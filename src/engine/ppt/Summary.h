@@ -1,6 +1,9 @@
 #pragma once
 
-// The document summary information of a piece: the slide count its property set stores.
+// The document summary information of a piece: the slide count its property set stores, and the
+// hyperlinks' addresses its user-defined properties repeat (some readers take them from there).
+
+#include "engine/ppt/SlideJumps.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +17,15 @@ inline const QString kDocumentSummaryStream = QChar(5) + QStringLiteral("Documen
 // The property set stream with its slide count (a 4-byte integer property of the first section)
 // set to `slides`; nullopt when the stream has none or does not parse, and is then kept as it is.
 std::optional<QByteArray> WithSlideCount(const QByteArray& summary, std::uint32_t slides);
+
+// The property set stream with each hyperlink address the user-defined section lists (its
+// hyperlinks blob) replaced by what `rewrite` makes of it; nullopt when none changes or the stream
+// does not parse, and is then kept as it is.
+std::optional<QByteArray> WithHyperlinks(const QByteArray& summary,
+                                         const std::function<std::optional<LinkAddress>(const LinkAddress&)>& rewrite);
+
+// The hyperlink addresses the stream lists, in order.
+std::vector<LinkAddress> Hyperlinks(const QByteArray& summary);
 
 // The slide count the stream stores, if it stores one.
 std::optional<std::uint32_t> SlideCount(const QByteArray& summary);
