@@ -62,4 +62,11 @@ QByteArray RecordHeader(std::uint16_t version, std::uint16_t instance, std::uint
     return header;
 }
 
+QString Utf16Text(QByteArrayView bytes) {
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(bytes.data()) + 2 * i));
+    return text;
+}
+
 }  // namespace drennic::engine::ppt

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -52,6 +53,9 @@ std::optional<std::vector<Record>> Children(QByteArrayView stream, const Record&
 // Little-endian fields of a body, zero when out of the record.
 std::uint32_t U32(QByteArrayView stream, const Record& record, qsizetype at);
 std::uint16_t U16(QByteArrayView stream, const Record& record, qsizetype at);
+
+// UTF-16LE text (as the format stores strings), bytes past an even count ignored.
+QString Utf16Text(QByteArrayView bytes);
 
 // A header as written.
 QByteArray RecordHeader(std::uint16_t version, std::uint16_t instance, std::uint16_t type, std::uint32_t length);

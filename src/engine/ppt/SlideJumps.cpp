@@ -40,8 +40,7 @@ void MarkToOtherPresentation(const QByteArray& stream, const Record& record, con
 }
 
 QString CStringText(const QByteArray& stream, const Record& atom) {
-    const qsizetype units = qsizetype(atom.length) / 2;
-    return QString(reinterpret_cast<const QChar*>(stream.constData() + atom.body()), units);
+    return Utf16Text(QByteArrayView(stream).sliced(atom.body(), qsizetype(atom.length)));
 }
 
 QByteArray Container(const Record& like, const QByteArray& body) {
@@ -75,13 +74,13 @@ SlideJumps::SlideJumps(const PptDocument& source, const std::vector<int>& kept, 
         if (shows.type != kNamedShows || !shows.isContainer()) continue;
         for (const Record& show : Children(stream, shows).value_or(std::vector<Record>{})) {
             QString name;
-            bool kept = false;
+            bool keepsASlide = false;
             for (const Record& part : Children(stream, show).value_or(std::vector<Record>{})) {
                 if (part.type == kCString && part.instance == 0) name = CStringText(stream, part);
                 for (qsizetype at = 0; part.type == kNamedShowSlides && at + 4 <= qsizetype(part.length); at += 4)
-                    kept = kept || keptIds_.count(U32(stream, part, at));
+                    keepsASlide = keepsASlide || keptIds_.count(U32(stream, part, at));
             }
-            if (show.type == kNamedShow && show.isContainer() && !kept) droppedShows_.insert(name);
+            if (show.type == kNamedShow && show.isContainer() && !keepsASlide) droppedShows_.insert(name);
         }
     }
 }
@@ -92,9 +91,12 @@ std::optional<QByteArray> SlideJumps::slideShowSettings(const Record& atom) cons
     const std::uint16_t flags = U16(stream, atom, kShowFlagsAt);
     std::uint16_t cleared = flags & ~kUseSlideRange;
     if (flags & kUseNamedShow) {
-        QString name(reinterpret_cast<const QChar*>(stream.constData() + atom.body() + kShowNameAt),
-                     kShowNameBytes / 2);
-        name.truncate(name.indexOf(QChar(0)) < 0 ? name.size() : name.indexOf(QChar(0)));
+        QString name;  // UTF-16, up to its first null
+        for (qsizetype at = kShowNameAt; at < kShowNameAt + kShowNameBytes; at += 2) {
+            const std::uint16_t unit = U16(stream, atom, at);
+            if (unit == 0) break;
+            name += QChar(unit);
+        }
         if (droppedShows_.count(name)) cleared &= ~kUseNamedShow;
     }
     if (cleared == flags) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "engine/ppt/Summary.h"
 
+#include "engine/ppt/Records.h"
+
 #include <QByteArrayView>
 #include <QtEndian>
 
@@ -22,8 +24,7 @@ std::uint16_t U16At(QByteArrayView bytes, qsizetype at) {
 
 // Where the slide count's value lies in the stream, when the first section has it as an integer.
 std::optional<qsizetype> SlideCountAt(const QByteArray& summary) {
-    if (summary.size() < kFirstSectionOffset + 4 || U16At(summary, 0) != 0xFFFE)
-        return std::nullopt;
+    if (summary.size() < kFirstSectionOffset + 4 || U16At(summary, 0) != 0xFFFE) return std::nullopt;
     const qsizetype section = U32At(summary, kFirstSectionOffset);
     if (section < 0 || section > summary.size() - 8) return std::nullopt;
     const qsizetype sectionSize = U32At(summary, section);
@@ -90,7 +91,7 @@ std::optional<QString> WideString(Reader& in) {
     if ((in.u32() & 0xFFFF) != kWideString) return std::nullopt;
     const std::uint32_t units = in.u32();
     if (!in.ok || units > std::uint32_t(in.end - in.at) / 2) return std::nullopt;
-    QString text(reinterpret_cast<const QChar*>(in.bytes.constData() + in.at), qsizetype(units));
+    QString text = Utf16Text(QByteArrayView(in.bytes).sliced(in.at, qsizetype(units) * 2));
     in.at += (qsizetype(units) * 2 + 3) / 4 * 4;
     if (text.endsWith(QChar(0))) text.chop(1);
     return in.at <= in.end ? std::optional(text) : std::nullopt;

@@ -351,7 +351,9 @@ TEST_F(PptJumps, TheLinkStepLeadsJumpsOutToTheSiblingPiece) {
             if (at >= 0) opened << package->relationships(part)[size_t(at)].target;
         }
         ASSERT_EQ(opened.size(), link ? 1 : 0);
-        if (link) EXPECT_TRUE(opened.front().endsWith(u'/' + secondName)) << opened.front().toStdString();
+        if (link) {
+            EXPECT_TRUE(opened.front().endsWith(u'/' + secondName)) << opened.front().toStdString();
+        }
         office.Stop();
     }
 }
