@@ -5,41 +5,17 @@
 // them writes every such piece still as saved again with those jumps leading to the sibling piece
 // file that holds their slide.
 
+#include "engine/decks/SavedPieces.h"
 #include "engine/ppt/PptDocument.h"
-
-#include <QDateTime>
-#include <map>
-#include <memory>
-#include <vector>
 
 namespace drennic::engine::ppt {
 
-// A piece as saved: its file, the source slides it holds, how many jumps left it.
-struct SavedPiece {
-    QString path;
-    std::vector<int> slides;
-    int jumpsOutside = 0;
-    qint64 size = -1;  // the file as written: a piece written over since is left alone
-    QDateTime modified;
-};
-
-struct CompletePieces {
-    std::shared_ptr<const PptDocument> source;
-    std::vector<SavedPiece> pieces;
-};
+// The pieces saved from each source of a job: each with its source slides and how many jumps left it.
+using PieceLinks = SavedPieces<PptDocument>;
+using SavedPiece = PieceLinks::Piece;
+using CompletePieces = PieceLinks::Complete;
 
 // Links the pieces to each other.
 void LinkPieces(const CompletePieces& complete);
-
-class PieceLinks {
-public:
-    void record(const std::shared_ptr<const PptDocument>& source, const QString& path, std::vector<int> slides,
-                int jumpsOutside);
-    // The pieces saved from `source`, forgotten here: its presentation was closed, so they are complete.
-    CompletePieces take(const std::shared_ptr<const PptDocument>& source);
-
-private:
-    std::map<const PptDocument*, std::pair<std::weak_ptr<const PptDocument>, std::vector<SavedPiece>>> pieces_;
-};
 
 }  // namespace drennic::engine::ppt
