@@ -22,20 +22,39 @@ std::uint16_t U16At(QByteArrayView bytes, qsizetype at) {
     return at >= 0 && at <= bytes.size() - 2 ? qFromLittleEndian<quint16>(bytes.data() + at) : 0;
 }
 
+// One section of a property set stream, its bounds checked: its offset, size and property count.
+struct Section {
+    qsizetype at = 0, size = 0, count = 0;
+
+    // The offset of property i's value (type, then content) when at least 8 bytes of it lie in the
+    // section; -1 when they do not.
+    qsizetype valueAt(QByteArrayView bytes, qsizetype i) const {
+        const qsizetype value = at + qsizetype(U32At(bytes, at + 8 + 8 * i + 4));
+        return value >= at && value <= at + size - 8 ? value : -1;
+    }
+    std::uint32_t idAt(QByteArrayView bytes, qsizetype i) const { return U32At(bytes, at + 8 + 8 * i); }
+};
+
+std::optional<Section> SectionAt(QByteArrayView bytes, qsizetype at) {
+    if (at < 0 || at > bytes.size() - 8) return std::nullopt;
+    const Section section{at, U32At(bytes, at), U32At(bytes, at + 4)};
+    if (section.size > bytes.size() - at || section.count > (section.size - 8) / 8) return std::nullopt;
+    return section;
+}
+
+bool IsPropertySet(QByteArrayView bytes, qsizetype headerSize) {
+    return bytes.size() >= headerSize && U16At(bytes, 0) == 0xFFFE;
+}
+
 // Where the slide count's value lies in the stream, when the first section has it as an integer.
 std::optional<qsizetype> SlideCountAt(const QByteArray& summary) {
-    if (summary.size() < kFirstSectionOffset + 4 || U16At(summary, 0) != 0xFFFE) return std::nullopt;
-    const qsizetype section = U32At(summary, kFirstSectionOffset);
-    if (section < 0 || section > summary.size() - 8) return std::nullopt;
-    const qsizetype sectionSize = U32At(summary, section);
-    const qsizetype count = U32At(summary, section + 4);
-    if (sectionSize > summary.size() - section || count > (sectionSize - 8) / 8) return std::nullopt;
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype entry = section + 8 + 8 * i;
-        if (U32At(summary, entry) != kSlideCountId) continue;
-        const qsizetype value = section + qsizetype(U32At(summary, entry + 4));
-        if (value < section || value > section + sectionSize - 8) return std::nullopt;
-        if (U16At(summary, value) != kFourByteInteger) return std::nullopt;
+    if (!IsPropertySet(summary, kFirstSectionOffset + 4)) return std::nullopt;
+    const auto section = SectionAt(summary, U32At(summary, kFirstSectionOffset));
+    if (!section) return std::nullopt;
+    for (qsizetype i = 0; i < section->count; ++i) {
+        if (section->idAt(summary, i) != kSlideCountId) continue;
+        const qsizetype value = section->valueAt(summary, i);
+        if (value < 0 || U16At(summary, value) != kFourByteInteger) return std::nullopt;
         return value + 4;
     }
     return std::nullopt;
@@ -153,25 +172,20 @@ struct FoundLinks {
 };
 
 std::optional<FoundLinks> FindLinks(const QByteArray& summary) {
-    if (summary.size() < kSectionListOffset || qFromLittleEndian<quint16>(summary.constData()) != 0xFFFE)
-        return std::nullopt;
+    if (!IsPropertySet(summary, kSectionListOffset)) return std::nullopt;
     const qsizetype sections = U32At(summary, 24);
     if (sections < 1 || sections > 2 || kSectionListOffset + 20 * sections > summary.size()) return std::nullopt;
     for (qsizetype s = 0; s < sections; ++s) {
         const qsizetype entry = kSectionListOffset + 20 * s + 16;
-        const qsizetype section = U32At(summary, entry);
-        if (section < 0 || section > summary.size() - 8) return std::nullopt;
-        const qsizetype sectionSize = U32At(summary, section);
-        const qsizetype count = U32At(summary, section + 4);
-        if (sectionSize > summary.size() - section || count > (sectionSize - 8) / 8) return std::nullopt;
-        for (qsizetype i = 0; i < count; ++i) {
-            const qsizetype value = section + qsizetype(U32At(summary, section + 8 + 8 * i + 4));
-            if (value < section || value > section + sectionSize - 8) continue;
-            if (qFromLittleEndian<quint16>(summary.constData() + value) != kBlob) continue;
+        const auto section = SectionAt(summary, U32At(summary, entry));
+        if (!section) return std::nullopt;
+        for (qsizetype i = 0; i < section->count; ++i) {
+            const qsizetype value = section->valueAt(summary, i);
+            if (value < 0 || U16At(summary, value) != kBlob) continue;
             const qsizetype size = U32At(summary, value + 4);
-            if (size > section + sectionSize - value - 8) continue;
+            if (size > section->at + section->size - value - 8) continue;
             if (auto links = ReadLinks(summary, value + 8, value + 8 + size))
-                return FoundLinks{entry, section, value, size, std::move(*links)};
+                return FoundLinks{entry, section->at, value, size, std::move(*links)};
         }
     }
     return std::nullopt;
