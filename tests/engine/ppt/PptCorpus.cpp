@@ -14,8 +14,9 @@ QString CorpusFile(const char* name) {
 
 const std::vector<PptCorpusDeck> kPptCorpusDecks = {
     {"apache_poi__test-data_slideshow_53446.ppt", 29},
-    // An edit points back at itself: the chain goes on at the edit before it in the stream.
-    {"apache_poi__test-data_slideshow_57272_corrupted_usereditatom.ppt", 6, true},
+    // Saved incrementally, and an edit points back at itself: the chain goes on at the edit before
+    // it in the stream.
+    {"apache_poi__test-data_slideshow_57272_corrupted_usereditatom.ppt", 6, true, 5},
     // LibreOffice cannot open this deck, but opens its pieces.
     {"apache_poi__test-data_slideshow_backgrounds.ppt", 4, true},
     {"apache_poi__test-data_slideshow_br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_"

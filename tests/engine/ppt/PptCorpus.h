@@ -19,6 +19,7 @@ struct PptCorpusDeck {
     const char* name;
     int slides;             // -1: not taken natively (goes to LibreOffice); -2: password-protected
     bool repaired = false;  // LibreOffice reads less of it than the native reader, or nothing
+    int edits = 1;          // the user edits its chain holds: more than one for incremental saves
 };
 extern const std::vector<PptCorpusDeck> kPptCorpusDecks;
 

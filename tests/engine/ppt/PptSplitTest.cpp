@@ -93,6 +93,7 @@ TEST_F(PptSplit, ReadsTheDecksItTakesAndHandsTheOthersOn) {
         try {
             const auto doc = PptDocument::Open(CorpusFile(deck.name), name);
             EXPECT_EQ(int(doc->slides().size()), deck.slides);
+            EXPECT_EQ(doc->editCount(), deck.edits);
         } catch (const NotNative& e) {
             EXPECT_EQ(deck.slides, -1) << e.why().toStdString();
         } catch (const Failure& e) {
