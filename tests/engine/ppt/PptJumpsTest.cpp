@@ -346,7 +346,8 @@ TEST_F(PptJumps, TheLinkStepLeadsJumpsOutToTheSiblingPiece) {
             office.ToPackage(result.piecesSaved[0], office::PresentationContent::LegacyPresentation));
         const QString part = package->slides().front().part;
         QStringList opened;
-        for (pugi::xpath_node click : package->readXml(part)->select_nodes("//*[local-name()='hlinkClick']")) {
+        const auto slideXml = package->readXml(part);  // held: the nodes selected live in it
+        for (pugi::xpath_node click : slideXml->select_nodes("//*[local-name()='hlinkClick']")) {
             const int at = package->relationshipPosition(part, click.node().attribute("r:id").value());
             if (at >= 0) opened << package->relationships(part)[size_t(at)].target;
         }
