@@ -23,10 +23,13 @@ QJsonObject FileJson(const FileOutcome& outcome, bool dryRun) {
         const ConsoleReport& first = outcome.failures.front();
         object.insert(QStringLiteral("kind"), FailureKindName(first.kind));
         object.insert(QStringLiteral("step"), first.step > 0 ? QJsonValue(first.step) : QJsonValue());
+        if (!first.file.isEmpty()) object.insert(QStringLiteral("file"), first.file);
+        if (!first.part.isEmpty()) object.insert(QStringLiteral("part"), first.part);
     }
     if (outcome.sections) object.insert(QStringLiteral("sections"), QJsonArray::fromStringList(*outcome.sections));
     if (!outcome.note.isEmpty()) object.insert(QStringLiteral("note"), outcome.note);
-    if (!outcome.route.isEmpty()) object.insert(QStringLiteral("route"), outcome.route);
+    if (!outcome.openedBy.route.isEmpty()) object.insert(QStringLiteral("route"), outcome.openedBy.route);
+    if (!outcome.openedBy.declined.isEmpty()) object.insert(QStringLiteral("declined"), outcome.openedBy.declined);
     if (dryRun) object.insert(QStringLiteral("dryRun"), true);
     if (outcome.skipped) object.insert(QStringLiteral("skipped"), true);
     return object;
@@ -42,7 +45,11 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun, boo
         out << " written";
     if (!outcome.failures.empty()) out << ", " << outcome.failures.size() << " failure(s)";
     if (!outcome.note.isEmpty()) out << " (" << outcome.note << ")";
-    if (verbose && !outcome.route.isEmpty()) out << " [opened: " << outcome.route << "]";
+    if (verbose && !outcome.openedBy.route.isEmpty()) {
+        out << " [opened: " << outcome.openedBy.route;
+        if (!outcome.openedBy.declined.isEmpty()) out << "; not natively: " << outcome.openedBy.declined;
+        out << "]";
+    }
     out << "\n";
     if (!dryRun) return out.flush();
     for (qsizetype i = 0; i < outcome.pieces.size(); ++i) {
@@ -102,9 +109,22 @@ void ConsoleHost::PrintLine(const QString& text) {
     err_.flush();
 }
 
+namespace {
+
+// A verbose line ends with the file and part the failure names.
+QString WithWhere(QString line, const QString& file, const QString& part) {
+    QStringList where;
+    if (!file.isEmpty()) where << QStringLiteral("file: ") + file;
+    if (!part.isEmpty()) where << QStringLiteral("part: ") + part;
+    if (!where.isEmpty()) line += QStringLiteral(" [") + where.join(QStringLiteral("; ")) + u']';
+    return line;
+}
+
+}  // namespace
+
 // The first report of a file says what went wrong; the ones after it mostly follow from it.
 void ConsoleHost::Keep(ConsoleReport report, const QString& shown) {
-    const QString line = report.line;
+    const QString line = WithWhere(report.line, report.file, report.part);
     reports_.push_back(std::move(report));
     if (!verbose_ && !subject_.isEmpty() && shownForSubject_ > 0) {
         ++hiddenForSubject_;
@@ -114,13 +134,20 @@ void ConsoleHost::Keep(ConsoleReport report, const QString& shown) {
     }
 }
 
+
 void ConsoleHost::ShowReport(const StepReport& report) {
-    Keep(ConsoleReport{OneLineReport(report), report.kind, report.step}, report.description.simplified());
+    Keep(ConsoleReport{OneLineReport(report), report.kind, report.step, report.file, report.part},
+         report.description.simplified());
 }
 
 void ConsoleHost::ShowFailure(const std::exception& failure) {
     const QString line = DescribeException(failure).simplified();
-    Keep(ConsoleReport{line, KindOfException(failure), 0}, line);
+    ConsoleReport report{line, KindOfException(failure), 0, {}, {}};
+    if (const auto* known = dynamic_cast<const Failure*>(&failure)) {
+        report.file = known->file();
+        report.part = known->part();
+    }
+    Keep(std::move(report), line);
 }
 
 MessageAnswer ConsoleHost::MessageBox(const QString& text, MessageButtons buttons, MessageIcon, const QString&) {

@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "core/Failure.h"
 #include "core/Host.h"
+#include "model/ObjectModel.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -23,6 +24,8 @@ struct ConsoleReport {
     QString line;
     FailureKind kind = FailureKind::Other;
     int step = 0;
+    QString file;  // as the failure names them; "" when it does not
+    QString part;
 };
 
 // A Host for the console: reports go to the error stream as one line each and are kept for the
@@ -95,7 +98,7 @@ struct FileOutcome {
     std::vector<ConsoleReport> failures;
     std::optional<QStringList> sections;  // with --by-section: the section of each piece
     QString note;                         // said after the summary, such as a deck without sections
-    QString route;                        // how the deck was opened ("native", "LibreOffice"); "" unknown
+    model::OpenedBy openedBy;             // how the deck was opened; empty when unknown
     bool skipped = false;                 // with --skip-existing: its pieces were all there already
 };
 

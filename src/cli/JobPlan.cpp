@@ -85,7 +85,7 @@ FilePlan PlanFor(const Options& options, const QString& file, const SectionReade
     return SectionPlan(readSections(file));
 }
 
-int CountSlides(model::Automation& automation, const QString& file) {
+int CountSlides(model::Automation& automation, const QString& file, model::OpenedBy* openedBy) {
     const auto app = automation.CreateObject(QString::fromLatin1(model::kPresentationClass));
     struct QuitAtEnd {
         std::shared_ptr<model::Application> app;
@@ -97,6 +97,7 @@ int CountSlides(model::Automation& automation, const QString& file) {
         }
     } quit{app};
     const auto presentation = app->Presentations()->Open(file);
+    if (openedBy) *openedBy = presentation->Opened();
     const int count = presentation->Slides()->Count();
     presentation->Close();
     return count;

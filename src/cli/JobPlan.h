@@ -58,7 +58,7 @@ struct FilePlan {
 FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections);
 
 // The slide count of a presentation, read through the object model without changing anything.
-int CountSlides(model::Automation& automation, const QString& file);
+int CountSlides(model::Automation& automation, const QString& file, model::OpenedBy* openedBy = nullptr);
 
 // The extension of a file's pieces: --format applies to the decks that are not packages already;
 // "" for the file's own.

@@ -9,7 +9,6 @@
 #include "core/Failure.h"
 #include "core/Interruption.h"
 #include "core/Leftovers.h"
-#include "office/Routes.h"
 #include "split/CutFileByInterval.h"
 #include "util/Paths.h"
 
@@ -58,8 +57,9 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     cut.pieceExtension = PieceExtensionFor(file, options.format);
     if (options.dryRun) {
         try {
-            outcome.slides = CountSlides(automation, file);
-            outcome.route = office::RouteTaken(file);
+            model::OpenedBy openedBy;
+            outcome.slides = CountSlides(automation, file, &openedBy);
+            outcome.openedBy = openedBy;
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
         } catch (const std::exception& e) {
             host.ShowFailure(e);
@@ -77,7 +77,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     const CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
     LinkPiecesOf(host, automation, file);
     if (result.inputFound) outcome.slides = result.slideCount;
-    outcome.route = office::RouteTaken(file);
+    outcome.openedBy = result.openedBy;
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
     if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
 }

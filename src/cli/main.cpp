@@ -2,7 +2,7 @@
 #include "cli/SplitCommand.h"
 #include "cli/StopSignals.h"
 #include "engine/Engine.h"
-#include "engine/Sections.h"
+#include "engine/pptx/Sections.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -124,9 +124,19 @@ public:
     virtual std::shared_ptr<SlideRange> Paste() = 0;
 };
 
+// How a presentation was opened: "native" when the engine read it itself, "LibreOffice" when
+// LibreOffice converted it first, with the reason a native route declined it ("" when none did).
+struct OpenedBy {
+    QString route;
+    QString declined;
+};
+
 class Presentation {
 public:
     virtual ~Presentation() = default;
+    // How the presentation was opened; empty for one that was added, or an application that does
+    // not say.
+    virtual OpenedBy Opened() { return {}; }
     virtual std::shared_ptr<model::Slides> Slides() = 0;
     // The folder that holds the presentation's file, without a trailing separator; "" when unsaved.
     virtual QString Path() = 0;

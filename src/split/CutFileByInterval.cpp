@@ -90,7 +90,10 @@ private:
         proc_.Step(110, [&] { host_.SetMousePointer(kPointerHourglass); });
         proc_.Step(112, [&] { host_.SetMousePointer(kPointerHourglass); });
         proc_.Step(114, [&] { Use(source_).SetVisible(kTrue); });
-        proc_.Step(116, [&] { Use(Use(source_).Presentations()).Open(fileName_); });
+        proc_.Step(116, [&] {
+            const auto opened = Use(Use(source_).Presentations()).Open(fileName_);
+            if (opened) result_.openedBy = opened->Opened();
+        });
         proc_.Step(118, [&] { host_.SetMousePointer(kPointerHourglass); });
         proc_.Step(120, [&] { pieceNumber_ = 1; });
         proc_.Step(122, [&] { positionInPiece_ = 1; });

@@ -44,6 +44,7 @@ struct CutResult {
     bool inputFound = false;
     std::int32_t slideCount = 0;  // as read at step 128; 0 when it could not be read
     QStringList piecesSaved;      // paths whose save succeeded, in order
+    model::OpenedBy openedBy;     // how the file was opened; empty when it was not
 };
 
 // Writes the slides of fileName, in order, into pieces of slidesPerPiece consecutive slides saved in outFolder

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,7 +206,12 @@ TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheDecksThatNeedIt) {
     for (const char* legacy : {"First.ppt", "Second.pps"}) {
         SCOPED_TRACE(legacy);
         ASSERT_FALSE(run.files.at(legacy).failures.isEmpty());
-        EXPECT_TRUE(run.files.at(legacy).failures[0].startsWith(kMissingMessage));
+        // Said as the missing LibreOffice's, or as the native route's reason with LibreOffice named.
+        const QString& said = run.files.at(legacy).failures[0];
+        EXPECT_TRUE(said.startsWith(kMissingMessage) ||
+                    said.contains(QRegularExpression(QStringLiteral("cannot be read natively: .+; LibreOffice would be "
+                                                                    "needed to open it: install it"))))
+            << said.toStdString();
         EXPECT_TRUE(run.files.at(legacy).pieces.isEmpty());
     }
     EXPECT_TRUE(run.files.at("New.pptx").failures.isEmpty());

@@ -1,5 +1,5 @@
 // drennic-split as a user runs it: a process on copies of real decks.
-#include "engine/Sections.h"
+#include "engine/pptx/Sections.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 #include "support/QtPrinters.h"

@@ -3,7 +3,7 @@
 
 #include "core/Failure.h"
 #include "engine/Engine.h"
-#include "engine/Package.h"
+#include "engine/pptx/Package.h"
 #include "engine/SplitLoop.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"

@@ -1,6 +1,6 @@
 #include "engine/PackageTexts.h"
 
-#include "engine/Package.h"
+#include "engine/pptx/Package.h"
 
 namespace drennic::testing {
 

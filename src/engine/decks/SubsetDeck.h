@@ -3,9 +3,10 @@
 // What the natively read formats beside packages share in the object model. A deck shows slides of
 // one source document by their positions there: an opened file all of them, a new piece the ones
 // pasted into it. Slides are never changed in place, so a piece is written from its source and
-// its positions; the slide clipboard holds one source position.
+// its positions; a slide on the clipboard is one source position.
 
 #include "core/Failure.h"
+#include "engine/decks/Route.h"
 
 #include <QString>
 #include <functional>
@@ -14,16 +15,14 @@
 
 namespace drennic::engine {
 
+// A slide of a source document on the clipboard: its source and position there.
 template <class Document>
-struct SubsetClipboard {
+class SubsetSlide : public CopiedSlide {
+public:
+    SubsetSlide(Route& route, std::shared_ptr<const Document> source, int position)
+        : CopiedSlide(route), source(std::move(source)), position(position) {}
     std::shared_ptr<const Document> source;
     int position = -1;
-    std::function<void()> onCopy;  // empties the application's other clipboards, where set
-    bool holdsSlide() const { return source != nullptr; }
-    void clear() {
-        source.reset();
-        position = -1;
-    }
 };
 
 template <class Document>
@@ -38,7 +37,7 @@ public:
     void close() { closed_ = true; }
     // Fails clearly once the deck is closed.
     void requireOpen() const {
-        if (closed_) throw Failure(QStringLiteral("The presentation has been closed."));
+        if (closed_) throw Failure(FailureKind::NotOpen, QStringLiteral("The presentation has been closed."));
     }
 
 protected:
@@ -52,13 +51,11 @@ protected:
 
     // Appends the clipboard's slide; a deck takes slides of one document only, and says so with
     // `otherSource`.
-    void pasteFrom(const SubsetClipboard<Document>& clipboard, const QString& otherSource) {
+    void pasteFrom(const SubsetSlide<Document>& copied, const QString& otherSource) {
         requireOpen();
-        if (!clipboard.holdsSlide())
-            throw Failure(QStringLiteral("There is no slide to paste: nothing has been copied."));
-        if (source_ && source_ != clipboard.source) throw Failure(otherSource);
-        source_ = clipboard.source;
-        positions_.push_back(clipboard.position);
+        if (source_ && source_ != copied.source) throw Failure(FailureKind::Other, otherSource);
+        source_ = copied.source;
+        positions_.push_back(copied.position);
     }
 
 private:

@@ -140,8 +140,7 @@ void Document::openFlat() {
 void Document::readPages() {
     presentation_ = Child(Child(content_->document_element(), "body"), "presentation");
     if (!presentation_)
-        throw NotTaken(
-            QStringLiteral("The file \"%1\" cannot be opened: it holds no presentation body.").arg(displayName_));
+        throw NotTaken(FailureKind::Other, QStringLiteral("the document holds no presentation body"));
     for (pugi::xml_node node : presentation_.children()) {
         if (!IsNamed(node, "page")) continue;
         Page page;

@@ -29,7 +29,8 @@ QString EntryReference(const char* href);
 // Whether a package entry is `reference` itself or lies in the folder it names.
 bool Covers(const QString& reference, const QString& entryName);
 
-// A document the native route does not take (it goes the LibreOffice way instead).
+// A document the native route does not take (it goes the LibreOffice way instead); the
+// description says why, as a phrase.
 class NotTaken : public Failure {
 public:
     using Failure::Failure;

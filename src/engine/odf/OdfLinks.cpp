@@ -15,7 +15,7 @@ QString LinkToPiece(const QString& from, const QString& to, const QString& pageN
 }
 
 void LinkPieces(const CompletePieces& complete) {
-    const Document& source = *complete.source;
+    const auto& source = complete.sourceAs<Document>();
     const auto holders = complete.holders(source.pages().size());
     for (const SavedPiece& piece : complete.pieces) {
         if (!piece.needsLinking()) continue;

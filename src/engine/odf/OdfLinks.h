@@ -16,12 +16,7 @@ namespace drennic::engine::odf {
 // relative to the package (one level above its parts, hence "../") or, for a flat file, to the file.
 QString LinkToPiece(const QString& from, const QString& to, const QString& pageName, Layout layout);
 
-// The pieces saved from each source of a job: each with its source pages and how many jumps left it.
-using PieceLinks = SavedPieces<Document>;
-using SavedPiece = PieceLinks::Piece;
-using CompletePieces = PieceLinks::Complete;
-
-// Links the pieces to each other.
+// Links the pieces of a Document to each other.
 void LinkPieces(const CompletePieces& complete);
 
 }  // namespace drennic::engine::odf

@@ -4,6 +4,9 @@
 #include "office/ContentSniff.h"
 #include "office/OfficeFormats.h"
 
+#include "engine/odf/OdfLinks.h"
+#include "engine/odf/OdfPiece.h"
+
 #include <QFileInfo>
 
 namespace drennic::engine::odf {
@@ -51,8 +54,8 @@ private:
 
 class OdfSlide : public model::Slide {
 public:
-    OdfSlide(std::shared_ptr<OdfDeck> deck, int position, std::shared_ptr<Clipboard> clipboard)
-        : deck_(std::move(deck)), position_(position), clipboard_(std::move(clipboard)) {}
+    OdfSlide(std::shared_ptr<OdfDeck> deck, int position, Route& route, std::shared_ptr<SlideClipboard> clipboard)
+        : deck_(std::move(deck)), position_(position), route_(route), clipboard_(std::move(clipboard)) {}
 
     model::DesignRef Design() override {
         auto design = std::make_shared<OdfDesign>();
@@ -87,8 +90,7 @@ public:
 
     void Copy() override {
         page();
-        clipboard_->source = deck_->source();
-        clipboard_->position = sourcePage();
+        clipboard_->hold(std::make_shared<CopiedPage>(route_, deck_->source(), sourcePage()));
     }
     std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<OdfShapes>(deck_, page()); }
     int DisplayMasterShapes() override {
@@ -117,7 +119,8 @@ private:
 
     std::shared_ptr<OdfDeck> deck_;
     int position_;
-    std::shared_ptr<Clipboard> clipboard_;
+    Route& route_;
+    std::shared_ptr<SlideClipboard> clipboard_;
 };
 
 office::OfficeFormat FormatOf(const Document& document) {
@@ -136,28 +139,81 @@ std::shared_ptr<OdfDeck> OdfDeck::Opened(std::shared_ptr<const Document> source)
     return deck;
 }
 
-void OdfDeck::paste(const Clipboard& clipboard) {
-    pasteFrom(clipboard, QStringLiteral("A page of another OpenDocument presentation cannot be pasted into this one."));
+void OdfDeck::paste(const CopiedPage& copied) {
+    pasteFrom(copied, QStringLiteral("A page of another OpenDocument presentation cannot be pasted into this one."));
 }
 
-std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<OdfDeck> deck, int position,
-                                        std::shared_ptr<Clipboard> clipboard) {
-    deck->requireOpen();
-    return std::make_shared<OdfSlide>(std::move(deck), position, std::move(clipboard));
+namespace {
+
+// An OpenDocument presentation of the object model.
+class OdfRouteDeck : public RouteDeck {
+public:
+    OdfRouteDeck(std::shared_ptr<OdfDeck> deck, Route& route, std::shared_ptr<SlideClipboard> clipboard,
+                 const ConvertPiece& convert)
+        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert) {}
+
+    int slideCount() override { return int(deck_->pages().size()); }
+    std::shared_ptr<model::Slide> slide(int position) override {
+        deck_->requireOpen();
+        return std::make_shared<OdfSlide>(deck_, position, route_, clipboard_);
+    }
+    std::shared_ptr<model::SlideRange> paste(const CopiedSlide& copied) override {
+        const auto* page = dynamic_cast<const CopiedPage*>(&copied);
+        if (!page) throw CannotPaste(QStringLiteral("A slide of another kind"), QStringLiteral("an OpenDocument presentation"));
+        deck_->paste(*page);
+        return slide(int(deck_->pages().size()) - 1);
+    }
+    QString filePath() const override { return deck_->filePath(); }
+    // In the source's own format the piece is written natively; in another, it is converted from that.
+    std::optional<SavedPiece> save(const QString& fileName) override {
+        if (!deck_->source()) throw NothingToSave(fileName);
+        const Document& source = *deck_->source();
+        std::optional<SavedPiece> saved;
+        if (WritesNatively(source, fileName)) {
+            const int jumps = WritePiece(source, deck_->pages(), fileName);
+            saved = SavedPiece::Stamped(fileName, deck_->pages(), jumps);
+        } else {
+            SaveConverted([&](const QString& written) { WritePiece(source, deck_->pages(), written); },
+                          source.filePath(), fileName, convert_);
+        }
+        deck_->setFilePath(QFileInfo(fileName).absoluteFilePath());
+        return saved;
+    }
+    std::shared_ptr<const void> source() const override { return deck_->source(); }
+    void close() override { deck_->close(); }
+
+private:
+    std::shared_ptr<OdfDeck> deck_;
+    Route& route_;
+    std::shared_ptr<SlideClipboard> clipboard_;
+    const ConvertPiece& convert_;
+};
+
+}  // namespace
+
+std::unique_ptr<RouteDeck> OdfRoute::deckOf(std::shared_ptr<OdfDeck> deck) {
+    return std::make_unique<OdfRouteDeck>(std::move(deck), *this, clipboard_, convert_);
 }
 
-std::shared_ptr<const Document> OpenIfOpenDocument(const QString& fileName) {
-    const office::PresentationContent content = office::SniffPresentationFile(fileName);
+std::unique_ptr<RouteDeck> OdfRoute::open(const QString& fileName, office::PresentationContent content,
+                                          QString& declined) {
     if (content != office::PresentationContent::OpenDocument &&
-        content != office::PresentationContent::FlatOpenDocument)
+        content != office::PresentationContent::FlatOpenDocument) {
+        declined = QStringLiteral("it is not an OpenDocument presentation");
         return nullptr;
+    }
     try {
-        return Document::Open(fileName,
-                              content == office::PresentationContent::OpenDocument ? Layout::Package : Layout::Flat);
-    } catch (const NotTaken&) {
+        return deckOf(OdfDeck::Opened(Document::Open(
+            fileName, content == office::PresentationContent::OpenDocument ? Layout::Package : Layout::Flat)));
+    } catch (const NotTaken& notTaken) {
+        declined = notTaken.description();
         return nullptr;
     }
 }
+
+std::unique_ptr<RouteDeck> OdfRoute::newDeck() { return deckOf(std::make_shared<OdfDeck>()); }
+
+void OdfRoute::linkPieces(const CompletePieces& complete) { LinkPieces(complete); }
 
 bool WritesNatively(const Document& source, const QString& target) {
     const QString sourceExtension = QFileInfo(source.filePath()).suffix();

@@ -6,6 +6,7 @@
 // colour scheme and background steps find nothing to carry and a piece holds its source's pages
 // as they are.
 
+#include "engine/decks/Route.h"
 #include "engine/decks/SubsetDeck.h"
 #include "engine/odf/OdfDocument.h"
 #include "model/ObjectModel.h"
@@ -15,8 +16,8 @@
 
 namespace drennic::engine::odf {
 
-// The slide clipboard's OpenDocument page: its source and position there.
-using Clipboard = SubsetClipboard<Document>;
+// An OpenDocument page on the clipboard: its source and position there.
+using CopiedPage = SubsetSlide<Document>;
 
 class OdfDeck : public SubsetDeck<Document> {
 public:
@@ -25,22 +26,33 @@ public:
 
     // Source positions of the deck's pages, in the deck's order.
     const std::vector<int>& pages() const { return positions(); }
-    // Appends the clipboard's page; a deck takes pages of one document only.
-    void paste(const Clipboard& clipboard);
+    // Appends the copied page; a deck takes pages of one document only.
+    void paste(const CopiedPage& copied);
 };
 
-// The deck's page at `position` (0-based) as a slide of the object model.
-std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<OdfDeck> deck, int position,
-                                        std::shared_ptr<Clipboard> clipboard);
+// The OpenDocument route: documents read and pieces written natively, in the source's own format
+// (package or flat); a piece in another format is converted from that.
+class OdfRoute : public Route {
+public:
+    OdfRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
+        : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
 
-// Opens the file natively when its content is an OpenDocument presentation (package or flat);
-// null for any other file, and for an OpenDocument file the native route does not take (one
-// without a presentation body), which goes the LibreOffice way. Throws Failure for an encrypted
-// or damaged document.
-std::shared_ptr<const Document> OpenIfOpenDocument(const QString& fileName);
+    // Takes a file whose content is an OpenDocument presentation (package or flat) with a
+    // presentation body; declines any other. Throws Failure for an encrypted or damaged document.
+    std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+                                    QString& declined) override;
+    std::unique_ptr<RouteDeck> newDeck() override;
+    void linkPieces(const CompletePieces& complete) override;
+
+private:
+    std::unique_ptr<RouteDeck> deckOf(std::shared_ptr<OdfDeck> deck);
+
+    std::shared_ptr<SlideClipboard> clipboard_;
+    ConvertPiece convert_;
+};
 
 // Whether a piece saved as `target` stays in the source's own format, so it is written natively;
-// otherwise it is converted (see Engine.cpp).
+// otherwise it is converted.
 bool WritesNatively(const Document& source, const QString& target);
 
 }  // namespace drennic::engine::odf

@@ -8,7 +8,7 @@
 namespace drennic::engine::ppt {
 
 void LinkPieces(const CompletePieces& complete) {
-    const PptDocument& source = *complete.source;
+    const auto& source = complete.sourceAs<PptDocument>();
     const auto holders = complete.holders(source.slides().size());
     for (const SavedPiece& piece : complete.pieces) {
         if (!piece.needsLinking()) continue;

@@ -10,12 +10,7 @@
 
 namespace drennic::engine::ppt {
 
-// The pieces saved from each source of a job: each with its source slides and how many jumps left it.
-using PieceLinks = SavedPieces<PptDocument>;
-using SavedPiece = PieceLinks::Piece;
-using CompletePieces = PieceLinks::Complete;
-
-// Links the pieces to each other.
+// Links the pieces of a PptDocument to each other.
 void LinkPieces(const CompletePieces& complete);
 
 }  // namespace drennic::engine::ppt

@@ -5,6 +5,8 @@
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/ExportedBackgrounds.h"
 #include "engine/ppt/PptBackground.h"
+#include "engine/ppt/PptLinks.h"
+#include "engine/ppt/PptPiece.h"
 #include "office/ContentSniff.h"
 #include "office/OfficeFormats.h"
 
@@ -111,8 +113,8 @@ bool BackgroundDrawable(PptDeck& deck, int sourceSlide) {
 
 class PptSlide : public model::Slide {
 public:
-    PptSlide(std::shared_ptr<PptDeck> deck, int position, std::shared_ptr<Clipboard> clipboard)
-        : deck_(std::move(deck)), position_(position), clipboard_(std::move(clipboard)) {}
+    PptSlide(std::shared_ptr<PptDeck> deck, int position, Route& route, std::shared_ptr<SlideClipboard> clipboard)
+        : deck_(std::move(deck)), position_(position), route_(route), clipboard_(std::move(clipboard)) {}
 
     model::DesignRef Design() override {
         sourceSlide();
@@ -149,9 +151,7 @@ public:
     }
 
     void Copy() override {
-        clipboard_->position = sourceSlide();
-        clipboard_->source = deck_->source();
-        if (clipboard_->onCopy) clipboard_->onCopy();
+        clipboard_->hold(std::make_shared<CopiedPptSlide>(route_, deck_->source(), sourceSlide()));
     }
     std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<PptShapes>(deck_, sourceSlide()); }
     int DisplayMasterShapes() override {
@@ -197,7 +197,8 @@ private:
 
     std::shared_ptr<PptDeck> deck_;
     int position_;
-    std::shared_ptr<Clipboard> clipboard_;
+    Route& route_;
+    std::shared_ptr<SlideClipboard> clipboard_;
 };
 
 }  // namespace
@@ -210,24 +211,81 @@ std::shared_ptr<PptDeck> PptDeck::Opened(std::shared_ptr<const PptDocument> sour
     return deck;
 }
 
-void PptDeck::paste(const Clipboard& clipboard) {
-    pasteFrom(clipboard, QStringLiteral("A slide of another PowerPoint 97-2003 deck cannot be pasted into this one."));
+void PptDeck::paste(const CopiedPptSlide& copied) {
+    pasteFrom(copied, QStringLiteral("A slide of another PowerPoint 97-2003 deck cannot be pasted into this one."));
 }
 
-std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<PptDeck> deck, int position,
-                                        std::shared_ptr<Clipboard> clipboard) {
-    deck->requireOpen();
-    return std::make_shared<PptSlide>(std::move(deck), position, std::move(clipboard));
+namespace {
+
+// A PowerPoint 97-2003 presentation of the object model.
+class PptRouteDeck : public RouteDeck {
+public:
+    PptRouteDeck(std::shared_ptr<PptDeck> deck, Route& route, std::shared_ptr<SlideClipboard> clipboard,
+                 const ConvertPiece& convert)
+        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert) {}
+
+    int slideCount() override { return int(deck_->slides().size()); }
+    std::shared_ptr<model::Slide> slide(int position) override {
+        deck_->requireOpen();
+        return std::make_shared<PptSlide>(deck_, position, route_, clipboard_);
+    }
+    std::shared_ptr<model::SlideRange> paste(const CopiedSlide& copied) override {
+        const auto* slide = dynamic_cast<const CopiedPptSlide*>(&copied);
+        if (!slide)
+            throw CannotPaste(QStringLiteral("A slide of another kind"),
+                              QStringLiteral("a PowerPoint 97-2003 presentation"));
+        deck_->paste(*slide);
+        return this->slide(int(deck_->slides().size()) - 1);
+    }
+    QString filePath() const override { return deck_->filePath(); }
+    // In a PowerPoint 97-2003 format the piece is written natively; in another, it is converted from that.
+    std::optional<SavedPiece> save(const QString& fileName) override {
+        if (!deck_->source()) throw NothingToSave(fileName);
+        const PptDocument& source = *deck_->source();
+        std::optional<SavedPiece> saved;
+        if (WritesNatively(*deck_, fileName)) {
+            const int jumps = WritePptPiece(source, deck_->slides(), fileName);
+            saved = SavedPiece::Stamped(fileName, deck_->slides(), jumps);
+        } else {
+            SaveConverted([&](const QString& written) { WritePptPiece(source, deck_->slides(), written); },
+                          source.filePath(), fileName, convert_);
+        }
+        deck_->setFilePath(QFileInfo(fileName).absoluteFilePath());
+        return saved;
+    }
+    std::shared_ptr<const void> source() const override { return deck_->source(); }
+    void close() override { deck_->close(); }
+
+private:
+    std::shared_ptr<PptDeck> deck_;
+    Route& route_;
+    std::shared_ptr<SlideClipboard> clipboard_;
+    const ConvertPiece& convert_;
+};
+
+}  // namespace
+
+std::unique_ptr<RouteDeck> PptRoute::deckOf(std::shared_ptr<PptDeck> deck) {
+    return std::make_unique<PptRouteDeck>(std::move(deck), *this, clipboard_, convert_);
 }
 
-std::shared_ptr<const PptDocument> OpenIfBinaryDeck(const QString& fileName) {
-    if (office::SniffPresentationFile(fileName) != office::PresentationContent::LegacyPresentation) return nullptr;
+std::unique_ptr<RouteDeck> PptRoute::open(const QString& fileName, office::PresentationContent content,
+                                          QString& declined) {
+    if (content != office::PresentationContent::LegacyPresentation) {
+        declined = QStringLiteral("it is not a PowerPoint 97-2003 deck");
+        return nullptr;
+    }
     try {
-        return PptDocument::Open(fileName, QFileInfo(fileName).fileName());
-    } catch (const NotNative&) {
+        return deckOf(PptDeck::Opened(PptDocument::Open(fileName, QFileInfo(fileName).fileName()), fileName));
+    } catch (const NotNative& notNative) {
+        declined = notNative.why();
         return nullptr;
     }
 }
+
+std::unique_ptr<RouteDeck> PptRoute::newDeck() { return deckOf(std::make_shared<PptDeck>()); }
+
+void PptRoute::linkPieces(const CompletePieces& complete) { LinkPieces(complete); }
 
 bool WritesNatively(const PptDeck& deck, const QString& target) {
     const auto& slides = deck.slides();

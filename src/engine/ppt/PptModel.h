@@ -9,6 +9,7 @@
 // background alone, an opened deck hides a slide's shapes and master shapes in memory only: that
 // is never written.
 
+#include "engine/decks/Route.h"
 #include "engine/decks/SubsetDeck.h"
 #include "engine/ppt/PptDocument.h"
 #include "model/ObjectModel.h"
@@ -21,8 +22,8 @@
 
 namespace drennic::engine::ppt {
 
-// The slide clipboard's binary slide: its source and position there.
-using Clipboard = SubsetClipboard<PptDocument>;
+// A binary slide on the clipboard: its source and position there.
+using CopiedPptSlide = SubsetSlide<PptDocument>;
 
 class PptDeck : public SubsetDeck<PptDocument> {
 public:
@@ -31,8 +32,8 @@ public:
 
     // Source positions of the deck's slides, in the deck's order.
     const std::vector<int>& slides() const { return positions(); }
-    // Appends the clipboard's slide; a deck takes slides of one document only.
-    void paste(const Clipboard& clipboard);
+    // Appends the copied slide; a deck takes slides of one document only.
+    void paste(const CopiedPptSlide& copied);
 
     // What an opened deck hides of a slide (by source position) while its background is drawn.
     struct Hidden {
@@ -51,14 +52,27 @@ private:
     std::map<int, std::optional<bool>> drawable_;
 };
 
-// The deck's slide at `position` (0-based) as a slide of the object model.
-std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<PptDeck> deck, int position,
-                                        std::shared_ptr<Clipboard> clipboard);
+// The PowerPoint 97-2003 route: decks read and pieces written natively; a piece in another format
+// is converted from that.
+class PptRoute : public Route {
+public:
+    PptRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
+        : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
 
-// Opens the file natively when its content is a PowerPoint 97-2003 deck the native route takes;
-// null for any other file and for a deck it does not take (PowerPoint 95 and 4, layouts it does not
-// understand), which go the LibreOffice way. Throws Failure for an encrypted deck.
-std::shared_ptr<const PptDocument> OpenIfBinaryDeck(const QString& fileName);
+    // Takes a file whose content is a PowerPoint 97-2003 deck the native route reads; declines any
+    // other, and decks it does not take (PowerPoint 95 and 4, layouts it does not understand), with
+    // the reason. Throws Failure for an encrypted deck.
+    std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+                                    QString& declined) override;
+    std::unique_ptr<RouteDeck> newDeck() override;
+    void linkPieces(const CompletePieces& complete) override;
+
+private:
+    std::unique_ptr<RouteDeck> deckOf(std::shared_ptr<PptDeck> deck);
+
+    std::shared_ptr<SlideClipboard> clipboard_;
+    ConvertPiece convert_;
+};
 
 // Whether the deck's slides can be written natively as `target`: the slides are in the source's
 // order, each once, and the target asks for a PowerPoint 97-2003 format (.ppt, .pps, .pot) or has

@@ -4,7 +4,7 @@
 // by the module and by LibreOffice.
 
 #include "engine/Engine.h"
-#include "engine/Package.h"
+#include "engine/pptx/Package.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
 #include "engine/ppt/Summary.h"

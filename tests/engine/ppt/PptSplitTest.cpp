@@ -11,7 +11,6 @@
 #include "engine/ppt/Summary.h"
 #include "office/OfficeConverter.h"
 #include "office/OfficeSettings.h"
-#include "office/Routes.h"
 #include "split/CutFileByInterval.h"
 #include "split/SplitTestSupport.h"
 #include "support/ScriptedHost.h"
@@ -273,7 +272,7 @@ TEST_F(PptSplit, TheEngineSplitsBinaryDecksWithoutLibreOffice) {
                 continue;
             }
             EXPECT_EQ(dt::ReportTexts(host), std::vector<QString>{});
-            EXPECT_EQ(office::RouteTaken(input), QString::fromLatin1(office::kNativeRoute));
+            EXPECT_EQ(result.openedBy.route, QStringLiteral("native"));
             ASSERT_EQ(result.piecesSaved.size(), (c.slides + n - 1) / n);
             int next = 0;
             for (const QString& piece : result.piecesSaved) {

@@ -3,10 +3,13 @@
 // slides kept (PieceRewrites.h, LinkRewrites.h); the package writer writes the result, copying the
 // parts that do not change as their compressed bytes.
 
-#include "engine/Deck.h"
-#include "engine/LinkRewrites.h"
-#include "engine/PieceLinks.h"
-#include "engine/PieceRewrites.h"
+#include "engine/pptx/PieceWriter.h"
+
+#include "engine/decks/Route.h"
+#include "engine/pptx/Deck.h"
+#include "engine/pptx/LinkRewrites.h"
+#include "engine/pptx/PieceLinks.h"
+#include "engine/pptx/PieceRewrites.h"
 #include "engine/opc/PackageWriter.h"
 #include "engine/opc/PartName.h"
 
@@ -365,11 +368,10 @@ private:
     }
 
     SavedPiece savedPiece() {
-        SavedPiece piece;
-        piece.path = QFileInfo(target_).absoluteFilePath();
-        for (const SourceSlide& slide : deck_.slides()) piece.sourceSlides.push_back(slide.index);
+        std::vector<int> positions;
+        for (const SourceSlide& slide : deck_.slides()) positions.push_back(slide.index);
+        SavedPiece piece = SavedPiece::Stamped(target_, std::move(positions), int(inertJumps_.size()));
         piece.inertJumps = std::move(inertJumps_);
-        StampSavedFile(piece);
         return piece;
     }
 
@@ -449,11 +451,7 @@ private:
 }  // namespace
 
 SavedPiece SaveDeck(Deck& deck, const QString& target) {
-    if (!deck.package())
-        throw Failure(FailureKind::CannotSave,
-                      QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
-                          .arg(QFileInfo(target).fileName()),
-                      target);
+    if (!deck.package()) throw NothingToSave(target);
     SavedPiece saved = PieceWriter(deck, target).write();
     deck.setFilePath(QFileInfo(target).absoluteFilePath());
     return saved;

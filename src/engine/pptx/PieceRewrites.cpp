@@ -1,4 +1,4 @@
-#include "engine/PieceRewrites.h"
+#include "engine/pptx/PieceRewrites.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "engine/Sections.h"
+#include "engine/pptx/Sections.h"
 
-#include "engine/Package.h"
+#include "engine/pptx/Package.h"
 
 #include <unordered_map>
 

@@ -4,8 +4,7 @@
 // or added in memory (the overlay). An opened file and a new piece are both decks; a new piece takes
 // its package from the first slide pasted into it.
 
-#include "engine/Package.h"
-#include "engine/PieceLinks.h"
+#include "engine/pptx/Package.h"
 
 #include <map>
 #include <memory>
@@ -97,8 +96,5 @@ private:
     std::map<QString, Relationships> changedRelationships_;  // parsed from changed relationships parts
     std::map<QString, std::vector<int>> changedSlideTargets_;
 };
-
-// Writes the deck as a package at `target` (see PieceWriter.cpp); reports what the piece holds.
-SavedPiece SaveDeck(Deck& deck, const QString& target);
 
 }  // namespace drennic::engine

@@ -1,4 +1,4 @@
-#include "engine/LinkRewrites.h"
+#include "engine/pptx/LinkRewrites.h"
 
 #include <QStringList>
 

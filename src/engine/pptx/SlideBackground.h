@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Deck.h"
+#include "engine/pptx/Deck.h"
 #include "engine/fill/BackgroundSource.h"
 
 namespace drennic::engine {

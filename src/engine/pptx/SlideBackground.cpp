@@ -1,4 +1,4 @@
-#include "engine/SlideBackground.h"
+#include "engine/pptx/SlideBackground.h"
 
 #include "core/Failure.h"
 #include "engine/opc/ContentTypes.h"

@@ -1,8 +1,10 @@
-#include "engine/OfficeDecks.h"
+#include "engine/libreoffice/LibreOfficeRoute.h"
+
+#include "engine/pptx/PieceWriter.h"
 
 #include "core/Failure.h"
+#include "engine/pptx/PieceLinks.h"
 #include "office/ContentSniff.h"
-#include "office/Routes.h"
 
 #include <QFileInfo>
 
@@ -10,21 +12,45 @@ namespace drennic::engine {
 
 using office::PresentationContent;
 
-std::shared_ptr<Deck> OfficeDecks::Open(const QString& fileName) {
-    const PresentationContent content = office::SniffPresentationFile(fileName);
-    if (content == PresentationContent::OtherCompound) return OpenOtherCompound(fileName);
-    if (!office::NeedsOffice(content)) {
-        auto deck = std::make_shared<Deck>(Package::Open(fileName));
-        office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
-        return deck;
-    }
-    return OpenConverted(fileName, content);
+namespace {
+
+// A deck LibreOffice converted, or a piece of its slides: saved through LibreOffice in the format
+// its name asks for.
+class ConvertedDeck : public PackageDeck {
+public:
+    ConvertedDeck(std::shared_ptr<Deck> deck, PackageRoute& packages, LibreOfficeRoute& route)
+        : PackageDeck(std::move(deck), packages, route), route_(route) {}
+    std::optional<SavedPiece> save(const QString& fileName) override { return route_.Save(deck(), fileName); }
+
+private:
+    LibreOfficeRoute& route_;
+};
+
+}  // namespace
+
+std::unique_ptr<RouteDeck> LibreOfficeRoute::open(const QString& fileName, PresentationContent content, QString&) {
+    std::shared_ptr<Deck> deck = content == PresentationContent::OtherCompound ? OpenOtherCompound(fileName)
+                                                                             : OpenConverted(fileName, content);
+    return std::make_unique<ConvertedDeck>(std::move(deck), packages_, *this);
+}
+
+std::unique_ptr<RouteDeck> LibreOfficeRoute::newDeck() {
+    return std::make_unique<ConvertedDeck>(std::make_shared<Deck>(nullptr), packages_, *this);
+}
+
+void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { LinkPieces(complete); }
+
+void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& target) {
+    const PresentationContent content = office::SniffPresentationFile(written);
+    std::shared_ptr<Deck> deck = office::NeedsOffice(content) ? OpenConverted(written, content)
+                                                              : std::make_shared<Deck>(Package::Open(written));
+    Save(*deck, target);
 }
 
 // A compound file without PowerPoint's streams may still be a presentation LibreOffice's type
 // detection recognises; its pieces are then written as PowerPoint 97-2003. Anything LibreOffice
 // does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
-std::shared_ptr<Deck> OfficeDecks::OpenOtherCompound(const QString& fileName) {
+std::shared_ptr<Deck> LibreOfficeRoute::OpenOtherCompound(const QString& fileName) {
     try {
         return OpenConverted(fileName, PresentationContent::LegacyPresentation);
     } catch (const Failure&) {
@@ -36,49 +62,44 @@ std::shared_ptr<Deck> OfficeDecks::OpenOtherCompound(const QString& fileName) {
     }
 }
 
-std::shared_ptr<Deck> OfficeDecks::OpenConverted(const QString& fileName, PresentationContent content) {
+std::shared_ptr<Deck> LibreOfficeRoute::OpenConverted(const QString& fileName, PresentationContent content) {
     std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
     auto package = Package::Open(Converter().ToPackage(fileName, content));
     converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()},
                                  QFileInfo(fileName).absoluteFilePath()};
     auto deck = std::make_shared<Deck>(package);
     deck->setFilePath(QFileInfo(fileName).absoluteFilePath());
-    office::RecordRoute(fileName, QString::fromLatin1(office::kOfficeRoute));
     return deck;
 }
 
-std::optional<SavedPiece> OfficeDecks::Save(Deck& deck, const QString& target) {
+std::optional<SavedPiece> LibreOfficeRoute::Save(Deck& deck, const QString& target) {
     const office::OfficeFormat format = office::SaveFormat(target, OriginOf(deck));
     if (format == office::OfficeFormat::None) return SaveDeck(deck, target);
-    if (!deck.package())
-        throw Failure(FailureKind::CannotSave,
-                      QStringLiteral("The presentation cannot be saved as \"%1\": it has no slides.")
-                          .arg(QFileInfo(target).fileName()),
-                      QFileInfo(target).fileName());
+    if (!deck.package()) throw NothingToSave(target);
     if (!SaveCutFromSource(deck, target, format))
         Converter().SaveVia([&](const QString& package) { SaveDeck(deck, package); }, target, format);
     deck.setFilePath(QFileInfo(target).absoluteFilePath());
     return std::nullopt;
 }
 
-void OfficeDecks::EndJob() {
+void LibreOfficeRoute::EndJob() {
     converter_.reset();
     converted_.clear();
 }
 
-office::OfficeConverter& OfficeDecks::Converter() {
+office::OfficeConverter& LibreOfficeRoute::Converter() {
     if (!converter_) converter_ = std::make_unique<office::OfficeConverter>();
     return *converter_;
 }
 
-const OfficeDecks::Conversion* OfficeDecks::ConversionOf(const Deck& deck) const {
+const LibreOfficeRoute::Conversion* LibreOfficeRoute::ConversionOf(const Deck& deck) const {
     auto it = converted_.find(deck.package().get());
     if (it == converted_.end() || it->second.package.expired()) return nullptr;
     return &it->second;
 }
 
 // A piece takes the origin of the deck its slides came from.
-office::Origin OfficeDecks::OriginOf(const Deck& deck) const {
+office::Origin LibreOfficeRoute::OriginOf(const Deck& deck) const {
     const Package* package = deck.package().get();
     if (!package) return {};
     if (const Conversion* conversion = ConversionOf(deck)) return conversion->origin;
@@ -90,7 +111,7 @@ office::Origin OfficeDecks::OriginOf(const Deck& deck) const {
 // and the slides do not pass through the package format on their way back. LibreOffice deletes the
 // other slides one by one (about 4 ms each, undone after the save): the cut's time grows with the
 // deck, a package's with the piece, so a piece that needs many deletions goes through a package.
-bool OfficeDecks::SaveCutFromSource(const Deck& deck, const QString& target, office::OfficeFormat format) {
+bool LibreOfficeRoute::SaveCutFromSource(const Deck& deck, const QString& target, office::OfficeFormat format) {
     constexpr std::size_t kMostSlidesCutAway = 60;
     const Conversion* conversion = ConversionOf(deck);
     if (!conversion || !deck.holdsOnlySourceParts() || deck.slides().empty()) return false;

@@ -1,4 +1,4 @@
-#include "engine/Package.h"
+#include "engine/pptx/Package.h"
 
 #include "core/Failure.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Deck.h"
+#include "engine/pptx/Deck.h"
 
 #include "core/Failure.h"
 

@@ -1,6 +1,6 @@
-#include "engine/PieceLinks.h"
+#include "engine/pptx/PieceLinks.h"
 
-#include "engine/LinkRewrites.h"
+#include "engine/pptx/LinkRewrites.h"
 #include "engine/opc/PackageWriter.h"
 #include "engine/opc/PartName.h"
 
@@ -12,11 +12,6 @@ namespace drennic::engine {
 
 namespace {
 
-bool IsUnchangedSinceSaved(const SavedPiece& piece) {
-    const QFileInfo info(piece.path);
-    return info.exists() && info.size() == piece.size && info.lastModified() == piece.modified;
-}
-
 // Where a source slide is: the piece's file and the slide's 1-based position in it.
 struct SlideHome {
     const SavedPiece* piece = nullptr;
@@ -27,7 +22,7 @@ struct SlideHome {
 std::map<int, SlideHome> SlideHomes(const std::vector<SavedPiece>& pieces) {
     std::map<int, SlideHome> homes;
     for (const SavedPiece& piece : pieces)
-        for (std::size_t i = 0; i < piece.sourceSlides.size(); ++i) homes[piece.sourceSlides[i]] = {&piece, int(i) + 1};
+        for (std::size_t i = 0; i < piece.positions.size(); ++i) homes[piece.positions[i]] = {&piece, int(i) + 1};
     return homes;
 }
 
@@ -147,34 +142,12 @@ std::unique_ptr<TemporaryBeside> RelinkedCopy(const SavedPiece& piece, const std
 
 }  // namespace
 
-void StampSavedFile(SavedPiece& piece) {
-    const QFileInfo info(piece.path);
-    piece.size = info.size();
-    piece.modified = info.lastModified();
-}
-
-void PieceLinks::record(const std::shared_ptr<Package>& source, SavedPiece piece) {
-    std::erase_if(pieces_, [](const auto& entry) { return entry.first.expired(); });
-    std::vector<SavedPiece>& saved = pieces_[source];
-    std::erase_if(saved, [&](const SavedPiece& earlier) { return earlier.path == piece.path; });
-    saved.push_back(std::move(piece));
-}
-
-CompletePieces PieceLinks::take(const std::shared_ptr<Package>& source) {
-    CompletePieces complete{source, {}};
-    auto found = pieces_.find(source);
-    if (found == pieces_.end()) return complete;
-    complete.pieces = std::move(found->second);
-    pieces_.erase(found);
-    return complete;
-}
-
 void LinkPieces(const CompletePieces& complete) {
     std::vector<SavedPiece> pieces = complete.pieces;
-    std::erase_if(pieces, [](const SavedPiece& piece) { return !IsUnchangedSinceSaved(piece); });
+    std::erase_if(pieces, [](const SavedPiece& piece) { return !piece.unchangedSinceSaved(); });
     const std::map<int, SlideHome> homes = SlideHomes(pieces);
     std::map<int, QString> titles;
-    for (const SavedPiece& piece : pieces) RelinkPiece(piece, *complete.source, homes, titles);
+    for (const SavedPiece& piece : pieces) RelinkPiece(piece, complete.sourceAs<Package>(), homes, titles);
 }
 
 }  // namespace drennic::engine

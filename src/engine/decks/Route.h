@@ -1,0 +1,106 @@
+#pragma once
+
+// What every route of the engine gives the facade for one format family: a deck opened from a file
+// or made for a piece, its slides in the object model, pasting the clipboard's slide, saving a
+// piece and linking a source's pieces once all are written. The facade holds one deck per open
+// presentation, one clipboard and one record of saved pieces, and never asks which format a deck
+// is. How a route reads and writes its format is its own (engine/pptx, engine/odf, engine/ppt,
+// engine/libreoffice).
+
+#include "core/Failure.h"
+#include "engine/decks/SavedPieces.h"
+#include "model/ObjectModel.h"
+#include "office/ContentSniff.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace drennic::engine {
+
+class Route;
+class RouteDeck;
+
+// A slide on the engine's clipboard; each route puts its own kind of slide there.
+class CopiedSlide {
+public:
+    explicit CopiedSlide(Route& route) : route_(&route) {}
+    virtual ~CopiedSlide() = default;
+    // The route whose deck the slide came from: a new presentation takes the kind of the first
+    // slide pasted into it.
+    Route& route() const { return *route_; }
+
+private:
+    Route* route_;
+};
+
+// The engine's one slide clipboard. It lives in the process: the system clipboard is never touched.
+class SlideClipboard {
+public:
+    void hold(std::shared_ptr<const CopiedSlide> slide) { held_ = std::move(slide); }
+    bool holdsSlide() const { return held_ != nullptr; }
+    const CopiedSlide& held() const {
+        if (!held_)
+            throw Failure(FailureKind::Other, QStringLiteral("There is no slide to paste: nothing has been copied."));
+        return *held_;
+    }
+
+private:
+    std::shared_ptr<const CopiedSlide> held_;
+};
+
+// An open presentation of one route: a file opened whole, or a new piece of pasted slides.
+class RouteDeck {
+public:
+    virtual ~RouteDeck() = default;
+
+    virtual int slideCount() = 0;
+    // The slide at `position` (0-based, within slideCount()) in the object model.
+    virtual std::shared_ptr<model::Slide> slide(int position) = 0;
+    // Appends the clipboard's slide and gives it back as pasted. A slide of another kind of
+    // presentation fails (see CannotPaste).
+    virtual std::shared_ptr<model::SlideRange> paste(const CopiedSlide& copied) = 0;
+    // The file the deck was opened from or last saved as (absolute); "" for an unsaved piece.
+    virtual QString filePath() const = 0;
+    // Writes the deck as `fileName`, in the format the name asks for. Returns what was saved when
+    // the piece can take links to its siblings.
+    virtual std::optional<SavedPiece> save(const QString& fileName) = 0;
+    // What the deck's slides come from: the document its pieces are recorded under.
+    virtual std::shared_ptr<const void> source() const = 0;
+    // The deck is closed: what was read for it may go.
+    virtual void close() = 0;
+};
+
+// Turns a piece written in its route's own format (`written`) into the file `target`, in the
+// format the target's name asks for (through LibreOffice).
+using ConvertPiece = std::function<void(const QString& written, const QString& target)>;
+
+class Route {
+public:
+    virtual ~Route() = default;
+    // The file, whose content was sniffed as `content`, opened as a deck of this route; null when
+    // the route does not take it, with the reason in `declined` (the LibreOffice route may). Throws
+    // Failure for a file no route can take (damaged, encrypted).
+    virtual std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+                                            QString& declined) = 0;
+    // A new, empty deck for the slides pasted into it.
+    virtual std::unique_ptr<RouteDeck> newDeck() = 0;
+    // Links the complete pieces of a source this route read to each other.
+    virtual void linkPieces(const CompletePieces& complete) = 0;
+};
+
+// The failure of pasting a slide of one kind of presentation into another.
+inline Failure CannotPaste(const QString& copied, const QString& into) {
+    return Failure(FailureKind::Other, QStringLiteral("%1 cannot be pasted into %2.").arg(copied, into));
+}
+
+// Writes a piece in a format its route does not write: natively into a temporary folder, under the
+// source's file name, and converted from there to `target`.
+void SaveConverted(const std::function<void(const QString& written)>& writeNatively, const QString& sourceFile,
+                   const QString& target, const ConvertPiece& convert);
+
+// The failure of saving a presentation that holds no slides.
+Failure NothingToSave(const QString& target);
+
+}  // namespace drennic::engine

@@ -1,0 +1,58 @@
+#pragma once
+
+// The LibreOffice route: presentations the native routes do not take (PowerPoint 95 and 4, binary
+// decks or OpenDocument files a native route declined, compound files LibreOffice's type detection
+// recognises) opened as packages LibreOffice converted them into, and their pieces saved back in
+// their own format through LibreOffice. It also converts pieces the native routes wrote into the
+// format their names ask for. One private LibreOffice serves the job, started on first need.
+
+#include "engine/pptx/PackageRoute.h"
+#include "office/ContentSniff.h"
+#include "office/OfficeConverter.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace drennic::engine {
+
+class LibreOfficeRoute : public Route {
+public:
+    // Its decks are package decks of `packages`.
+    explicit LibreOfficeRoute(PackageRoute& packages) : packages_(packages) {}
+
+    // Converts the file. Throws Failure (NeedsOffice) without LibreOffice, and NotPresentation for
+    // a compound file LibreOffice does not open as a presentation.
+    std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+                                    QString& declined) override;
+    std::unique_ptr<RouteDeck> newDeck() override;
+    void linkPieces(const CompletePieces& complete) override;
+
+    // Saves the deck in the format its target asks for (see office::SaveFormat). Returns what was
+    // saved when the piece was written as a package (only those can take links to other pieces).
+    std::optional<SavedPiece> Save(Deck& deck, const QString& target);
+    // Turns a piece a native route wrote into the format `target` asks for.
+    void ConvertPiece(const QString& written, const QString& target);
+    // Stops LibreOffice and removes what the job converted.
+    void EndJob();
+
+private:
+    std::shared_ptr<Deck> OpenOtherCompound(const QString& fileName);
+    std::shared_ptr<Deck> OpenConverted(const QString& fileName, office::PresentationContent content);
+    office::OfficeConverter& Converter();
+    struct Conversion {
+        std::weak_ptr<Package> package;
+        office::Origin origin;
+        QString sourceFile;
+    };
+    const Conversion* ConversionOf(const Deck& deck) const;
+    office::Origin OriginOf(const Deck& deck) const;
+    bool SaveCutFromSource(const Deck& deck, const QString& target, office::OfficeFormat format);
+
+    PackageRoute& packages_;
+    std::unique_ptr<office::OfficeConverter> converter_;
+    // What converted packages were made from.
+    std::map<const Package*, Conversion> converted_;
+};
+
+}  // namespace drennic::engine

@@ -1,0 +1,139 @@
+// The engine's routes behave alike through the object model: one deck of each native format family
+// opened, counted, a slide copied and pasted into a new presentation, saved and read back, the
+// pieces linked; and the same fault gives the same kind of failure whichever route meets it.
+
+#include "core/Failure.h"
+#include "engine/Engine.h"
+#include "fixtures/DeckBuilder.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace drennic {
+namespace {
+
+struct RouteCase {
+    const char* name;
+    const char* extension;
+    std::function<void(const QString& path)> make;  // writes the source deck
+    int slides;
+};
+
+void PrintTo(const RouteCase& route, std::ostream* out) { *out << route.name; }
+
+QString Corpus(const char* name) {
+    return testing::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
+}
+
+std::function<void(const QString&)> CopyOf(const char* corpusName) {
+    return [corpusName](const QString& path) { ASSERT_TRUE(QFile::copy(Corpus(corpusName), path)); };
+}
+
+const RouteCase kRoutes[] = {
+    {"package", "pptx", [](const QString& path) { fixtures::BuildDeck(fixtures::PlainDeck(5), path); }, 5},
+    {"opendocument", "odp", CopyOf("docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"), -1},
+    {"binary", "ppt", CopyOf("apache_poi__test-data_slideshow_53446.ppt"), 29},
+};
+
+FailureKind KindOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.kind();
+    }
+    ADD_FAILURE() << "no failure";
+    return FailureKind::Other;
+}
+
+class RouteTable : public ::testing::TestWithParam<RouteCase> {
+protected:
+    void SetUp() override {
+        source_ = dir_.filePath(QStringLiteral("Deck.") + QString::fromLatin1(GetParam().extension));
+        GetParam().make(source_);
+        automation_ = engine::MakeEngineAutomation();
+        app_ = automation_->CreateObject(QString::fromLatin1(model::kPresentationClass));
+    }
+    QString piece(int number) const {
+        return dir_.filePath(QStringLiteral("Deck-%1.%2").arg(number).arg(QString::fromLatin1(GetParam().extension)));
+    }
+
+    QTemporaryDir dir_;
+    QString source_;
+    std::unique_ptr<model::Automation> automation_;
+    std::shared_ptr<model::Application> app_;
+};
+
+TEST_P(RouteTable, OpensCopiesPastesSavesAndLinksAlike) {
+    const auto source = app_->Presentations()->Open(source_);
+    EXPECT_EQ(source->Opened().route, QStringLiteral("native"));
+    EXPECT_TRUE(source->Opened().declined.isEmpty());
+    EXPECT_EQ(source->Path(), QFileInfo(source_).absolutePath());
+    const int slides = source->Slides()->Count();
+    if (GetParam().slides >= 0) EXPECT_EQ(slides, GetParam().slides);
+    ASSERT_GE(slides, 2);
+
+    // Two pieces: slide 2 alone, then the rest after it.
+    const auto first = app_->Presentations()->Add();
+    EXPECT_TRUE(first->Opened().route.isEmpty());
+    EXPECT_EQ(first->Slides()->Count(), 0);
+    EXPECT_EQ(first->Path(), QString());
+    source->Slides()->Item(2)->Copy();
+    first->Slides()->Paste();
+    first->SaveAs(piece(1));
+    EXPECT_EQ(first->Path(), QFileInfo(source_).absolutePath());
+    first->Close();
+    const auto second = app_->Presentations()->Add();
+    for (int i = 3; i <= slides; ++i) {
+        source->Slides()->Item(i)->Copy();
+        second->Slides()->Paste();
+    }
+    second->SaveAs(piece(2));
+    second->Close();
+    source->Close();
+    automation_->LinkPieces(source_);
+
+    for (const auto& [number, count] : {std::pair{1, 1}, std::pair{2, slides - 2}}) {
+        SCOPED_TRACE(number);
+        const auto back = app_->Presentations()->Open(piece(number));
+        EXPECT_EQ(back->Opened().route, QStringLiteral("native"));
+        EXPECT_EQ(back->Slides()->Count(), count);
+        back->Close();
+    }
+}
+
+TEST_P(RouteTable, TheSameFaultGivesTheSameKind) {
+    const auto source = app_->Presentations()->Open(source_);
+    const auto empty = app_->Presentations()->Add();
+    EXPECT_EQ(KindOf([&] { empty->SaveAs(piece(9)); }), FailureKind::CannotSave);
+    EXPECT_FALSE(QFileInfo::exists(piece(9)));
+    EXPECT_EQ(KindOf([&] { empty->Slides()->Paste(); }), FailureKind::Other);  // nothing copied
+    EXPECT_EQ(KindOf([&] { source->Slides()->Item(source->Slides()->Count() + 1); }), FailureKind::Other);
+
+    // A slide of another kind of presentation is not pasted.
+    const QString other = dir_.filePath(QStringLiteral("Other.pptx"));
+    const QString otherOdp = dir_.filePath(QStringLiteral("Other.odp"));
+    fixtures::BuildDeck(fixtures::PlainDeck(2), other);
+    ASSERT_TRUE(QFile::copy(Corpus("docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"), otherOdp));
+    const auto stranger =
+        app_->Presentations()->Open(QString::fromLatin1(GetParam().extension) == QLatin1String("pptx") ? otherOdp : other);
+    source->Slides()->Item(1)->Copy();
+    empty->Slides()->Paste();
+    stranger->Slides()->Item(1)->Copy();
+    EXPECT_EQ(KindOf([&] { empty->Slides()->Paste(); }), FailureKind::Other);
+    EXPECT_EQ(empty->Slides()->Count(), 1);
+
+    source->Close();
+    EXPECT_EQ(KindOf([&] { source->Slides(); }), FailureKind::NotOpen);
+    EXPECT_EQ(KindOf([&] { source->Close(); }), FailureKind::NotOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, RouteTable, ::testing::ValuesIn(kRoutes),
+                         [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace drennic
