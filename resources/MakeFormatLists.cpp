@@ -53,11 +53,12 @@ std::optional<QString> Expansion(QStringView name, const QString& indent) {
     return std::nullopt;
 }
 
-// The white space between the start of the line holding `position` and `position`.
-QString IndentBefore(const QString& text, qsizetype position) {
-    const qsizetype lineStart = text.lastIndexOf(u'\n', position - 1) + 1;
-    const QString before = text.mid(lineStart, position - lineStart);
-    return before.trimmed().isEmpty() ? before : QString();
+// The white space between the start of the line holding `position` and `position`; none where
+// other text comes first on that line.
+QString IndentBefore(QStringView text, qsizetype position) {
+    const QStringView head = text.first(position);
+    const QStringView before = head.sliced(head.lastIndexOf(u'\n') + 1);
+    return before.trimmed().isEmpty() ? before.toString() : QString();
 }
 
 // The template with each placeholder replaced; none, after naming it, if one is unknown.
