@@ -21,4 +21,13 @@ QStringList Extensions(Family family) {
     return extensions;
 }
 
+QStringList MimeTypes() {
+    QStringList types;
+    for (const PresentationFormat& format : kPresentationFormats) {
+        const QString type = QLatin1String(format.mimeType);
+        if (!type.isEmpty() && !types.contains(type)) types << type;
+    }
+    return types;
+}
+
 }  // namespace drennic::formats

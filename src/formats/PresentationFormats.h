@@ -1,7 +1,8 @@
 #pragma once
 
 // The presentation formats the program reads and writes, one row each: what the writer, the
-// LibreOffice route, drennic-split's --format and its folder search know of a file name's extension.
+// LibreOffice route, drennic-split's --format and its folder search know of a file name's extension,
+// and the MIME types and extensions the installed desktop entry, metadata and completion list.
 
 #include <QStringList>
 #include <QStringView>
@@ -25,29 +26,45 @@ struct PresentationFormat {
     bool flat;                    // one XML file rather than a package of parts
     const char* mainContentType;  // of the package's main part; "" outside the package family
     const char* officeFilter;     // LibreOffice's filter that writes it; "" where LibreOffice is never asked to
+    const char* mimeType;         // the shared MIME database's type of the extension, as the desktop entry lists it
 };
+
+// The MIME type of a row whose extension the shared MIME database does not know: such a row is
+// left out of the installed lists of types (it still is in the lists of extensions).
+inline constexpr const char* kUnregisteredMimeType = "";
 
 // In the order help texts and the folder search list them.
 inline constexpr PresentationFormat kPresentationFormats[] = {
     {"pptx", Family::Package, Purpose::Presentation, false, false,
      "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
-     "Impress MS PowerPoint 2007 XML"},
+     "Impress MS PowerPoint 2007 XML", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
     {"pptm", Family::Package, Purpose::Presentation, true, false,
-     "application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml", ""},
+     "application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml", "",
+     "application/vnd.ms-powerpoint.presentation.macroEnabled.12"},
     {"ppsx", Family::Package, Purpose::Show, false, false,
-     "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml", ""},
+     "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml", "",
+     "application/vnd.openxmlformats-officedocument.presentationml.slideshow"},
     {"ppsm", Family::Package, Purpose::Show, true, false,
-     "application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml", ""},
+     "application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml", "",
+     "application/vnd.ms-powerpoint.slideshow.macroEnabled.12"},
     {"potx", Family::Package, Purpose::Template, false, false,
-     "application/vnd.openxmlformats-officedocument.presentationml.template.main+xml", ""},
+     "application/vnd.openxmlformats-officedocument.presentationml.template.main+xml", "",
+     "application/vnd.openxmlformats-officedocument.presentationml.template"},
     {"potm", Family::Package, Purpose::Template, true, false,
-     "application/vnd.ms-powerpoint.template.macroEnabled.main+xml", ""},
-    {"ppt", Family::Legacy, Purpose::Presentation, false, false, "", "MS PowerPoint 97"},
-    {"pps", Family::Legacy, Purpose::Show, false, false, "", "MS PowerPoint 97 AutoPlay"},
-    {"pot", Family::Legacy, Purpose::Template, false, false, "", "MS PowerPoint 97 Vorlage"},
-    {"odp", Family::OpenDocument, Purpose::Presentation, false, false, "", "impress8"},
-    {"otp", Family::OpenDocument, Purpose::Template, false, false, "", "impress8_template"},
-    {"fodp", Family::OpenDocument, Purpose::Presentation, false, true, "", "OpenDocument Presentation Flat XML"},
+     "application/vnd.ms-powerpoint.template.macroEnabled.main+xml", "",
+     "application/vnd.ms-powerpoint.template.macroEnabled.12"},
+    {"ppt", Family::Legacy, Purpose::Presentation, false, false, "", "MS PowerPoint 97",
+     "application/vnd.ms-powerpoint"},
+    {"pps", Family::Legacy, Purpose::Show, false, false, "", "MS PowerPoint 97 AutoPlay",
+     "application/vnd.ms-powerpoint"},
+    {"pot", Family::Legacy, Purpose::Template, false, false, "", "MS PowerPoint 97 Vorlage",
+     "application/vnd.ms-powerpoint"},
+    {"odp", Family::OpenDocument, Purpose::Presentation, false, false, "", "impress8",
+     "application/vnd.oasis.opendocument.presentation"},
+    {"otp", Family::OpenDocument, Purpose::Template, false, false, "", "impress8_template",
+     "application/vnd.oasis.opendocument.presentation-template"},
+    {"fodp", Family::OpenDocument, Purpose::Presentation, false, true, "", "OpenDocument Presentation Flat XML",
+     "application/vnd.oasis.opendocument.presentation-flat-xml"},
 };
 
 // The row of an extension known at compile time.
@@ -63,5 +80,9 @@ const PresentationFormat* FindFormat(QStringView extension);
 // The extensions of every row, or of the rows of one family, in the table's order.
 QStringList Extensions();
 QStringList Extensions(Family family);
+
+// The registered MIME types of the rows, each once, in the table's order (several extensions can
+// share a type).
+QStringList MimeTypes();
 
 }  // namespace drennic::formats
