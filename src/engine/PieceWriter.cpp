@@ -423,6 +423,7 @@ private:
             out.bytes = deck_.changedBytes(part);
         else
             out.copiedFrom = entry;
+        if (!out.copiedFrom) out.rewrittenFrom = entry;
         return out;
     }
 
