@@ -171,11 +171,11 @@ void WritePackage(const Document& source, const std::vector<int>& pages, const Q
     for (const opc::ZipEntry& entry : source.zip().entries()) {
         if (entry.name == kMimetype || leftOut.count(entry.name)) continue;
         if (entry.name == kContent)
-            zip.addBytes(entry.name, opc::FormatXml(*content.doc));
+            zip.addBytes(entry.name, opc::FormatXml(*content.doc), entry.modified);
         else if (entry.name == kManifest && manifest)
-            zip.addBytes(entry.name, opc::FormatXml(*manifest));
+            zip.addBytes(entry.name, opc::FormatXml(*manifest), entry.modified);
         else if (entry.name == kMeta && meta)
-            zip.addBytes(entry.name, opc::FormatXml(*meta));
+            zip.addBytes(entry.name, opc::FormatXml(*meta), entry.modified);
         else
             zip.addRawCopy(entry.name, source.zip(), entry);
     }

@@ -45,15 +45,20 @@ std::vector<const PartToWrite*> PackageWriter::inWritingOrder() const {
     return order;
 }
 
+std::time_t PackageWriter::timeOf(const ZipEntry* rewrittenFrom) const {
+    return rewrittenFrom ? rewrittenFrom->modified : newPartTime_;
+}
+
 void PackageWriter::writeTo(const TemporaryBeside& temporary) const {
     ZipWriter zip(temporary.path(), QFileInfo(temporary.target()).fileName(), true);
-    zip.addBytes(QString::fromLatin1(kContentTypesPart), contentTypesBytes());
+    const QString contentTypes = QString::fromLatin1(kContentTypesPart);
+    zip.addBytes(contentTypes, contentTypesBytes(), timeOf(source_.entry(contentTypes)));
     for (const PartToWrite* part : inWritingOrder()) {
         const QString entryName = PartNameToUri(part->name);
         if (part->copiedFrom)
             zip.addRawCopy(entryName, source_.zip(), *part->copiedFrom);
         else
-            zip.addBytes(entryName, part->bytes);
+            zip.addBytes(entryName, part->bytes, timeOf(part->rewrittenFrom));
     }
     zip.commit();
 }

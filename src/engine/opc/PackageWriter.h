@@ -2,7 +2,8 @@
 
 // Writing a new package from parts copied raw from a source package or given new bytes: the
 // content types, the ZIP entries and an atomic save (a locked temporary file beside the target,
-// flushed to the disk and renamed into place only when complete).
+// flushed to the disk and renamed into place only when complete). Entries carry times taken from
+// the source, never the time of writing, so the same parts give the same bytes (see Zip.h).
 
 #include "core/Leftovers.h"
 #include "engine/opc/PackageReader.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct PartToWrite {
     // Either the source's entry, copied as its compressed bytes, or new bytes.
     const ZipEntry* copiedFrom = nullptr;
     QByteArray bytes;
+    // With new bytes: the source entry they replace, whose time the entry keeps. A part the source
+    // does not have takes the new-part time (see PackageWriter).
+    const ZipEntry* rewrittenFrom = nullptr;
     // Parts are written in this order (the package root's relationships first; ties keep the
     // order of adding).
     std::uint64_t order = UINT64_MAX;
@@ -39,9 +44,11 @@ void MoveIntoPlace(std::unique_ptr<TemporaryBeside> temporary);
 class PackageWriter {
 public:
     // Raw copies come from `source`, whose defaults name parts where they fit.
-    explicit PackageWriter(const PackageReader& source) : source_(source) {}
+    explicit PackageWriter(const PackageReader& source) : source_(source), newPartTime_(source.zip().fileModified()) {}
 
     void add(PartToWrite part) { parts_.push_back(std::move(part)); }
+    // The time of parts the source does not have; by default the time the source file was modified.
+    void setNewPartTime(std::time_t time) { newPartTime_ = time; }
     // Writes the package at `target`; nothing is left behind when it fails, and the file the
     // source was read from (`sourcePath`) is never written.
     void save(const QString& target, const QString& sourcePath) const;
@@ -56,8 +63,10 @@ public:
 private:
     std::vector<const PartToWrite*> inWritingOrder() const;
     void writeTo(const TemporaryBeside& temporary) const;
+    std::time_t timeOf(const ZipEntry* rewrittenFrom) const;
 
     const PackageReader& source_;
+    std::time_t newPartTime_;
     std::vector<PartToWrite> parts_;
 };
 

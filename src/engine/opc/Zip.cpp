@@ -4,7 +4,9 @@
 #include "engine/opc/PartName.h"
 #include "engine/opc/ZipFiles.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -147,6 +149,34 @@ zip_int64_t ServeDeflated(void* state, void* out, zip_uint64_t length, zip_sourc
     }
 }
 
+// SOURCE_DATE_EPOCH when it holds a decimal number of seconds; anything else is not a time and
+// leaves the entries their own.
+std::optional<std::time_t> SourceDateEpoch() {
+    const QByteArray text = qgetenv("SOURCE_DATE_EPOCH");
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong seconds = text.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return std::time_t(seconds);
+}
+
+// ZIP's clock reading (2-second steps, 1980 to 2107) of `seconds` in UTC, clamped to that range.
+struct DosTime {
+    zip_uint16_t time = 0;
+    zip_uint16_t date = 0;
+};
+
+DosTime UtcDosTime(std::time_t seconds) {
+    const QDateTime first(QDate(1980, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime last(QDate(2107, 12, 31), QTime(23, 59, 58), Qt::UTC);
+    const QDateTime at = std::clamp(QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC), first, last);
+    const QDate date = at.date();
+    const QTime time = at.time();
+    return {zip_uint16_t(time.hour() << 11 | time.minute() << 5 | time.second() / 2),
+            zip_uint16_t((date.year() - 1980) << 9 | date.month() << 5 | date.day())};
+}
+
 // Opens an archive through a buffered source over the file (see ZipFiles.h), for reading or, with
 // ZIP_CREATE, as a new archive. Returns null and sets `code` on failure.
 zip_t* OpenArchive(const QString& path, int flags, int* code, bool reserved = false) {
@@ -170,6 +200,7 @@ ZipReader::ZipReader(const QString& path, const QString& displayName) : displayN
     // ZIP_CHECKCONS also rejects duplicate names and headers that disagree with the directory.
     archive_ = OpenArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive_) throw Failure(OpenFailureKind(code), OpenFailureText(displayName, code), displayName);
+    fileModified_ = std::time_t(QFileInfo(path).lastModified().toSecsSinceEpoch());
     try {
         listEntries();
     } catch (...) {
@@ -202,6 +233,7 @@ void ZipReader::listEntries() {
         entry.size = static_cast<std::int64_t>(st.size);
         entry.compressedSize = static_cast<std::int64_t>(st.comp_size);
         entry.method = st.comp_method;
+        if (st.valid & ZIP_STAT_MTIME) entry.modified = st.mtime;
         const QString key = PartKey(entry.part);
         if (byPartKey_.contains(key))
             throw Failure(FailureKind::Damaged,
@@ -255,7 +287,7 @@ QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
 }
 
 ZipWriter::ZipWriter(const QString& path, const QString& displayName, bool reserved)
-    : path_(path), displayName_(displayName) {
+    : path_(path), displayName_(displayName), sourceDateEpoch_(SourceDateEpoch()) {
     int code = 0;
     archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code, reserved);
     if (!archive_)
@@ -284,7 +316,7 @@ std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
     return static_cast<std::uint64_t>(index);
 }
 
-void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
+void ZipWriter::addBytes(const QString& name, const QByteArray& bytes, std::time_t modified) {
     std::unique_ptr<DeflatedData> data = Deflate(bytes);
     if (!data)
         throw Failure(FailureKind::CannotSave,
@@ -293,7 +325,23 @@ void ZipWriter::addBytes(const QString& name, const QByteArray& bytes) {
                       displayName_, name);
     zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
     if (source) static_cast<void>(data.release());  // the source frees it (ZIP_SOURCE_FREE)
-    add(name, source);
+    const std::uint64_t index = add(name, source);
+    if (sourceDateEpoch_) {
+        const DosTime dos = UtcDosTime(*sourceDateEpoch_);
+        requireTimeSet(zip_file_set_dostime(archive_, index, dos.time, dos.date, 0), name);
+    } else {
+        requireTimeSet(zip_file_set_mtime(archive_, index, modified, 0), name);
+    }
+}
+
+// Without a time of its own, libzip stamps an entry with the time the archive is closed.
+void ZipWriter::requireTimeSet(int result, const QString& name) {
+    if (result != 0)
+        throw Failure(
+            FailureKind::CannotSave,
+            QStringLiteral("The file \"%1\" cannot be written: the time of the part \"%2\" cannot be set: %3.")
+                .arg(displayName_, name, QString::fromUtf8(zip_strerror(archive_))),
+            displayName_, name);
 }
 
 void ZipWriter::addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry) {
@@ -302,6 +350,9 @@ void ZipWriter::addRawCopy(const QString& name, const ZipReader& from, const Zip
     // Keeping the source's method is what lets libzip copy the bytes as they are; left at the
     // default, it would deflate entries the source stored.
     zip_set_file_compression(archive_, index, entry.method, 0);
+    // libzip copies the time with the bytes, except for an empty entry (a folder's), which it
+    // serves from a source of its own without one.
+    requireTimeSet(zip_file_set_mtime(archive_, index, entry.modified, 0), name);
 }
 
 void ZipWriter::commit() {

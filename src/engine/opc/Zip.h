@@ -3,11 +3,18 @@
 // With the file sources under it (ZipFiles.h), the one place that talks to libzip: reading entries
 // of a package with bounded decompression, and writing a new package whose unchanged entries are
 // copied as their compressed bytes.
+//
+// The same entries give the same archive: a copied entry keeps its time, and an entry written anew
+// carries the time it is given (not the time of writing) unless the environment's
+// SOURCE_DATE_EPOCH (a decimal number of seconds since 1970) names one for every written entry, as
+// reproducible builds set it; that one is read in UTC, so the bytes do not follow the time zone.
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <vector>
 
 struct zip;
@@ -21,7 +28,8 @@ struct ZipEntry {
     std::uint64_t index = 0;
     std::int64_t size = 0;  // unpacked
     std::int64_t compressedSize = 0;
-    int method = 0;  // as stored: 0 stored, 8 deflated
+    int method = 0;            // as stored: 0 stored, 8 deflated
+    std::time_t modified = 0;  // as stored (ZIP keeps a clock reading, taken as local time)
 };
 
 // A ZIP archive opened read-only. Failures name the file (`displayName`).
@@ -33,6 +41,8 @@ public:
     ZipReader& operator=(const ZipReader&) = delete;
 
     const std::vector<ZipEntry>& entries() const { return entries_; }
+    // When the archive's file was last modified.
+    std::time_t fileModified() const { return fileModified_; }
     // The entry of a part (a name in normal form, compared without regard to case); nullptr when absent.
     const ZipEntry* find(const QString& part) const;
     // The unpacked bytes of an entry; fails when it would unpack to more than `limit` bytes or does
@@ -47,6 +57,7 @@ private:
 
     QString displayName_;
     struct zip* archive_ = nullptr;
+    std::time_t fileModified_ = 0;
     std::vector<ZipEntry> entries_;
     QHash<QString, std::size_t> byPart_;  // part names as the entries spell them
     QHash<QString, std::size_t> byPartKey_;
@@ -63,19 +74,22 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    // Deflates the bytes into a new entry.
-    void addBytes(const QString& name, const QByteArray& bytes);
-    // Copies the entry's compressed bytes unchanged.
+    // Deflates the bytes into a new entry modified at `modified` (or at SOURCE_DATE_EPOCH).
+    void addBytes(const QString& name, const QByteArray& bytes, std::time_t modified);
+    // Copies the entry's compressed bytes and its time unchanged.
     void addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry);
     void commit();
 
 private:
     // Returns the new entry's index.
     std::uint64_t add(const QString& name, ::zip_source* source);
+    // Throws naming the entry unless setting its time succeeded (`result` 0).
+    void requireTimeSet(int result, const QString& name);
 
     QString path_;
     QString displayName_;
     struct zip* archive_ = nullptr;
+    std::optional<std::time_t> sourceDateEpoch_;
 };
 
 }  // namespace drennic::engine::opc

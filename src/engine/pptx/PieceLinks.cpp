@@ -68,10 +68,13 @@ private:
 };
 
 // Writes the piece again, beside itself, with the changed parts' new bytes; every other part is
-// copied raw. Returns the new file, to be moved into place once the reader is closed.
+// copied raw. A part the piece did not have takes the time of the deck it came from (`deck`), as
+// when the piece was written. Returns the new file, to be moved into place once the reader is closed.
 std::unique_ptr<TemporaryBeside> WritePieceWith(const PackageReader& reader, const QString& path,
-                                                const std::map<QString, QByteArray>& changed) {
+                                                const std::map<QString, QByteArray>& changed,
+                                                const PackageReader& deck) {
     PackageWriter writer(reader);
+    writer.setNewPartTime(deck.zip().fileModified());
     for (const ZipEntry& entry : reader.zip().entries()) {
         if (entry.part == QLatin1String(kContentTypesPart)) continue;
         PartToWrite out;
@@ -80,10 +83,12 @@ std::unique_ptr<TemporaryBeside> WritePieceWith(const PackageReader& reader, con
         out.override = reader.contentTypes().isOverride(entry.part);
         out.order = entry.index;
         auto replaced = changed.find(entry.part);
-        if (replaced != changed.end())
+        if (replaced != changed.end()) {
             out.bytes = replaced->second;
-        else
+            out.rewrittenFrom = &entry;
+        } else {
             out.copiedFrom = &entry;
+        }
         writer.add(std::move(out));
     }
     for (const auto& [part, bytes] : changed)
@@ -137,7 +142,7 @@ std::unique_ptr<TemporaryBeside> RelinkedCopy(const SavedPiece& piece, const std
         changed[name] = relinker.partBytes();
         changed[RelsPartName(name)] = relinker.relationshipsBytes();
     }
-    return WritePieceWith(reader, piece.path, changed);
+    return WritePieceWith(reader, piece.path, changed, source);
 }
 
 }  // namespace

@@ -425,6 +425,7 @@ private:
             out.bytes = deck_.changedBytes(part);
         else
             out.copiedFrom = entry;
+        if (!out.copiedFrom) out.rewrittenFrom = entry;
         return out;
     }
 

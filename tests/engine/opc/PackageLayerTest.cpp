@@ -10,15 +10,24 @@
 #include "engine/opc/Zip.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
+#include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace drennic::engine::opc {
 namespace {
+
+using testing::ScopedEnvironmentVariable;
+
+// Times given to written entries, at even seconds (ZIP keeps times in 2-second steps).
+const std::time_t kWrittenAt = std::time_t(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)).toSecsSinceEpoch());
+const std::time_t kCopiedAt = std::time_t(QDateTime(QDate(2011, 12, 13), QTime(14, 15, 16)).toSecsSinceEpoch());
 
 struct NameCase {
     const char* written;  // a ZIP entry name or a content-type part name
@@ -254,7 +263,7 @@ TEST(ZipFiles, PartsOfAnySizeSurviveWritingAndRawCopies) {
     };
     const QString first = dir.filePath(QStringLiteral("First.zip"));
     ZipWriter writer(first, QStringLiteral("First.zip"));
-    for (const auto& [name, bytes] : parts) writer.addBytes(name, bytes);
+    for (const auto& [name, bytes] : parts) writer.addBytes(name, bytes, kWrittenAt);
     writer.commit();
 
     const ZipReader reader(first, QStringLiteral("First.zip"));
@@ -267,6 +276,134 @@ TEST(ZipFiles, PartsOfAnySizeSurviveWritingAndRawCopies) {
     for (const auto& [name, bytes] : parts) {
         EXPECT_EQ(reader.read(*reader.find(name), kMaxPartBytes), bytes) << name.toStdString();
         EXPECT_EQ(copy.read(*copy.find(name), kMaxPartBytes), bytes) << name.toStdString();
+    }
+}
+
+// The time a reader of the archive gives back for an entry stamped `seconds` read in UTC (ZIP
+// stores a clock reading, which readers take as local time).
+std::time_t UtcReading(qint64 seconds) {
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return std::time_t(QDateTime(utc.date(), utc.time(), Qt::LocalTime).toSecsSinceEpoch());
+}
+
+// An archive written by libzip itself, every entry modified at kCopiedAt: a part and a folder
+// (an empty entry, stored).
+bool WriteArchiveToCopy(const QString& path) {
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, nullptr);
+    if (!archive) return false;
+    static const char kPart[] = "<copied/>";
+    zip_source_t* part = zip_source_buffer(archive, kPart, sizeof kPart - 1, 0);
+    const bool added =
+        part && zip_file_add(archive, "copied.xml", part, 0) == 0 && zip_dir_add(archive, "folder", 0) == 1;
+    bool stamped = added;
+    for (zip_uint64_t i = 0; added && i < 2; ++i)
+        stamped = zip_file_set_mtime(archive, i, kCopiedAt, 0) == 0 && stamped;
+    if (!stamped || zip_close(archive) != 0) {
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+struct EpochCase {
+    const char* value;            // SOURCE_DATE_EPOCH; null: unset
+    std::optional<qint64> stamp;  // the time written entries carry, read in UTC; none: the time given
+};
+
+// A written entry carries the time it is given unless SOURCE_DATE_EPOCH holds a decimal number of
+// seconds, read in UTC and held to the years ZIP can store; a copied entry, empty or not (a folder's),
+// keeps its time either way.
+TEST(ZipFiles, WrittenEntriesCarryTheTimeGivenOrSourceDateEpoch) {
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("Original.zip"));
+    ASSERT_TRUE(WriteArchiveToCopy(original));
+    const ZipReader source(original, QStringLiteral("Original.zip"));
+    const qint64 first = QDateTime(QDate(1980, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 last = QDateTime(QDate(2107, 12, 31), QTime(23, 59, 58), Qt::UTC).toSecsSinceEpoch();
+    int archives = 0;
+    for (const EpochCase& c : {
+             EpochCase{nullptr, std::nullopt},
+             EpochCase{"1234567890", 1234567890},
+             EpochCase{"0", first},
+             EpochCase{"9999999999", last},
+             EpochCase{"", std::nullopt},
+             EpochCase{"soon", std::nullopt},
+             EpochCase{"-86400", std::nullopt},
+             EpochCase{"1234567890.5", std::nullopt},
+             EpochCase{" 1234567890", std::nullopt},
+             EpochCase{"99999999999999999999", std::nullopt},
+         }) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        const ScopedEnvironmentVariable epoch("SOURCE_DATE_EPOCH",
+                                              c.value ? std::optional(QByteArray(c.value)) : std::nullopt);
+        const QString path = dir.filePath(QStringLiteral("%1.zip").arg(++archives));
+        ZipWriter writer(path, QStringLiteral("Written.zip"));
+        writer.addBytes(QStringLiteral("written.xml"), QByteArray("<written/>"), kWrittenAt);
+        for (const ZipEntry& entry : source.entries()) writer.addRawCopy(entry.name, source, entry);
+        writer.commit();
+        const ZipReader written(path, QStringLiteral("Written.zip"));
+        EXPECT_EQ(written.entries()[0].modified, c.stamp ? UtcReading(*c.stamp) : kWrittenAt);
+        for (const ZipEntry& copied : std::vector(written.entries().begin() + 1, written.entries().end()))
+            EXPECT_EQ(copied.modified, kCopiedAt) << copied.name.toStdString();
+    }
+}
+
+PartToWrite XmlPart(const QString& name) {
+    PartToWrite part;
+    part.name = name;
+    part.contentType = QStringLiteral("application/xml");
+    return part;
+}
+
+struct PartTimesCase {
+    const char* epoch;                       // SOURCE_DATE_EPOCH; null: unset
+    std::optional<std::time_t> newPartTime;  // given to the writer; none: its default
+    std::time_t rewritten, added;            // what a rewritten part and a part the source lacks carry
+};
+
+// A package written from a source: a copied part keeps its entry's time, new bytes for a source part
+// take that entry's time ([Content_Types].xml its own), a part the source lacks the time the source
+// file was modified or the one the writer is given; SOURCE_DATE_EPOCH stands for all but the copied.
+TEST(PackageReaderAndWriter, PartsTakeTheirTimesFromTheSource) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Source.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(1), source);
+    ASSERT_TRUE(fixtures::SetEntryTimes(source, kCopiedAt));
+    const std::time_t fileAt = kWrittenAt + 3600 * 24;
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                    file.setFileTime(QDateTime::fromSecsSinceEpoch(fileAt), QFileDevice::FileModificationTime));
+    }
+    const PackageReader reader(source, QStringLiteral("Source.pptx"), kMaxPartBytes);
+    const QString copied = QStringLiteral("ppt/slides/slide1.xml"), rewritten = QStringLiteral("ppt/presentation.xml"),
+                  added = QStringLiteral("ppt/added.xml");
+    const std::time_t epoch = UtcReading(1234567890);
+    int written = 0;
+    for (const PartTimesCase& c : {
+             PartTimesCase{nullptr, std::nullopt, kCopiedAt, fileAt},
+             PartTimesCase{nullptr, kWrittenAt, kCopiedAt, kWrittenAt},
+             PartTimesCase{"1234567890", kWrittenAt, epoch, epoch},
+         }) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.epoch ? c.epoch : "(unset)") << " new parts at " << c.newPartTime.value_or(0));
+        const ScopedEnvironmentVariable variable("SOURCE_DATE_EPOCH",
+                                                 c.epoch ? std::optional(QByteArray(c.epoch)) : std::nullopt);
+        PackageWriter writer(reader);
+        if (c.newPartTime) writer.setNewPartTime(*c.newPartTime);
+        PartToWrite copy = XmlPart(copied), rewrite = XmlPart(rewritten), add = XmlPart(added);
+        copy.copiedFrom = reader.entry(copied);
+        rewrite.bytes = QByteArray("<rewritten/>");
+        rewrite.rewrittenFrom = reader.entry(rewritten);
+        add.bytes = QByteArray("<added/>");
+        for (const PartToWrite& part : {copy, rewrite, add}) writer.add(part);
+        const QString target = dir.filePath(QStringLiteral("%1.pptx").arg(++written));
+        writer.save(target, source);
+        const ZipReader zip(target, QStringLiteral("Written.pptx"));
+        EXPECT_EQ(zip.find(QString::fromLatin1(kContentTypesPart))->modified, c.rewritten);
+        EXPECT_EQ(zip.find(copied)->modified, kCopiedAt);
+        EXPECT_EQ(zip.find(rewritten)->modified, c.rewritten);
+        EXPECT_EQ(zip.find(added)->modified, c.added);
     }
 }
 
