@@ -1,5 +1,8 @@
 #pragma once
 
+// What a failing step reports, and the window's wording of it. Running the steps and handing the
+// reports to the host is Procedure's (ErrorReport.h).
+
 #include "core/Failure.h"
 
 #include <QString>
@@ -14,5 +17,12 @@ struct StepReport {
     int step = 0;         // the failing step's number
     FailureKind kind = FailureKind::Other;
 };
+
+// The support address the error report asks the user to write to.
+inline constexpr const char* kSupportAddress = "support@corvellan.com";
+
+// The text of the window's error report box: description, routine and step, and the request for a
+// screenshot.
+QString ErrorReportText(const StepReport& report);
 
 }  // namespace drennic
