@@ -7,7 +7,6 @@
 #include "util/Paths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
@@ -165,15 +164,6 @@ QStringList ShareOf(const QStringList& files, const Shard& shard) {
     for (qsizetype i = 0; i < files.size(); ++i)
         if (taken[i]) share << files[i];
     return share;
-}
-
-QStringList PathsOfList(const QByteArray& list, bool nullSeparated) {
-    QStringList paths;
-    for (const QByteArray& entry : list.split(nullSeparated ? '\0' : '\n')) {
-        const QByteArray path = !nullSeparated && entry.endsWith('\r') ? entry.chopped(1) : entry;
-        if (!path.isEmpty()) paths << QFile::decodeName(path);
-    }
-    return paths;
 }
 
 }  // namespace drennic::cli
