@@ -2,7 +2,7 @@
 
 // drennic-split's command line: its options and what they set, help, version and usage errors.
 
-#include "split/CutFileByInterval.h"
+#include "split/PiecePlan.h"
 
 #include <QByteArray>
 #include <QString>

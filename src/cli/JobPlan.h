@@ -1,7 +1,8 @@
 #pragma once
 
 // How drennic-split plans a job: the input files (folders walked, a run's share of a batch) and
-// for each file the pieces it gives (every N slides, by section, by ranges).
+// for each file the pieces it gives (every N slides, by section, by ranges), as the split plans them
+// (split/PiecePlan.h).
 
 #include "cli/CommandLine.h"
 #include "core/Host.h"
