@@ -1,7 +1,6 @@
 // The command line of drennic-split: its options (QCommandLineParser), their values, help and version.
 #include "cli/CommandLine.h"
 
-#include "cli/JobPlan.h"
 #include "formats/PresentationFormats.h"
 
 #include <QCommandLineOption>
@@ -376,6 +375,15 @@ std::variant<std::vector<PlannedPiece>, UsageError> ParseRanges(const QString& t
     }
     if (auto overlap = FirstOverlap(pieces)) return *overlap;
     return pieces;
+}
+
+QStringList PathsOfList(const QByteArray& list, bool nullSeparated) {
+    QStringList paths;
+    for (const QByteArray& entry : list.split(nullSeparated ? '\0' : '\n')) {
+        const QByteArray path = !nullSeparated && entry.endsWith('\r') ? entry.chopped(1) : entry;
+        if (!path.isEmpty()) paths << QFile::decodeName(path);
+    }
+    return paths;
 }
 
 ParsedArguments ParseArguments(const QStringList& args) {

@@ -2,8 +2,9 @@
 
 // drennic-split's command line: its options and what they set, help, version and usage errors.
 
-#include "split/CutFileByInterval.h"
+#include "split/PiecePlan.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -62,6 +63,9 @@ using ParsedArguments = std::variant<Options, ShowHelp, ShowVersion, UsageError>
 // The pieces --ranges describes ("1-5,8,10-12"), in that order; a UsageError names the range at
 // fault (empty, reversed, not a slide number of 1 or more, or overlapping another).
 std::variant<std::vector<PlannedPiece>, UsageError> ParseRanges(const QString& text);
+
+// The paths of a file list (--files-from): one a line, or NUL-separated; empty entries are skipped.
+QStringList PathsOfList(const QByteArray& list, bool nullSeparated);
 
 // Parses the arguments after the program name.
 ParsedArguments ParseArguments(const QStringList& arguments);

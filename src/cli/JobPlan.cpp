@@ -7,7 +7,6 @@
 #include "util/Paths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
@@ -49,21 +48,14 @@ FilePlan SectionPlan(const std::vector<DeckSection>& sections) {
     return plan;
 }
 
-QString PiecePath(const QString& file, const QString& outFolder, int number, const QString& nameSuffix,
-                  const CutOptions& cut) {
-    return QDir::cleanPath(CollapseBackslashes(outFolder + GetFileName(PieceName(file, number, nameSuffix, cut))));
+// The pieces the split would cut the file into, as it plans them.
+std::vector<Piece> PiecesOf(const QString& file, int slides, const FilePlan& plan, const CutOptions& cut) {
+    return PlanPieces(file, slides, plan.every, plan.pieces, cut.pieceExtension);
 }
 
-// How many slides each piece of the plan holds, in the order PieceNames gives them.
-std::vector<int> PieceSlideCounts(int slides, const FilePlan& plan) {
-    std::vector<int> counts;
-    if (!plan.pieces.empty()) {
-        for (const PlannedPiece& piece : plan.pieces) counts.push_back(piece.last - piece.first + 1);
-        return counts;
-    }
-    for (std::int64_t first = 0; first < slides; first += plan.every)
-        counts.push_back(int(std::min<std::int64_t>(plan.every, slides - first)));
-    return counts;
+// Where a piece is, as the job reports the pieces it saved.
+QString PieceLocation(const QString& outFolder, const Piece& piece) {
+    return QDir::cleanPath(PiecePath(outFolder, piece));
 }
 
 }  // namespace
@@ -111,15 +103,7 @@ QString PieceExtensionFor(const QString& file, const QString& format) {
 QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,
                        const CutOptions& cut) {
     QStringList names;
-    if (plan.pieces.empty()) {
-        const int pieces = slides == 0 ? 0 : int((std::int64_t(slides) + plan.every - 1) / plan.every);
-        for (int i = 1; i <= pieces; ++i) names << PiecePath(file, outFolder, i, QString(), cut);
-        return names;
-    }
-    if (const QString problem = PlanProblem(plan.pieces, slides); !problem.isEmpty())
-        throw Failure(FailureKind::OutsideDeck, problem);
-    for (std::size_t i = 0; i < plan.pieces.size(); ++i)
-        names << PiecePath(file, outFolder, int(i + 1), plan.pieces[i].nameSuffix, cut);
+    for (const Piece& piece : PiecesOf(file, slides, plan, cut)) names << PieceLocation(outFolder, piece);
     return names;
 }
 
@@ -127,13 +111,16 @@ std::optional<PiecesThere> PiecesAlreadyThere(model::Automation& automation, con
                                               const QString& outArgument, const FilePlan& plan, const CutOptions& cut) {
     try {
         const int slides = CountSlides(automation, file);
-        const QStringList names = PieceNames(file, outArgument, slides, plan, cut);
-        const std::vector<int> counts = PieceSlideCounts(slides, plan);
-        if (names.isEmpty() || std::size_t(names.size()) != counts.size()) return std::nullopt;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (!QFileInfo(names[i]).isFile() || CountSlides(automation, names[i]) != counts[std::size_t(i)])
+        const std::vector<Piece> pieces = PiecesOf(file, slides, plan, cut);
+        if (pieces.empty()) return std::nullopt;
+        PiecesThere there{slides, {}};
+        for (const Piece& piece : pieces) {
+            const QString location = PieceLocation(outArgument, piece);
+            if (!QFileInfo(location).isFile() || CountSlides(automation, location) != piece.slideCount())
                 return std::nullopt;
-        return PiecesThere{slides, names};
+            there.pieces << location;
+        }
+        return there;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -166,15 +153,6 @@ QStringList ShareOf(const QStringList& files, const Shard& shard) {
     for (qsizetype i = 0; i < files.size(); ++i)
         if (taken[i]) share << files[i];
     return share;
-}
-
-QStringList PathsOfList(const QByteArray& list, bool nullSeparated) {
-    QStringList paths;
-    for (const QByteArray& entry : list.split(nullSeparated ? '\0' : '\n')) {
-        const QByteArray path = !nullSeparated && entry.endsWith('\r') ? entry.chopped(1) : entry;
-        if (!path.isEmpty()) paths << QFile::decodeName(path);
-    }
-    return paths;
 }
 
 }  // namespace drennic::cli

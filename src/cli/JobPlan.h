@@ -1,14 +1,14 @@
 #pragma once
 
-// How drennic-split plans a job: the input files (folders walked, a run's share of a batch, file
-// lists) and for each file the pieces it gives (every N slides, by section, by ranges).
+// How drennic-split plans a job: the input files (folders walked, a run's share of a batch) and
+// for each file the pieces it gives (every N slides, by section, by ranges), as the split plans them
+// (split/PiecePlan.h).
 
 #include "cli/CommandLine.h"
 #include "core/Host.h"
 #include "model/ObjectModel.h"
 #include "split/CutFileByInterval.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -41,9 +41,6 @@ QStringList CollectInputFiles(Host& host, const QStringList& paths, const QStrin
 // code unit by code unit, so every machine agrees) is shard.index modulo shard.count, kept in the
 // order of `files`.
 QStringList ShareOf(const QStringList& files, const Shard& shard);
-
-// The paths of a file list (--files-from): one a line, or NUL-separated; empty entries are skipped.
-QStringList PathsOfList(const QByteArray& list, bool nullSeparated);
 
 // How one file is cut: the planned pieces, or every `every` slides when there is no plan.
 struct FilePlan {

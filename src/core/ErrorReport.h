@@ -1,5 +1,8 @@
 #pragma once
 
+// Protected procedures: numbered steps whose failures are reported to the host and do not stop the
+// procedure. What a report holds and how the window words it is StepReport.h's.
+
 #include "core/Failure.h"
 #include "core/Host.h"
 #include "core/Interruption.h"
@@ -10,13 +13,6 @@
 #include <utility>
 
 namespace drennic {
-
-// The support address the error report asks the user to write to.
-inline constexpr const char* kSupportAddress = "support@corvellan.com";
-
-// The text of the window's error report box: description, routine and step, and the request for a
-// screenshot.
-QString ErrorReportText(const StepReport& report);
 
 // Runs the numbered steps of a protected procedure. A step that fails is reported with its number
 // and the procedure goes on with its next step; a failing condition counts as held, so the steps it

@@ -1,6 +1,6 @@
 #include "core/Host.h"
 
-#include "core/ErrorReport.h"
+#include "core/StepReport.h"
 
 namespace drennic {
 

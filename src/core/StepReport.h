@@ -1,5 +1,8 @@
 #pragma once
 
+// What a failing step reports, and the window's wording of it. Running the steps and handing the
+// reports to the host is Procedure's (ErrorReport.h).
+
 #include "core/Failure.h"
 
 #include <QString>
@@ -16,5 +19,12 @@ struct StepReport {
     QString file;  // the user's file concerned, where the failure names it
     QString part;  // the part of it, or the piece, concerned
 };
+
+// The support address the error report asks the user to write to.
+inline constexpr const char* kSupportAddress = "support@corvellan.com";
+
+// The text of the window's error report box: description, routine and step, and the request for a
+// screenshot.
+QString ErrorReportText(const StepReport& report);
 
 }  // namespace drennic

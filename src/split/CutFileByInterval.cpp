@@ -95,21 +95,18 @@ private:
             if (opened) result_.openedBy = opened->Opened();
         });
         proc_.Step(118, [&] { host_.SetMousePointer(kPointerHourglass); });
-        proc_.Step(120, [&] { pieceNumber_ = 1; });
         proc_.Step(122, [&] { positionInPiece_ = 1; });
         proc_.Step(124, [&] { pieceApp_ = CreateApplication(); });
-        proc_.Step(126, [&] { slidesVisited_ = 0; });
-        proc_.Step(128, [&] {
-            slideCount_ = Use(Use(Use(source_).ActivePresentation()).Slides()).Count();
-            result_.slideCount = slideCount_;
-        });
+        proc_.Step(128, [&] { result_.slideCount = Use(Use(Use(source_).ActivePresentation()).Slides()).Count(); });
     }
 
     std::shared_ptr<Application> CreateApplication() {
         return automation_.CreateObject(QString::fromLatin1(kPresentationClass));
     }
 
-    // Step 130 and the loop back at 226. Without a slide collection there is nothing to visit.
+    // Step 130 and the loop back at 226: the slides of each piece of the plan. Without a slide
+    // collection there is nothing to visit; a planned piece past the deck's end fails the file as a
+    // whole, so no piece is written.
     void VisitSlides() {
         std::shared_ptr<Slides> slides;
         int count = 0;
@@ -117,38 +114,22 @@ private:
             slides = Use(Use(source_).ActivePresentation()).Slides();
             count = Use(slides).Count();
         });
-        if (options_.plan.empty()) {
-            for (int index = 1; index <= count; ++index) VisitSlideAt(*slides, index, nullptr);
-        } else if (PlanFits(count)) {
-            for (const PlannedPiece& piece : options_.plan)
-                for (int index = piece.first; index <= piece.last; ++index) VisitSlideAt(*slides, index, &piece);
-        }
+        std::vector<Piece> pieces;
+        proc_.Step(130, [&] {
+            pieces = PlanPieces(fileName_, count, slidesPerPiece_, options_.plan, options_.pieceExtension);
+        });
+        for (const Piece& piece : pieces)
+            for (int index = piece.first; index <= piece.last; ++index) VisitSlideAt(*slides, index, piece);
         sourceSlide_.reset();
     }
 
-    // A planned piece past the deck's end fails the file as a whole: no piece is written.
-    bool PlanFits(int count) {
-        const QString problem = PlanProblem(options_.plan, count);
-        if (problem.isEmpty()) return true;
-        proc_.Step(130, [&] { throw Failure(FailureKind::OutsideDeck, problem); });
-        return false;
-    }
-
-    void VisitSlideAt(Slides& slides, int index, const PlannedPiece* piece) {
+    void VisitSlideAt(Slides& slides, int index, const Piece& piece) {
         sourceSlide_.reset();
         proc_.Step(130, [&] { sourceSlide_ = slides.Item(index); });
-        plannedPiece_ = piece;
-        if (sourceSlide_) VisitSlide(index);
+        if (sourceSlide_) VisitSlide(index, piece);
     }
 
-    // Whether the slide just pasted completes its piece.
-    bool PieceEndsAt(int index) const {
-        if (plannedPiece_) return index == plannedPiece_->last;
-        return positionInPiece_ == slidesPerPiece_ || slidesVisited_ >= slideCount_;
-    }
-
-    void VisitSlide(int index) {
-        proc_.Step(132, [&] { Increment(slidesVisited_); });
+    void VisitSlide(int index, const Piece& piece) {
         proc_.Step(134, [&] { Use(sourceSlide_).Copy(); });
         if (proc_.Test(136, [&] { return positionInPiece_ == 1; }))
             proc_.Step(138, [&] { piece_ = Use(Use(pieceApp_).Presentations()).Add(); });
@@ -157,7 +138,7 @@ private:
         proc_.Step(144, [&] { Use(pasted_).SetColorScheme(Use(sourceSlide_).ColorScheme()); });
         if (proc_.Test(146, [&] { return Use(sourceSlide_).FollowMasterBackground() == kFalse; })) CarryBackground();
         proc_.Step(212, [&] { pasted_.reset(); });
-        if (proc_.Test(214, [&] { return PieceEndsAt(index); })) SavePiece();
+        if (proc_.Test(214, [&] { return index == piece.last; })) SavePiece(piece);
         proc_.Step(224, [&] { Increment(positionInPiece_); });
     }
 
@@ -252,21 +233,15 @@ private:
                        [&] { PastedFill()->OneColorGradient(style(), variant(), SourceFill()->GradientDegree()); });
     }
 
-    // Steps 214 to 222: the piece is complete; it is saved, closed, and the next one numbered.
-    void SavePiece() {
-        QString target;
-        proc_.Step(214, [&] {
-            const QString suffix = plannedPiece_ ? plannedPiece_->nameSuffix : QString();
-            target =
-                CollapseBackslashes(outFolder_ + GetFileName(PieceName(fileName_, pieceNumber_, suffix, options_)));
-        });
+    // Steps 214 to 222: the piece is complete; it is saved and closed, and the next slide starts a new one.
+    void SavePiece(const Piece& piece) {
+        const QString target = PiecePath(outFolder_, piece);
         proc_.Step(216, [&] {
             RefuseToOverwriteAnInput(target);
             Use(Use(pieceApp_).ActivePresentation()).SaveAs(target);
             result_.piecesSaved << target;
         });
         proc_.Step(218, [&] { Use(Use(pieceApp_).ActivePresentation()).Close(); });
-        proc_.Step(220, [&] { Increment(pieceNumber_); });
         proc_.Step(222, [&] { positionInPiece_ = 0; });
     }
 
@@ -303,38 +278,13 @@ private:
     std::shared_ptr<Presentation> piece_;
     std::shared_ptr<SlideRange> pasted_;  // the source slide pasted into the piece
     std::shared_ptr<Slide> sourceSlide_;
-    std::int32_t pieceNumber_ = 0;      // of the piece being filled, from 1
     std::int32_t positionInPiece_ = 0;  // of the slide being pasted, from 1
-    std::int32_t slidesVisited_ = 0;
-    std::int32_t slideCount_ = 0;
     bool displayMasterShapes_ = false;
-    const PlannedPiece* plannedPiece_ = nullptr;  // the planned piece being filled, if planned
     std::optional<TemporaryFolder> imageFolder_;
     CutResult result_;
 };
 
 }  // namespace
-
-QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCount) {
-    for (const PlannedPiece& piece : plan)
-        if (piece.last > slideCount) {
-            const QString slides = piece.first == piece.last
-                                       ? QStringLiteral("Slide %1").arg(piece.first)
-                                       : QStringLiteral("Slides %1-%2").arg(piece.first).arg(piece.last);
-            return QStringLiteral("%1: past the end of the presentation, which has %2 slide(s)")
-                .arg(slides)
-                .arg(slideCount);
-        }
-    return QString();
-}
-
-QString PieceName(const QString& fileName, std::int32_t pieceNumber, const QString& nameSuffix,
-                  const CutOptions& options) {
-    if (options.pieceExtension.isEmpty()) return MakePieceName(fileName, pieceNumber, nameSuffix);
-    const QString name = GetFileName(fileName);
-    return GetFolderPart(fileName) + RemoveExtension(name) + u'-' + ZeroPad(pieceNumber, 4) + nameSuffix + u'.' +
-           options.pieceExtension;
-}
 
 CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
                             std::int32_t slidesPerPiece, const QString& outFolder, const CutOptions& options) {

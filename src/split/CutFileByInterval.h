@@ -2,6 +2,7 @@
 
 #include "core/Host.h"
 #include "model/ObjectModel.h"
+#include "split/PiecePlan.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,32 +13,17 @@ namespace drennic {
 
 inline constexpr const char* kCutFileByIntervalLocation = "in Fenmoral2021/08/31.Powerpoint.CutFileByInterval ";
 
-// The slides of one planned piece: first to last (1-based, inclusive), and a text put after the
-// piece's number in its name ("-Results" gives Deck-0002-Results.pptx).
-struct PlannedPiece {
-    std::int32_t first = 1;
-    std::int32_t last = 1;
-    QString nameSuffix;
-};
-
 struct CutOptions {
     // Every file of the current job. A piece is never saved over one of them (nor over the input).
     QStringList jobInputs;
     // How long to wait for a missing input before reporting it as not found.
     double inputWaitSeconds = 10;
-    // When not empty: these pieces, in this order, instead of every n slides. A piece reaching past
-    // the last slide fails the file before anything is pasted.
+    // When not empty: these pieces, in this order, instead of every n slides (see PlanPieces). A
+    // piece reaching past the last slide fails the file before anything is pasted.
     std::vector<PlannedPiece> plan = {};
     // When not empty, the pieces take this extension instead of the input's.
     QString pieceExtension = QString();
 };
-
-// Why the plan cannot be cut from a deck of slideCount slides (a piece past its end), or "".
-QString PlanProblem(const std::vector<PlannedPiece>& plan, std::int32_t slideCount);
-
-// The name of piece pieceNumber of fileName: MakePieceName, with the options' piece extension when one is set.
-QString PieceName(const QString& fileName, std::int32_t pieceNumber, const QString& nameSuffix,
-                  const CutOptions& options);
 
 // What one call did, for callers that report on it (the command-line tool).
 struct CutResult {
@@ -47,9 +33,10 @@ struct CutResult {
     model::OpenedBy openedBy;     // how the file was opened; empty when it was not
 };
 
-// Writes the slides of fileName, in order, into pieces of slidesPerPiece consecutive slides saved in outFolder
-// as <name>-0001.<ext>, <name>-0002.<ext>, ... Each failing step is reported with its number and
-// the routine goes on; the closing steps always run. The work is done through the object model.
+// Writes the slides of fileName into the pieces PlanPieces gives for its slide count (every
+// slidesPerPiece consecutive slides, or options.plan), saved in outFolder as <name>-0001.<ext>,
+// <name>-0002.<ext>, ... Each failing step is reported with its number and the routine goes on;
+// the closing steps always run. The work is done through the object model.
 CutResult CutFileByInterval(Host& host, model::Automation& automation, const QString& fileName,
                             std::int32_t slidesPerPiece, const QString& outFolder, const CutOptions& options = {});
 

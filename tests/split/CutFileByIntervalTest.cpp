@@ -96,6 +96,45 @@ TEST_F(CutFileByIntervalTest, PiecesHoldConsecutiveSlidesInOrder) {
     }
 }
 
+// What drennic-split's dry run and --skip-existing read from the plan is what the cut saves: each
+// piece under the plan's name, holding the plan's slides.
+TEST_F(CutFileByIntervalTest, SavesThePiecesOfItsPlan) {
+    struct Case {
+        const char* name;
+        int slides;
+        int n;
+        std::vector<PlannedPiece> plan;
+        QString pieceExtension;
+    };
+    const Case cases[] = {
+        {"every N", 7, 3, {}, {}},
+        {"N below 1", 4, 0, {}, {}},
+        {"planned, out of order, with suffixes", 9, 1, {{7, 9, QStringLiteral("-End")}, {2, 3, {}}}, {}},
+        {"another extension", 3, 2, {}, QStringLiteral("potx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.saved.clear();
+        const QString deck = AddDeck(QStringLiteral("Deck.pptx"), PlainDeck(c.slides));
+        CutOptions options;
+        options.plan = c.plan;
+        options.pieceExtension = c.pieceExtension;
+        const CutResult result = Cut(deck, c.n, options);
+
+        QStringList planned;
+        for (const drennic::Piece& piece : PlanPieces(deck, c.slides, c.n, c.plan, c.pieceExtension)) {
+            planned << PiecePath(out, piece);
+            const auto saved = model.saved.find(planned.back());
+            ASSERT_NE(saved, model.saved.end()) << planned.back().toStdString();
+            std::vector<int> ids;
+            for (const FakeSlideState& slide : saved->second) ids.push_back(slide.id);
+            EXPECT_EQ(ids, Ids(piece.first, piece.last));
+        }
+        EXPECT_EQ(result.piecesSaved, planned);
+        EXPECT_TRUE(ReportTexts(host).empty());
+    }
+}
+
 TEST_F(CutFileByIntervalTest, PieceNumbersGrowPastFourDigits) {
     const QString deck = AddDeck(QStringLiteral("Big.pptx"), PlainDeck(10001));
     const CutResult result = Cut(deck, 1);

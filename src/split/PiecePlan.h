@@ -1,0 +1,43 @@
+#pragma once
+
+// The pieces a deck is cut into: which of its slides each holds and the file name it is saved as.
+// The cutter cuts by this plan and drennic-split reports from it (dry run, --skip-existing), so
+// what is reported is what is cut. It reads no deck and touches no file.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace drennic {
+
+// The slides of one planned piece: first to last (1-based, inclusive), and a text put after the
+// piece's number in its name ("-Results" gives Deck-0002-Results.pptx).
+struct PlannedPiece {
+    std::int32_t first = 1;
+    std::int32_t last = 1;
+    QString nameSuffix;
+};
+
+// One piece of a deck: its file name (without a folder) and the source slides it holds, first to
+// last (1-based, inclusive).
+struct Piece {
+    QString name;
+    std::int32_t first = 1;
+    std::int32_t last = 1;
+
+    std::int32_t slideCount() const { return last - first + 1; }
+    bool operator==(const Piece&) const = default;
+};
+
+// The pieces of fileName, a deck of slideCount slides, numbered from 1 in their order:
+// <name>-0001<suffix>.<ext>, with pieceExtension for <ext> when it is not "". The planned pieces
+// when there are any, else every slidesPerPiece slides, the last piece holding what is left (below
+// 1: one piece of every slide). Throws a Failure (OutsideDeck) when a planned piece reaches past
+// the deck's end.
+std::vector<Piece> PlanPieces(const QString& fileName, std::int32_t slideCount, std::int32_t slidesPerPiece,
+                              const std::vector<PlannedPiece>& planned, const QString& pieceExtension);
+
+// Where a piece is saved in outFolder (which ends with its separator): doubled separators collapsed.
+QString PiecePath(const QString& outFolder, const Piece& piece);
+
+}  // namespace drennic

@@ -1,0 +1,137 @@
+#include "split/PiecePlan.h"
+
+#include "core/Failure.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace drennic {
+
+// Found by argument-dependent lookup, so it lives in the namespace of Piece.
+inline void PrintTo(const Piece& piece, std::ostream* os) {
+    *os << piece.name.toStdString() << " [" << piece.first << "-" << piece.last << "]";
+}
+
+namespace {
+
+Piece P(const char* name, int first, int last) { return {QString::fromLatin1(name), first, last}; }
+
+TEST(PiecePlan, NamesEachPieceAndTheSlidesItHolds) {
+    const PlannedPiece intro{1, 2, QStringLiteral("-Intro")};
+    const PlannedPiece results{3, 3, QStringLiteral("-Results")};
+    struct Case {
+        const char* name;
+        QString file;
+        int slides;
+        int every;
+        std::vector<PlannedPiece> planned;
+        QString extension;
+        std::vector<Piece> pieces;
+    };
+    const Case cases[] = {
+        {"every N, the last piece shorter",
+         QStringLiteral("Deck.pptx"),
+         23,
+         10,
+         {},
+         {},
+         {P("Deck-0001.pptx", 1, 10), P("Deck-0002.pptx", 11, 20), P("Deck-0003.pptx", 21, 23)}},
+        {"N dividing the count",
+         QStringLiteral("Deck.pptx"),
+         4,
+         2,
+         {},
+         {},
+         {P("Deck-0001.pptx", 1, 2), P("Deck-0002.pptx", 3, 4)}},
+        {"N beyond the count", QStringLiteral("Deck.pptx"), 5, 7, {}, {}, {P("Deck-0001.pptx", 1, 5)}},
+        {"N below 1: one piece", QStringLiteral("Deck.pptx"), 4, 0, {}, {}, {P("Deck-0001.pptx", 1, 4)}},
+        {"negative N: one piece", QStringLiteral("Deck.pptx"), 4, -3, {}, {}, {P("Deck-0001.pptx", 1, 4)}},
+        {"the largest N",
+         QStringLiteral("Deck.pptx"),
+         3,
+         std::numeric_limits<std::int32_t>::max(),
+         {},
+         {},
+         {P("Deck-0001.pptx", 1, 3)}},
+        {"no slides", QStringLiteral("Deck.pptx"), 0, 10, {}, {}, {}},
+        {"planned pieces in their order, numbered by position",
+         QStringLiteral("Deck.pptx"),
+         12,
+         1,
+         {{10, 12, {}}, {1, 5, {}}, {8, 8, {}}},
+         {},
+         {P("Deck-0001.pptx", 10, 12), P("Deck-0002.pptx", 1, 5), P("Deck-0003.pptx", 8, 8)}},
+        {"planned pieces with name suffixes, N ignored",
+         QStringLiteral("Talk.pptx"),
+         3,
+         1,
+         {intro, results},
+         {},
+         {P("Talk-0001-Intro.pptx", 1, 2), P("Talk-0002-Results.pptx", 3, 3)}},
+        {"the input's folder is not part of the name",
+         QStringLiteral("in/sub/Deck.final.pptm"),
+         1,
+         1,
+         {},
+         {},
+         {P("Deck.final-0001.pptm", 1, 1)}},
+        {"the piece extension replaces the input's",
+         QStringLiteral("in/Talk.odp"),
+         2,
+         1,
+         {},
+         QStringLiteral("pptx"),
+         {P("Talk-0001.pptx", 1, 1), P("Talk-0002.pptx", 2, 2)}},
+        {"the piece extension with a suffix",
+         QStringLiteral("Talk.ppt"),
+         3,
+         1,
+         {results},
+         QStringLiteral("potx"),
+         {P("Talk-0001-Results.potx", 3, 3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlanPieces(c.file, c.slides, c.every, c.planned, c.extension), c.pieces);
+    }
+}
+
+// A planned piece past the deck's end fails the whole plan, whichever piece it is.
+TEST(PiecePlan, PlannedPiecePastTheEndFailsThePlan) {
+    struct Case {
+        std::vector<PlannedPiece> planned;
+        int slides;
+        QString problem;
+    };
+    const Case cases[] = {
+        {{{1, 2, {}}, {10, 12, {}}},
+         4,
+         QStringLiteral("Slides 10-12: past the end of the presentation, which has 4 slide(s)")},
+        {{{5, 5, {}}, {1, 1, {}}},
+         4,
+         QStringLiteral("Slide 5: past the end of the presentation, which has 4 slide(s)")},
+        {{{1, 1, {}}}, 0, QStringLiteral("Slide 1: past the end of the presentation, which has 0 slide(s)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem.toStdString());
+        try {
+            PlanPieces(QStringLiteral("Deck.pptx"), c.slides, 1, c.planned, {});
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.kind(), FailureKind::OutsideDeck);
+            EXPECT_EQ(failure.description(), c.problem);
+        }
+    }
+}
+
+TEST(PiecePlan, PiecePathCollapsesADoubledSeparator) {
+    const Piece piece = P("Deck-0001.pptx", 1, 1);
+    const QString out = QStringLiteral("out") + QDir::separator();
+    EXPECT_EQ(PiecePath(out, piece), out + piece.name);
+    EXPECT_EQ(PiecePath(out + QDir::separator(), piece), out + piece.name);
+}
+
+}  // namespace
+}  // namespace drennic
