@@ -10,11 +10,7 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr std::uint16_t kDrawingGroup = 0x040B;
-constexpr std::uint16_t kDggContainer = 0xF000;
-constexpr std::uint16_t kBStoreContainer = 0xF001;
-constexpr std::uint16_t kFbse = 0xF007;
-constexpr std::uint16_t kPropertyTables[] = {0xF00B, 0xF121, 0xF122};  // primary, secondary, tertiary
+constexpr std::uint16_t kPropertyTables[] = {rt::kFopt, rt::kSecondaryFopt, rt::kTertiaryFopt};
 constexpr std::uint16_t kBidFlag = 0x4000;
 constexpr std::uint16_t kComplexFlag = 0x8000;
 constexpr qsizetype kFbseFixedLength = 36;
@@ -64,9 +60,9 @@ std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vect
         if (!object || !CollectBlipIds(document, *object, used)) return std::nullopt;
     }
     const auto doc = ReadRecord(document, documentOffset);
-    const auto group = doc ? ChildOfType(document, *doc, kDrawingGroup) : std::nullopt;
-    const auto dgg = group ? ChildOfType(document, *group, kDggContainer) : std::nullopt;
-    const auto store = dgg ? ChildOfType(document, *dgg, kBStoreContainer) : std::nullopt;
+    const auto group = doc ? ChildOfType(document, *doc, rt::kDrawingGroup) : std::nullopt;
+    const auto dgg = group ? ChildOfType(document, *group, rt::kDggContainer) : std::nullopt;
+    const auto store = dgg ? ChildOfType(document, *dgg, rt::kBStoreContainer) : std::nullopt;
     const auto entries = store ? Children(document, *store) : std::nullopt;
     if (!entries) return std::nullopt;
 
@@ -79,7 +75,7 @@ std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vect
     std::map<std::uint32_t, std::uint32_t> moved;  // old BLIP offset -> new
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const Record& entry = (*entries)[i];
-        if (entry.type != kFbse || entry.length < kFbseFixedLength) continue;
+        if (entry.type != rt::kFbse || entry.length < kFbseFixedLength) continue;
         const auto nameLength = qsizetype(std::uint8_t(document[entry.body() + kNameLengthField]));
         if (qsizetype(entry.length) != kFbseFixedLength + nameLength) continue;  // its BLIP is inside it
         const std::uint32_t size = U32(document, entry, kSizeField);

@@ -17,20 +17,6 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr std::uint16_t kDrawing = 0x040C;          // PPDrawing
-constexpr std::uint16_t kColorScheme = 0x07F0;      // ColorSchemeAtom
-constexpr std::uint16_t kDrawingGroup = 0x040B;     // the document's OfficeArt drawing group
-constexpr std::uint16_t kDgContainer = 0xF002;      // OfficeArtDgContainer
-constexpr std::uint16_t kSpgrContainer = 0xF003;    // OfficeArtSpgrContainer
-constexpr std::uint16_t kSpContainer = 0xF004;      // OfficeArtSpContainer
-constexpr std::uint16_t kFsp = 0xF00A;              // OfficeArtFSP
-constexpr std::uint16_t kFopt = 0xF00B;             // OfficeArtFOPT
-constexpr std::uint16_t kClientData = 0xF011;       // OfficeArtClientData
-constexpr std::uint16_t kPlaceholderAtom = 0x0BC3;  // OEPlaceholderAtom
-constexpr std::uint16_t kDggContainer = 0xF000;
-constexpr std::uint16_t kBStoreContainer = 0xF001;
-constexpr std::uint16_t kFbse = 0xF007;
-
 constexpr std::uint32_t kBackgroundShape = 0x400;  // OfficeArtFSP's fBackground
 constexpr std::uint16_t kFollowsMasterObjects = 0x1, kFollowsMasterScheme = 0x2, kFollowsMasterBackground = 0x4;
 constexpr int kMaxMasterSteps = 4;  // slide -> title master -> main master, with room to spare
@@ -148,8 +134,8 @@ public:
 
     // The drawing's OfficeArtDgContainer.
     std::optional<Record> drawing(const Record& sheet) const {
-        const auto ppDrawing = ChildOfType(stream_, sheet, kDrawing);
-        return ppDrawing ? ChildOfType(stream_, *ppDrawing, kDgContainer) : std::nullopt;
+        const auto ppDrawing = ChildOfType(stream_, sheet, rt::kDrawing);
+        return ppDrawing ? ChildOfType(stream_, *ppDrawing, rt::kDgContainer) : std::nullopt;
     }
 
     // The sheet's background shape: an OfficeArtSpContainer whose OfficeArtFSP has fBackground.
@@ -159,28 +145,28 @@ public:
         const auto children = Children(stream_, *dg);
         if (!children) return std::nullopt;
         for (const Record& child : *children)
-            if (child.type == kSpContainer && isBackground(child)) return child;
+            if (child.type == rt::kSpContainer && isBackground(child)) return child;
         return std::nullopt;
     }
 
     // The shapes of the sheet's top group, the group's own shape record left out.
     std::vector<Record> shapes(const Record& sheet) const {
         const auto dg = drawing(sheet);
-        const auto group = dg ? ChildOfType(stream_, *dg, kSpgrContainer) : std::nullopt;
+        const auto group = dg ? ChildOfType(stream_, *dg, rt::kSpgrContainer) : std::nullopt;
         const auto children = group ? Children(stream_, *group) : std::nullopt;
         if (!children || children->empty()) return {};
         return {children->begin() + 1, children->end()};
     }
 
     bool isPlaceholder(const Record& shape) const {
-        if (shape.type != kSpContainer) return false;
-        const auto data = ChildOfType(stream_, shape, kClientData);
-        return data && ChildOfType(stream_, *data, kPlaceholderAtom);
+        if (shape.type != rt::kSpContainer) return false;
+        const auto data = ChildOfType(stream_, shape, rt::kClientData);
+        return data && ChildOfType(stream_, *data, rt::kPlaceholderAtom);
     }
 
     // The sheet's colour scheme: eight colours, 0x00BBGGRR.
     std::optional<std::array<std::uint32_t, 8>> scheme(const Record& sheet) const {
-        const auto atom = ChildOfType(stream_, sheet, kColorScheme, 1);
+        const auto atom = ChildOfType(stream_, sheet, rt::kColorSchemeAtom, 1);
         if (!atom || atom->length < 32) return std::nullopt;
         std::array<std::uint32_t, 8> colors{};
         for (qsizetype i = 0; i < 8; ++i) colors[std::size_t(i)] = U32(stream_, *atom, 4 * i) & 0xFFFFFF;
@@ -188,13 +174,13 @@ public:
     }
 
     Properties fillProperties(const Record& shape) const {
-        const auto table = ChildOfType(stream_, shape, kFopt);
+        const auto table = ChildOfType(stream_, shape, rt::kFopt);
         return table ? ReadProperties(stream_, *table) : Properties{};
     }
 
 private:
     bool isBackground(const Record& shape) const {
-        const auto fsp = ChildOfType(stream_, shape, kFsp);
+        const auto fsp = ChildOfType(stream_, shape, rt::kFsp);
         return fsp && (U32(stream_, *fsp, 4) & kBackgroundShape);
     }
 
@@ -423,12 +409,12 @@ QByteArray PictureOfBlip(QByteArrayView stream, const Record& blip) {
     if (blip.length < header) return {};
     const QByteArrayView data = stream.sliced(blip.body() + header, qsizetype(blip.length) - header);
     switch (blip.type) {
-    case 0xF01D:  // JPEG
-    case 0xF02A:  // JPEG, CMYK
-    case 0xF01E:  // PNG
-    case 0xF029:  // TIFF
+    case rt::kBlipJpeg:
+    case rt::kBlipJpegCmyk:
+    case rt::kBlipPng:
+    case rt::kBlipTiff:
         return data.toByteArray();
-    case 0xF01F: {  // DIB
+    case rt::kBlipDib: {
         if (data.size() < 40) return {};
         const auto* p = reinterpret_cast<const uchar*>(data.data());
         const std::uint32_t headerSize = qFromLittleEndian<quint32>(p);
@@ -455,13 +441,13 @@ public:
         const QByteArrayView stream = document_.stream();
         std::optional<Record> level;
         for (const Record& child : document_.documentChildren())
-            if (child.type == kDrawingGroup) level = child;
-        if (level) level = ChildOfType(stream, *level, kDggContainer);
-        if (level) level = ChildOfType(stream, *level, kBStoreContainer);
+            if (child.type == rt::kDrawingGroup) level = child;
+        if (level) level = ChildOfType(stream, *level, rt::kDggContainer);
+        if (level) level = ChildOfType(stream, *level, rt::kBStoreContainer);
         const auto entries = level ? Children(stream, *level) : std::nullopt;
         if (!entries || id == 0 || id > entries->size()) return {};
         const Record& entry = (*entries)[id - 1];
-        if (entry.type != kFbse || entry.length < 36) return {};
+        if (entry.type != rt::kFbse || entry.length < 36) return {};
         const qsizetype nameLength = std::uint8_t(stream[entry.body() + 33]);
         if (qsizetype(entry.length) > 36 + nameLength) {  // the BLIP is inside the entry
             const auto blip = ReadRecord(stream, entry.body() + 36 + nameLength, entry.end());

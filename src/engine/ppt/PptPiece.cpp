@@ -62,11 +62,11 @@ QByteArray ListContainer(const PptDocument& source, const Record& list, const st
 QByteArray PieceDocument(const PptDocument& source, const Kept& kept, const SlideJumps& jumps, JumpsMade& made) {
     QByteArray body;
     for (const Record& child : source.documentChildren()) {
-        if (child.type == kNamedShows && child.isContainer()) {
+        if (child.type == rt::kNamedShows && child.isContainer()) {
             body += jumps.namedShows(child);
-        } else if (child.type == kSlideShowDocInfo && !child.isContainer()) {
+        } else if (child.type == rt::kSlideShowDocInfoAtom && !child.isContainer()) {
             body += jumps.slideShowSettings(child).value_or(source.recordBytes(child));
-        } else if (child.type == kExObjList && child.isContainer()) {
+        } else if (child.type == rt::kExObjList && child.isContainer()) {
             body += jumps.exObjList(child, made);
         } else if (child.type == rt::kSlideListWithText && child.instance == 0) {
             std::vector<const ListEntry*> entries;

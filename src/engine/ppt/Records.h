@@ -2,7 +2,9 @@
 
 // The records of a PowerPoint binary stream: an 8-byte header (version and instance, type, length)
 // and a body; a container's body is more records. Every read is checked against the stream: a
-// record that does not fit is never followed.
+// record that does not fit is never followed. Record types are named in RecordTypes.h.
+
+#include "engine/ppt/RecordTypes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,21 +14,6 @@
 #include <vector>
 
 namespace drennic::engine::ppt {
-
-// Record types this module reads or writes.
-namespace rt {
-inline constexpr std::uint16_t kDocument = 0x03E8;
-inline constexpr std::uint16_t kDocumentAtom = 0x03E9;
-inline constexpr std::uint16_t kSlide = 0x03EE;
-inline constexpr std::uint16_t kSlideAtom = 0x03EF;
-inline constexpr std::uint16_t kNotes = 0x03F0;
-inline constexpr std::uint16_t kSlidePersistAtom = 0x03F3;
-inline constexpr std::uint16_t kMainMaster = 0x03F8;
-inline constexpr std::uint16_t kSlideListWithText = 0x0FF0;
-inline constexpr std::uint16_t kUserEditAtom = 0x0FF5;
-inline constexpr std::uint16_t kCurrentUserAtom = 0x0FF6;
-inline constexpr std::uint16_t kPersistDirectoryAtom = 0x1772;
-}  // namespace rt
 
 struct Record {
     std::uint16_t version = 0;   // 4 bits; 0xF marks a container
