@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "engine/fill/FillCodes.h"
+#include "engine/ppt/OfficeArt.h"
 #include "engine/ppt/Records.h"
 
 #include <QImage>
@@ -21,21 +22,23 @@ constexpr std::uint32_t kBackgroundShape = 0x400;  // OfficeArtFSP's fBackground
 constexpr std::uint16_t kFollowsMasterObjects = 0x1, kFollowsMasterScheme = 0x2, kFollowsMasterBackground = 0x4;
 constexpr int kMaxMasterSteps = 4;  // slide -> title master -> main master, with room to spare
 
-// Fill properties of OfficeArtFOPT.
+// Fill properties of OfficeArtFOPT (ids that follow one another in the format follow one another here).
 namespace pid {
-constexpr std::uint16_t kFillType = 0x0180;
-constexpr std::uint16_t kFillColor = 0x0181;
-constexpr std::uint16_t kFillOpacity = 0x0182;
-constexpr std::uint16_t kFillBackColor = 0x0183;
-constexpr std::uint16_t kFillBlip = 0x0186;
-constexpr std::uint16_t kFillAngle = 0x018B;
-constexpr std::uint16_t kFillFocus = 0x018C;
-constexpr std::uint16_t kFillToLeft = 0x018D;
-constexpr std::uint16_t kFillToTop = 0x018E;
-constexpr std::uint16_t kFillToRight = 0x018F;
-constexpr std::uint16_t kFillToBottom = 0x0190;
-constexpr std::uint16_t kFillShadeColors = 0x0197;
-constexpr std::uint16_t kFillBooleans = 0x01BF;
+enum : std::uint16_t {
+    kFillType = 0x0180,
+    kFillColor,
+    kFillOpacity,
+    kFillBackColor,
+    kFillBlip = 0x0186,
+    kFillAngle = 0x018B,
+    kFillFocus,
+    kFillToLeft,
+    kFillToTop,
+    kFillToRight,
+    kFillToBottom,
+    kFillShadeColors = 0x0197,
+    kFillBooleans = 0x01BF,
+};
 }  // namespace pid
 constexpr std::uint32_t kFilled = 0x10, kUseFilled = 0x100000;
 
@@ -61,39 +64,6 @@ const char* const kDocumentEnd = "<p:spTree/></p:cSld></p:sld>";
 Failure Unreadable(const PptDocument& document, const QString& what) {
     return Failure(
         QStringLiteral("The background of a slide of \"%1\" cannot be read: %2.").arg(document.displayName(), what));
-}
-
-std::optional<Record> ChildOfType(QByteArrayView stream, const Record& parent, std::uint16_t type, int instance = -1) {
-    const auto children = Children(stream, parent);
-    if (!children) return std::nullopt;
-    for (const Record& child : *children)
-        if (child.type == type && (instance < 0 || child.instance == instance)) return child;
-    return std::nullopt;
-}
-
-// A property of OfficeArtFOPT: its value and, for a complex one, its bytes.
-struct Property {
-    std::uint32_t value = 0;
-    QByteArrayView complex;
-};
-using Properties = std::map<std::uint16_t, Property>;
-
-Properties ReadProperties(QByteArrayView stream, const Record& table) {
-    Properties properties;
-    const qsizetype count = table.instance;
-    if (6 * count > qsizetype(table.length)) return properties;
-    qsizetype complexAt = 6 * count;
-    for (qsizetype i = 0; i < count; ++i) {
-        const std::uint16_t opid = U16(stream, table, 6 * i);
-        Property property{U32(stream, table, 6 * i + 2), {}};
-        if (opid & 0x8000) {
-            const qsizetype size = std::min<qsizetype>(property.value, qsizetype(table.length) - complexAt);
-            property.complex = stream.sliced(table.body() + complexAt, size);
-            complexAt += size;
-        }
-        properties[std::uint16_t(opid & 0x3FFF)] = property;
-    }
-    return properties;
 }
 
 std::uint32_t Value(const Properties& properties, std::uint16_t id, std::uint32_t fallback) {
@@ -439,23 +409,17 @@ public:
 
     QByteArray bytes(std::uint32_t id) const {
         const QByteArrayView stream = document_.stream();
-        std::optional<Record> level;
-        for (const Record& child : document_.documentChildren())
-            if (child.type == rt::kDrawingGroup) level = child;
-        if (level) level = ChildOfType(stream, *level, rt::kDggContainer);
-        if (level) level = ChildOfType(stream, *level, rt::kBStoreContainer);
-        const auto entries = level ? Children(stream, *level) : std::nullopt;
+        const auto entries = BlipStoreEntries(stream, document_.documentContainer());
         if (!entries || id == 0 || id > entries->size()) return {};
-        const Record& entry = (*entries)[id - 1];
-        if (entry.type != rt::kFbse || entry.length < 36) return {};
-        const qsizetype nameLength = std::uint8_t(stream[entry.body() + 33]);
-        if (qsizetype(entry.length) > 36 + nameLength) {  // the BLIP is inside the entry
-            const auto blip = ReadRecord(stream, entry.body() + 36 + nameLength, entry.end());
+        const Record& record = (*entries)[id - 1];
+        const auto entry = BlipStoreEntry::Read(stream, record);
+        if (!entry) return {};
+        if (entry->holdsBlip()) {
+            const auto blip = ReadRecord(stream, entry->blipAt, record.end());
             return blip ? PictureOfBlip(stream, *blip) : QByteArray();
         }
         const QByteArray* pictures = document_.compound().rootStream(kPicturesStream);
-        const std::uint32_t offset = U32(stream, entry, 28);
-        const auto blip = pictures ? ReadRecord(*pictures, qsizetype(offset)) : std::nullopt;
+        const auto blip = pictures ? ReadRecord(*pictures, qsizetype(entry->delayOffset)) : std::nullopt;
         return blip ? PictureOfBlip(*pictures, *blip) : QByteArray();
     }
 

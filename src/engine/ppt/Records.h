@@ -36,10 +36,17 @@ inline std::optional<Record> ReadRecord(QByteArrayView stream, qsizetype offset)
 
 // The records directly inside a container, in order; nullopt when one does not fit in it.
 std::optional<std::vector<Record>> Children(QByteArrayView stream, const Record& container);
+// The first record directly inside `parent` of `type` (and of `instance`, unless negative); nullopt
+// when there is none or the children do not fit in it.
+std::optional<Record> ChildOfType(QByteArrayView stream, const Record& parent, std::uint16_t type, int instance = -1);
 
 // Little-endian fields of a body, zero when out of the record.
 std::uint32_t U32(QByteArrayView stream, const Record& record, qsizetype at);
 std::uint16_t U16(QByteArrayView stream, const Record& record, qsizetype at);
+std::uint8_t U8(QByteArrayView stream, const Record& record, qsizetype at);
+// The same fields written in place into the record's body; one out of the record is not written.
+void PutU32(QByteArray& stream, const Record& record, qsizetype at, std::uint32_t value);
+void PutU16(QByteArray& stream, const Record& record, qsizetype at, std::uint16_t value);
 
 // UTF-16LE text (as the format stores strings), bytes past an even count ignored.
 QString Utf16Text(QByteArrayView bytes);
