@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "engine/fill/FillCodes.h"
+#include "engine/ppt/Atoms.h"
 #include "engine/ppt/OfficeArt.h"
 #include "engine/ppt/Records.h"
 
@@ -19,8 +20,7 @@ namespace drennic::engine::ppt {
 namespace {
 
 constexpr std::uint32_t kBackgroundShape = 0x400;  // OfficeArtFSP's fBackground
-constexpr std::uint16_t kFollowsMasterObjects = 0x1, kFollowsMasterScheme = 0x2, kFollowsMasterBackground = 0x4;
-constexpr int kMaxMasterSteps = 4;  // slide -> title master -> main master, with room to spare
+constexpr int kMaxMasterSteps = 4;                 // slide -> title master -> main master, with room to spare
 
 // Fill properties of OfficeArtFOPT (ids that follow one another in the format follow one another here).
 namespace pid {
@@ -77,11 +77,9 @@ class SheetReader {
 public:
     explicit SheetReader(const PptDocument& document) : document_(document), stream_(document.stream()) {}
 
-    std::uint16_t flags(const Record& sheet) const { return U16(stream_, atom(sheet), 20); }
-
-    // The master the sheet follows (its SlideAtom's masterIdRef), if any.
+    // The master the sheet follows, if any.
     std::optional<Record> masterOf(const Record& sheet) const {
-        const std::uint32_t masterId = U32(stream_, atom(sheet), 12);
+        const std::uint32_t masterId = atom(sheet).masterId;
         if (masterId == 0) return std::nullopt;
         for (const ListEntry& master : document_.masters()) {
             if (master.slideId != masterId) continue;
@@ -95,11 +93,10 @@ public:
         throw Unreadable(document_, QStringLiteral("its master is missing"));
     }
 
-    Record atom(const Record& sheet) const {
-        const auto children = Children(stream_, sheet);
-        if (!children || children->empty() || children->front().type != rt::kSlideAtom)
-            throw Unreadable(document_, QStringLiteral("a slide's records do not fit in it"));
-        return children->front();
+    SlideAtom atom(const Record& sheet) const {
+        const auto atom = SlideAtom::Of(stream_, sheet);
+        if (!atom) throw Unreadable(document_, QStringLiteral("a slide's records do not fit in it"));
+        return *atom;
     }
 
     // The drawing's OfficeArtDgContainer.
@@ -440,15 +437,15 @@ public:
         const Record& sheet = doc.slides()[std::size_t(slide)].record;
         // The sheet whose background shows, and the one whose colour scheme is in force (the
         // slide's scheme colours its master's background too).
-        const bool own = !(reader.flags(sheet) & kFollowsMasterBackground);
+        const bool own = !reader.atom(sheet).followsMasterBackground();
         Record shown = sheet, schemeSheet = sheet;
-        for (int step = 0; step < kMaxMasterSteps && (reader.flags(shown) & kFollowsMasterBackground); ++step) {
+        for (int step = 0; step < kMaxMasterSteps && reader.atom(shown).followsMasterBackground(); ++step) {
             const auto master = reader.masterOf(shown);
             if (!master) break;
             shown = *master;
         }
-        for (int step = 0; step < kMaxMasterSteps &&
-                           ((reader.flags(schemeSheet) & kFollowsMasterScheme) || !reader.scheme(schemeSheet));
+        for (int step = 0;
+             step < kMaxMasterSteps && (reader.atom(schemeSheet).followsMasterScheme() || !reader.scheme(schemeSheet));
              ++step) {
             const auto master = reader.masterOf(schemeSheet);
             if (!master) break;
@@ -528,9 +525,9 @@ SlideDrawing ReadSlideDrawing(const PptDocument& document, int slide) {
     const SheetReader reader(document);
     const Record& sheet = document.slides()[std::size_t(slide)].record;
     SlideDrawing drawing;
-    const std::uint16_t flags = reader.flags(sheet);
-    drawing.followsMasterBackground = flags & kFollowsMasterBackground;
-    drawing.showsMasterShapes = flags & kFollowsMasterObjects;
+    const SlideAtom atom = reader.atom(sheet);
+    drawing.followsMasterBackground = atom.followsMasterBackground();
+    drawing.showsMasterShapes = atom.followsMasterObjects();
     drawing.shapes = int(reader.shapes(sheet).size());
     try {
         if (const auto master = reader.masterOf(sheet))
