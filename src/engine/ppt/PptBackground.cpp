@@ -12,8 +12,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
 
 namespace drennic::engine::ppt {
 
@@ -54,12 +58,6 @@ enum FillType : std::uint32_t {
     kShadeTitle = 8,
     kBackground = 9,
 };
-
-const char* const kDocumentStart =
-    "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-    "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><p:cSld>";
-const char* const kDocumentEnd = "<p:spTree/></p:cSld></p:sld>";
 
 Failure Unreadable(const PptDocument& document, const QString& what) {
     return Failure(
@@ -157,33 +155,77 @@ private:
 
 // --- DrawingML of a binary fill -----------------------------------------------------------
 
+// A namespace the described documents use, bound to its prefix on their root elements.
+struct Namespace {
+    const char* prefix;
+    const char* uri;
+};
+constexpr Namespace kDrawingMl{"a", "http://schemas.openxmlformats.org/drawingml/2006/main"};
+constexpr Namespace kPresentationMl{"p", "http://schemas.openxmlformats.org/presentationml/2006/main"};
+constexpr Namespace kRelationships{"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"};
+
+std::string Qualified(const Namespace& ns, const char* localName) { return std::string(ns.prefix) + ':' + localName; }
+
+// The root element of an empty `doc`, binding `namespaces`.
+pugi::xml_node AppendRoot(pugi::xml_document& doc, const Namespace& ns, const char* localName,
+                          std::initializer_list<Namespace> namespaces) {
+    pugi::xml_node root = doc.append_child(Qualified(ns, localName).c_str());
+    for (const Namespace& bound : namespaces)
+        root.append_attribute((std::string("xmlns:") + bound.prefix).c_str()) = bound.uri;
+    return root;
+}
+
+struct Attribute {
+    const char* name;
+    std::string value;
+};
+
+// A new last child of `parent`, with `attributes` in their order.
+pugi::xml_node AppendElement(pugi::xml_node parent, const Namespace& ns, const char* localName,
+                             std::initializer_list<Attribute> attributes = {}) {
+    pugi::xml_node element = parent.append_child(Qualified(ns, localName).c_str());
+    for (const Attribute& attribute : attributes) element.append_attribute(attribute.name) = attribute.value.c_str();
+    return element;
+}
+
+pugi::xml_node AppendDrawing(pugi::xml_node parent, const char* localName,
+                             std::initializer_list<Attribute> attributes = {}) {
+    return AppendElement(parent, kDrawingMl, localName, attributes);
+}
+
 class FillWriter {
 public:
     FillWriter(const PptDocument& document, std::optional<std::array<std::uint32_t, 8>> scheme,
                const Properties& properties)
         : document_(document), scheme_(scheme), properties_(properties) {}
 
-    QString xml(std::map<QString, std::uint32_t>& blips) {
+    // Appends the fill's element to `parent`; the pictures it shows go to `blips` (relationship id
+    // -> BLIP id).
+    void append(pugi::xml_node parent, std::map<QString, std::uint32_t>& blips) {
         const std::uint32_t booleans = Value(properties_, pid::kFillBooleans, 0);
-        if ((booleans & kUseFilled) && !(booleans & kFilled)) return QStringLiteral("<a:noFill/>");
+        if ((booleans & kUseFilled) && !(booleans & kFilled)) {
+            AppendDrawing(parent, "noFill");
+            return;
+        }
         switch (Value(properties_, pid::kFillType, kSolid)) {
         case kSolid:
-            return QStringLiteral("<a:solidFill>%1</a:solidFill>").arg(color(pid::kFillColor, opacity()));
+            return color(AppendDrawing(parent, "solidFill"), pid::kFillColor, opacity());
         case kPattern:
-            return pattern(blips);
+            return pattern(parent, blips);
         case kTexture:
-            return picture(blips, true);
+            return picture(parent, blips, true);
         case kPicture:
-            return picture(blips, false);
+            return picture(parent, blips, false);
         case kShade:
         case kShadeScale:
-            return linearGradient();
+            return linearGradient(parent);
         case kShadeCenter:
         case kShadeShape:
         case kShadeTitle:
-            return pathGradient();
+            return pathGradient(parent);
         case kBackground:
-            return QStringLiteral("<a:noFill/>");
+            AppendDrawing(parent, "noFill");
+            return;
         default:
             throw Unreadable(
                 document_, QStringLiteral("its fill type %1 is not known").arg(Value(properties_, pid::kFillType, 0)));
@@ -243,40 +285,43 @@ private:
         return out;
     }
 
-    static QString srgb(std::uint32_t rgb, int alpha = 100000) {
+    static constexpr int kOpaque = 100000;
+
+    static void srgb(pugi::xml_node parent, std::uint32_t rgb, int alpha = kOpaque) {
         const QString hex = QStringLiteral("%1%2%3")
                                 .arg(rgb & 0xFF, 2, 16, QLatin1Char('0'))
                                 .arg((rgb >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
                                 .arg((rgb >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
                                 .toUpper();
-        if (alpha >= 100000) return QStringLiteral("<a:srgbClr val=\"%1\"/>").arg(hex);
-        return QStringLiteral("<a:srgbClr val=\"%1\"><a:alpha val=\"%2\"/></a:srgbClr>").arg(hex).arg(alpha);
+        const pugi::xml_node color = AppendDrawing(parent, "srgbClr", {{"val", hex.toStdString()}});
+        if (alpha < kOpaque) AppendDrawing(color, "alpha", {{"val", std::to_string(alpha)}});
     }
 
-    QString color(std::uint16_t id, int alpha = 100000) const {
-        return srgb(rgb(Value(properties_, id, 0xFFFFFF)), alpha);
+    void color(pugi::xml_node parent, std::uint16_t id, int alpha = kOpaque) const {
+        srgb(parent, rgb(Value(properties_, id, 0xFFFFFF)), alpha);
     }
 
-    QString picture(std::map<QString, std::uint32_t>& blips, bool tiled) const {
+    void picture(pugi::xml_node parent, std::map<QString, std::uint32_t>& blips, bool tiled) const {
         const QString id = QStringLiteral("blip%1").arg(blipId());
         blips[id] = blipId();
-        const QString placing = tiled ? QStringLiteral(
-                                            "<a:tile tx=\"0\" ty=\"0\" sx=\"100000\" sy=\"100000\" "
-                                            "flip=\"none\" algn=\"tl\"/>")
-                                      : QStringLiteral("<a:stretch><a:fillRect/></a:stretch>");
-        return QStringLiteral(
-                   "<a:blipFill dpi=\"0\" rotWithShape=\"1\"><a:blip r:embed=\"%1\"/><a:srcRect/>%2"
-                   "</a:blipFill>")
-            .arg(id, placing);
+        const pugi::xml_node fill = AppendDrawing(parent, "blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
+        AppendDrawing(fill, "blip", {{Qualified(kRelationships, "embed").c_str(), id.toStdString()}});
+        AppendDrawing(fill, "srcRect");
+        if (tiled)
+            AppendDrawing(
+                fill, "tile",
+                {{"tx", "0"}, {"ty", "0"}, {"sx", "100000"}, {"sy", "100000"}, {"flip", "none"}, {"algn", "tl"}});
+        else
+            AppendDrawing(AppendDrawing(fill, "stretch"), "fillRect");
     }
 
     // A pattern is an 8x8 two-colour bitmap, known by its cell among the preset patterns. A bitmap
     // that is none of them (another size, another cell) is its own tile: a user-defined texture.
-    QString pattern(std::map<QString, std::uint32_t>& blips) const {
+    void pattern(pugi::xml_node parent, std::map<QString, std::uint32_t>& blips) const {
         const QByteArray bytes = blipBytes(blipId());
         const QImage cell = QImage::fromData(bytes);
         if (cell.isNull()) throw Unreadable(document_, QStringLiteral("its pattern's picture cannot be read"));
-        if (cell.width() != 8 || cell.height() != 8) return picture(blips, true);
+        if (cell.width() != 8 || cell.height() != 8) return picture(parent, blips, true);
         // The cell is drawn dark on light: its dark pixels take the fore colour.
         std::array<std::uint8_t, 8> bits{};
         for (int y = 0; y < 8; ++y)
@@ -284,18 +329,20 @@ private:
                 if (qGray(cell.pixel(x, y)) < 128) bits[std::size_t(y)] |= std::uint8_t(0x80 >> x);
         for (int code = 1; code <= 54; ++code) {
             const char* preset = fill::PatternPreset(code);
-            if (fill::PatternCell(preset) == bits)
-                return QStringLiteral("<a:pattFill prst=\"%1\"><a:fgClr>%2</a:fgClr><a:bgClr>%3</a:bgClr></a:pattFill>")
-                    .arg(QString::fromLatin1(preset), color(pid::kFillColor), color(pid::kFillBackColor));
+            if (fill::PatternCell(preset) != bits) continue;
+            const pugi::xml_node fill = AppendDrawing(parent, "pattFill", {{"prst", preset}});
+            color(AppendDrawing(fill, "fgClr"), pid::kFillColor);
+            color(AppendDrawing(fill, "bgClr"), pid::kFillBackColor);
+            return;
         }
-        return picture(blips, true);
+        picture(parent, blips, true);
     }
 
     // Stops along the gradient: the shade colours when given, else the first colour at the start
     // and the last at the focus (a focus inside the fill mirrors the gradient about it). A shade
     // out of a focus rectangle runs from the bounding rectangle (its start) to that rectangle, the
     // other way round from DrawingML's path, which starts at the rectangle: `fromFocus` turns it.
-    QString stops(bool fromFocus) const {
+    void stops(pugi::xml_node gradient, bool fromFocus) const {
         struct Stop {
             int position;
             std::uint32_t rgb;
@@ -328,43 +375,58 @@ private:
             else
                 list = {{0, first}, {focus * 1000, last}, {100000, first}};
         }
-        QString xml = QStringLiteral("<a:gsLst>");
+        const pugi::xml_node stopList = AppendDrawing(gradient, "gsLst");
         const int alpha = opacity();
         for (const Stop& stop : list)
-            xml += QStringLiteral("<a:gs pos=\"%1\">%2</a:gs>").arg(stop.position).arg(srgb(stop.rgb, alpha));
-        return xml + QStringLiteral("</a:gsLst>");
+            srgb(AppendDrawing(stopList, "gs", {{"pos", std::to_string(stop.position)}}), stop.rgb, alpha);
     }
 
     // The binary angle turns a bottom-to-top vector counterclockwise; DrawingML's turns a
     // left-to-right one clockwise.
-    QString linearGradient() const {
+    void linearGradient(pugi::xml_node parent) const {
         double angle = std::fmod(270.0 - Fixed(Value(properties_, pid::kFillAngle, 0)), 360.0);
         if (angle < 0) angle += 360.0;
-        return QStringLiteral("<a:gradFill rotWithShape=\"1\">%1<a:lin ang=\"%2\" scaled=\"0\"/></a:gradFill>")
-            .arg(stops(false))
-            .arg(std::lround(angle * 60000) % 21600000);
+        const pugi::xml_node fill = AppendDrawing(parent, "gradFill", {{"rotWithShape", "1"}});
+        stops(fill, false);
+        AppendDrawing(fill, "lin", {{"ang", std::to_string(std::lround(angle * 60000) % 21600000)}, {"scaled", "0"}});
     }
 
     // A gradient from a focus rectangle out to the edges.
-    QString pathGradient() const {
+    void pathGradient(pugi::xml_node parent) const {
         auto inset = [&](std::uint16_t id, bool fromFar) {
             const double at = std::clamp(Fixed(Value(properties_, id, 0)), 0.0, 1.0);
-            return int(std::lround((fromFar ? 1 - at : at) * 100000));
+            return std::to_string(std::lround((fromFar ? 1 - at : at) * 100000));
         };
-        return QStringLiteral(
-                   "<a:gradFill rotWithShape=\"1\">%1<a:path path=\"rect\"><a:fillToRect l=\"%2\" t=\"%3\" "
-                   "r=\"%4\" b=\"%5\"/></a:path></a:gradFill>")
-            .arg(stops(true))
-            .arg(inset(pid::kFillToLeft, false))
-            .arg(inset(pid::kFillToTop, false))
-            .arg(inset(pid::kFillToRight, true))
-            .arg(inset(pid::kFillToBottom, true));
+        const pugi::xml_node fill = AppendDrawing(parent, "gradFill", {{"rotWithShape", "1"}});
+        stops(fill, true);
+        AppendDrawing(AppendDrawing(fill, "path", {{"path", "rect"}}), "fillToRect",
+                      {{"l", inset(pid::kFillToLeft, false)},
+                       {"t", inset(pid::kFillToTop, false)},
+                       {"r", inset(pid::kFillToRight, true)},
+                       {"b", inset(pid::kFillToBottom, true)}});
     }
 
     const PptDocument& document_;
     std::optional<std::array<std::uint32_t, 8>> scheme_;
     const Properties& properties_;
 };
+
+// A sheet's document: <p:sld> binding every prefix the description uses; returns its <p:cSld>.
+pugi::xml_node AppendSheet(pugi::xml_document& doc) {
+    const pugi::xml_node sheet = AppendRoot(doc, kPresentationMl, "sld", {kDrawingMl, kPresentationMl, kRelationships});
+    return AppendElement(sheet, kPresentationMl, "cSld");
+}
+
+// Each colour name mapped to itself: the colours described are already resolved.
+void AppendIdentityColorMap(pugi::xml_document& doc) {
+    pugi::xml_node map = AppendRoot(doc, kPresentationMl, "clrMap", {kPresentationMl});
+    const std::pair<const char*, const char*> mapping[] = {
+        {"bg1", "lt1"},         {"tx1", "dk1"},         {"bg2", "lt2"},         {"tx2", "dk2"},
+        {"accent1", "accent1"}, {"accent2", "accent2"}, {"accent3", "accent3"}, {"accent4", "accent4"},
+        {"accent5", "accent5"}, {"accent6", "accent6"}, {"hlink", "hlink"},     {"folHlink", "folHlink"},
+    };
+    for (const auto& [name, value] : mapping) map.append_attribute(name) = value;
+}
 
 // --- Pictures ---------------------------------------------------------------------------------
 
@@ -456,19 +518,9 @@ public:
         const Properties properties = reader.fillProperties(*shape);
         FillWriter writer(doc, reader.scheme(schemeSheet), properties);
         writer.blipBytes = [this](std::uint32_t id) { return picture(id); };
-        const QString background =
-            QStringLiteral("<p:bg><p:bgPr>%1<a:effectLst/></p:bgPr></p:bg>").arg(writer.xml(blipIds_));
-        const QString empty = QString::fromLatin1(kDocumentStart) + QString::fromLatin1(kDocumentEnd);
-        const QString withBackground =
-            QString::fromLatin1(kDocumentStart) + background + QString::fromLatin1(kDocumentEnd);
-        Parse(slide_, own ? withBackground : empty);
-        Parse(master_, own ? empty : withBackground);
-        Parse(colorMap_,
-              QStringLiteral("<p:clrMap xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
-                             "bg1=\"lt1\" tx1=\"dk1\" bg2=\"lt2\" tx2=\"dk2\" accent1=\"accent1\" accent2=\"accent2\" "
-                             "accent3=\"accent3\" accent4=\"accent4\" accent5=\"accent5\" accent6=\"accent6\" "
-                             "hlink=\"hlink\" folHlink=\"folHlink\"/>"));
-        Parse(theme_, QStringLiteral("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"/>"));
+        describe(writer, own ? slide_ : master_, own ? master_ : slide_);
+        AppendIdentityColorMap(colorMap_);
+        AppendRoot(theme_, kDrawingMl, "theme", {kDrawingMl});
         for (const auto& [id, blip] : blipIds_)
             if (picture(blip).isEmpty()) throw Unreadable(doc, QStringLiteral("its picture cannot be read"));
     }
@@ -495,14 +547,20 @@ public:
     }
 
 private:
+    // The background on the sheet that shows it, none on the other.
+    void describe(FillWriter& writer, pugi::xml_document& shown, pugi::xml_document& other) {
+        const pugi::xml_node shownData = AppendSheet(shown);
+        const pugi::xml_node backgroundProperties =
+            AppendElement(AppendElement(shownData, kPresentationMl, "bg"), kPresentationMl, "bgPr");
+        writer.append(backgroundProperties, blipIds_);
+        AppendDrawing(backgroundProperties, "effectLst");
+        AppendElement(shownData, kPresentationMl, "spTree");
+        AppendElement(AppendSheet(other), kPresentationMl, "spTree");
+    }
     static Failure Unchangeable() {
         return Failure(
             QStringLiteral("The background of a PowerPoint 97-2003 slide cannot be changed: its slides "
                            "are kept as the source has them."));
-    }
-    static void Parse(pugi::xml_document& doc, const QString& xml) {
-        const QByteArray bytes = xml.toUtf8();
-        doc.load_buffer(bytes.constData(), std::size_t(bytes.size()));
     }
     QByteArray picture(std::uint32_t id) {
         auto found = pictures_.find(id);
