@@ -4,60 +4,47 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-// CurrentUserAtom: size, then these.
-constexpr qsizetype kHeaderTokenField = 4, kOffsetToCurrentEditField = 8, kFileVersionField = 14, kVersionsField = 16;
 constexpr std::uint32_t kCurrentUserMinLength = 16;
 
-// UserEditAtom.
-constexpr qsizetype kLastSlideIdField = 0, kVersionField = 4, kOffsetLastEditField = 8,
-                    kOffsetPersistDirectoryField = 12, kDocumentPersistIdField = 16, kPersistIdSeedField = 20,
-                    kLastViewField = 24, kEncryptSessionField = 28;
+// CurrentUserAtom: its size, then these.
+constexpr AtomField<CurrentUserAtom> kCurrentUserFields[] = {
+    {.at = 4, .u32 = &CurrentUserAtom::headerToken},
+    {.at = 8, .u32 = &CurrentUserAtom::offsetToCurrentEdit},
+    {.at = 14, .u16 = &CurrentUserAtom::fileVersion},
+    {.at = 16, .u16 = &CurrentUserAtom::versions},
+};
+
+// UserEditAtom; the encryption session only in an atom longer than kLength.
+constexpr AtomField<UserEditAtom> kUserEditFields[] = {
+    {.at = 0, .u32 = &UserEditAtom::lastSlideId},        {.at = 4, .u32 = &UserEditAtom::version},
+    {.at = 8, .u32 = &UserEditAtom::offsetLastEdit},     {.at = 12, .u32 = &UserEditAtom::offsetPersistDirectory},
+    {.at = 16, .u32 = &UserEditAtom::documentPersistId}, {.at = 20, .u32 = &UserEditAtom::persistIdSeed},
+    {.at = 24, .u16 = &UserEditAtom::lastView},          {.at = 28, .u32 = &UserEditAtom::encryptSessionPersistId},
+};
 
 // SlideAtom: the layout (geometry and placeholders), then these.
-constexpr qsizetype kMasterIdField = 12, kNotesIdField = 16, kSlideFlagsField = 20;
+constexpr AtomField<SlideAtom> kSlideFields[] = {
+    {.at = 12, .u32 = &SlideAtom::masterId},
+    {.at = 16, .u32 = &SlideAtom::notesId},
+    {.at = 20, .u16 = &SlideAtom::flags},
+};
 
 }  // namespace
 
 std::optional<CurrentUserAtom> CurrentUserAtom::Read(QByteArrayView stream, const Record& atom) {
-    if (atom.type != rt::kCurrentUserAtom || atom.length < kCurrentUserMinLength) return std::nullopt;
-    CurrentUserAtom read;
-    read.headerToken = U32(stream, atom, kHeaderTokenField);
-    read.offsetToCurrentEdit = U32(stream, atom, kOffsetToCurrentEditField);
-    read.fileVersion = U16(stream, atom, kFileVersionField);
-    read.versions = U16(stream, atom, kVersionsField);
-    return read;
+    return ReadAtom(stream, atom, rt::kCurrentUserAtom, kCurrentUserMinLength, kCurrentUserFields);
 }
 
 void CurrentUserAtom::write(QByteArray& stream, const Record& atom) const {
-    PutU32(stream, atom, kHeaderTokenField, headerToken);
-    PutU32(stream, atom, kOffsetToCurrentEditField, offsetToCurrentEdit);
-    PutU16(stream, atom, kFileVersionField, fileVersion);
-    PutU16(stream, atom, kVersionsField, versions);
+    WriteFields(stream, atom, *this, kCurrentUserFields);
 }
 
 std::optional<UserEditAtom> UserEditAtom::Read(QByteArrayView stream, const Record& atom) {
-    if (atom.type != rt::kUserEditAtom || atom.length < kLength) return std::nullopt;
-    UserEditAtom read;
-    read.lastSlideId = U32(stream, atom, kLastSlideIdField);
-    read.version = U32(stream, atom, kVersionField);
-    read.offsetLastEdit = U32(stream, atom, kOffsetLastEditField);
-    read.offsetPersistDirectory = U32(stream, atom, kOffsetPersistDirectoryField);
-    read.documentPersistId = U32(stream, atom, kDocumentPersistIdField);
-    read.persistIdSeed = U32(stream, atom, kPersistIdSeedField);
-    read.lastView = U16(stream, atom, kLastViewField);
-    read.encryptSessionPersistId = U32(stream, atom, kEncryptSessionField);
-    return read;
+    return ReadAtom(stream, atom, rt::kUserEditAtom, kLength, kUserEditFields);
 }
 
 void UserEditAtom::write(QByteArray& stream, const Record& atom) const {
-    PutU32(stream, atom, kLastSlideIdField, lastSlideId);
-    PutU32(stream, atom, kVersionField, version);
-    PutU32(stream, atom, kOffsetLastEditField, offsetLastEdit);
-    PutU32(stream, atom, kOffsetPersistDirectoryField, offsetPersistDirectory);
-    PutU32(stream, atom, kDocumentPersistIdField, documentPersistId);
-    PutU32(stream, atom, kPersistIdSeedField, persistIdSeed);
-    PutU16(stream, atom, kLastViewField, lastView);
-    PutU32(stream, atom, kEncryptSessionField, encryptSessionPersistId);
+    WriteFields(stream, atom, *this, kUserEditFields);
 }
 
 QByteArray UserEditAtom::record() const {
@@ -67,12 +54,7 @@ QByteArray UserEditAtom::record() const {
 }
 
 std::optional<SlideAtom> SlideAtom::Read(QByteArrayView stream, const Record& atom) {
-    if (atom.type != rt::kSlideAtom) return std::nullopt;
-    SlideAtom read;
-    read.masterId = U32(stream, atom, kMasterIdField);
-    read.notesId = U32(stream, atom, kNotesIdField);
-    read.flags = U16(stream, atom, kSlideFlagsField);
-    return read;
+    return ReadAtom(stream, atom, rt::kSlideAtom, 0, kSlideFields);
 }
 
 std::optional<Record> SlideAtom::RecordOf(QByteArrayView stream, const Record& sheet) {
@@ -86,10 +68,6 @@ std::optional<SlideAtom> SlideAtom::Of(QByteArrayView stream, const Record& shee
     return atom ? Read(stream, *atom) : std::nullopt;
 }
 
-void SlideAtom::write(QByteArray& stream, const Record& atom) const {
-    PutU32(stream, atom, kMasterIdField, masterId);
-    PutU32(stream, atom, kNotesIdField, notesId);
-    PutU16(stream, atom, kSlideFlagsField, flags);
-}
+void SlideAtom::write(QByteArray& stream, const Record& atom) const { WriteFields(stream, atom, *this, kSlideFields); }
 
 }  // namespace drennic::engine::ppt

@@ -6,7 +6,14 @@ namespace {
 
 constexpr qsizetype kPropertyEntrySize = 6;  // opid (id and flags), value
 constexpr std::uint16_t kIdBits = 0x3FFF, kBlipIdFlag = 0x4000, kComplexFlag = 0x8000;
-constexpr qsizetype kSizeField = 20, kRefCountField = 24, kDelayOffsetField = 28, kNameLengthField = 33;
+constexpr qsizetype kNameLengthField = 33;
+
+// The fields of a BLIP store entry that say where its BLIP is.
+constexpr AtomField<BlipStoreEntry> kBlipFields[] = {
+    {.at = 20, .u32 = &BlipStoreEntry::size},
+    {.at = 24, .u32 = &BlipStoreEntry::refCount},
+    {.at = 28, .u32 = &BlipStoreEntry::delayOffset},
+};
 
 }  // namespace
 
@@ -50,21 +57,16 @@ std::optional<std::vector<Record>> BlipStoreEntries(QByteArrayView stream, const
 }
 
 std::optional<BlipStoreEntry> BlipStoreEntry::Read(QByteArrayView stream, const Record& entry) {
-    if (entry.type != rt::kFbse || entry.length < kFixedLength) return std::nullopt;
-    BlipStoreEntry read;
-    read.size = U32(stream, entry, kSizeField);
-    read.refCount = U32(stream, entry, kRefCountField);
-    read.delayOffset = U32(stream, entry, kDelayOffsetField);
-    read.nameLength = U8(stream, entry, kNameLengthField);
-    read.length = qsizetype(entry.length);
-    read.blipAt = entry.body() + kFixedLength + read.nameLength;
+    auto read = ReadAtom(stream, entry, rt::kFbse, kFixedLength, kBlipFields);
+    if (!read) return std::nullopt;
+    read->nameLength = U8(stream, entry, kNameLengthField);
+    read->length = qsizetype(entry.length);
+    read->blipAt = entry.body() + kFixedLength + read->nameLength;
     return read;
 }
 
 void BlipStoreEntry::write(QByteArray& stream, const Record& entry) const {
-    PutU32(stream, entry, kSizeField, size);
-    PutU32(stream, entry, kRefCountField, refCount);
-    PutU32(stream, entry, kDelayOffsetField, delayOffset);
+    WriteFields(stream, entry, *this, kBlipFields);
 }
 
 }  // namespace drennic::engine::ppt
