@@ -1,8 +1,8 @@
 #include "engine/ppt/Pictures.h"
 
+#include "engine/ppt/OfficeArt.h"
 #include "engine/ppt/Records.h"
 
-#include <QtEndian>
 #include <map>
 #include <set>
 
@@ -10,31 +10,13 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr std::uint16_t kDrawingGroup = 0x040B;
-constexpr std::uint16_t kDggContainer = 0xF000;
-constexpr std::uint16_t kBStoreContainer = 0xF001;
-constexpr std::uint16_t kFbse = 0xF007;
-constexpr std::uint16_t kPropertyTables[] = {0xF00B, 0xF121, 0xF122};  // primary, secondary, tertiary
-constexpr std::uint16_t kBidFlag = 0x4000;
-constexpr std::uint16_t kComplexFlag = 0x8000;
-constexpr qsizetype kFbseFixedLength = 36;
-constexpr qsizetype kSizeField = 20, kRefCountField = 24, kDelayOffsetField = 28, kNameLengthField = 33;
 constexpr int kMaxDepth = 64;
-
-bool IsPropertyTable(std::uint16_t type) {
-    for (std::uint16_t table : kPropertyTables)
-        if (type == table) return true;
-    return false;
-}
 
 // Adds the BLIP ids the record's property tables name; false when a container does not parse.
 bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::uint32_t>& ids, int depth = 0) {
     if (IsPropertyTable(record.type)) {
-        const qsizetype count = std::min<qsizetype>(record.instance, qsizetype(record.length) / 6);
-        for (qsizetype i = 0; i < count; ++i) {
-            const std::uint16_t id = U16(stream, record, 6 * i);
-            if ((id & kBidFlag) && !(id & kComplexFlag)) ids.insert(U32(stream, record, 6 * i + 2));
-        }
+        for (const PropertyEntry& property : PropertyEntries(stream, record))
+            if (property.blipId && !property.complex) ids.insert(property.value);
         return true;
     }
     if (!record.isContainer()) return true;
@@ -44,14 +26,6 @@ bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::u
     for (const Record& child : *children)
         if (!CollectBlipIds(stream, child, ids, depth + 1)) return false;
     return true;
-}
-
-std::optional<Record> ChildOfType(QByteArrayView stream, const Record& parent, std::uint16_t type) {
-    const auto children = Children(stream, parent);
-    if (!children) return std::nullopt;
-    for (const Record& child : *children)
-        if (child.type == type) return child;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -64,43 +38,29 @@ std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vect
         if (!object || !CollectBlipIds(document, *object, used)) return std::nullopt;
     }
     const auto doc = ReadRecord(document, documentOffset);
-    const auto group = doc ? ChildOfType(document, *doc, kDrawingGroup) : std::nullopt;
-    const auto dgg = group ? ChildOfType(document, *group, kDggContainer) : std::nullopt;
-    const auto store = dgg ? ChildOfType(document, *dgg, kBStoreContainer) : std::nullopt;
-    const auto entries = store ? Children(document, *store) : std::nullopt;
+    const auto entries = doc ? BlipStoreEntries(document, *doc) : std::nullopt;
     if (!entries) return std::nullopt;
 
-    struct Patch {
-        qsizetype at;
-        std::uint32_t size, refCount, delayOffset;
-    };
-    std::vector<Patch> patches;
+    std::vector<std::pair<Record, BlipStoreEntry>> patches;
     QByteArray kept;
     std::map<std::uint32_t, std::uint32_t> moved;  // old BLIP offset -> new
     for (std::size_t i = 0; i < entries->size(); ++i) {
-        const Record& entry = (*entries)[i];
-        if (entry.type != kFbse || entry.length < kFbseFixedLength) continue;
-        const auto nameLength = qsizetype(std::uint8_t(document[entry.body() + kNameLengthField]));
-        if (qsizetype(entry.length) != kFbseFixedLength + nameLength) continue;  // its BLIP is inside it
-        const std::uint32_t size = U32(document, entry, kSizeField);
-        const std::uint32_t offset = U32(document, entry, kDelayOffsetField);
-        const std::uint32_t refCount = U32(document, entry, kRefCountField);
-        if (refCount == 0 || size == 0) continue;  // an empty slot already
+        const Record& record = (*entries)[i];
+        auto entry = BlipStoreEntry::Read(document, record);
+        if (!entry || !entry->pointsIntoPictures()) continue;    // a BLIP inside its entry stays there
+        if (entry->refCount == 0 || entry->size == 0) continue;  // an empty slot already
         if (!used.count(std::uint32_t(i + 1))) {
-            patches.push_back({entry.body(), 0, 0, 0});
+            entry->size = entry->refCount = entry->delayOffset = 0;
+            patches.emplace_back(record, *entry);
             continue;
         }
-        if (qint64(offset) + size > pictures.size()) return std::nullopt;
-        auto [where, added] = moved.emplace(offset, std::uint32_t(kept.size()));
-        if (added) kept += pictures.mid(offset, size);
-        patches.push_back({entry.body(), size, refCount, where->second});
+        if (qint64(entry->delayOffset) + entry->size > pictures.size()) return std::nullopt;
+        auto [where, added] = moved.emplace(entry->delayOffset, std::uint32_t(kept.size()));
+        if (added) kept += pictures.mid(entry->delayOffset, entry->size);
+        entry->delayOffset = where->second;
+        patches.emplace_back(record, *entry);
     }
-    for (const Patch& patch : patches) {
-        char* fields = document.data() + patch.at;
-        qToLittleEndian<quint32>(patch.size, fields + kSizeField);
-        qToLittleEndian<quint32>(patch.refCount, fields + kRefCountField);
-        qToLittleEndian<quint32>(patch.delayOffset, fields + kDelayOffsetField);
-    }
+    for (const auto& [record, entry] : patches) entry.write(document, record);
     return kept;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/Failure.h"
 #include "engine/fill/FillCodes.h"
+#include "engine/ppt/Atoms.h"
+#include "engine/ppt/OfficeArt.h"
 #include "engine/ppt/Records.h"
 
 #include <QImage>
@@ -10,46 +12,37 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
 
 namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr std::uint16_t kDrawing = 0x040C;          // PPDrawing
-constexpr std::uint16_t kColorScheme = 0x07F0;      // ColorSchemeAtom
-constexpr std::uint16_t kDrawingGroup = 0x040B;     // the document's OfficeArt drawing group
-constexpr std::uint16_t kDgContainer = 0xF002;      // OfficeArtDgContainer
-constexpr std::uint16_t kSpgrContainer = 0xF003;    // OfficeArtSpgrContainer
-constexpr std::uint16_t kSpContainer = 0xF004;      // OfficeArtSpContainer
-constexpr std::uint16_t kFsp = 0xF00A;              // OfficeArtFSP
-constexpr std::uint16_t kFopt = 0xF00B;             // OfficeArtFOPT
-constexpr std::uint16_t kClientData = 0xF011;       // OfficeArtClientData
-constexpr std::uint16_t kPlaceholderAtom = 0x0BC3;  // OEPlaceholderAtom
-constexpr std::uint16_t kDggContainer = 0xF000;
-constexpr std::uint16_t kBStoreContainer = 0xF001;
-constexpr std::uint16_t kFbse = 0xF007;
-
 constexpr std::uint32_t kBackgroundShape = 0x400;  // OfficeArtFSP's fBackground
-constexpr std::uint16_t kFollowsMasterObjects = 0x1, kFollowsMasterScheme = 0x2, kFollowsMasterBackground = 0x4;
-constexpr int kMaxMasterSteps = 4;  // slide -> title master -> main master, with room to spare
+constexpr int kMaxMasterSteps = 4;                 // slide -> title master -> main master, with room to spare
 
-// Fill properties of OfficeArtFOPT.
+// Fill properties of OfficeArtFOPT (ids that follow one another in the format follow one another here).
 namespace pid {
-constexpr std::uint16_t kFillType = 0x0180;
-constexpr std::uint16_t kFillColor = 0x0181;
-constexpr std::uint16_t kFillOpacity = 0x0182;
-constexpr std::uint16_t kFillBackColor = 0x0183;
-constexpr std::uint16_t kFillBlip = 0x0186;
-constexpr std::uint16_t kFillAngle = 0x018B;
-constexpr std::uint16_t kFillFocus = 0x018C;
-constexpr std::uint16_t kFillToLeft = 0x018D;
-constexpr std::uint16_t kFillToTop = 0x018E;
-constexpr std::uint16_t kFillToRight = 0x018F;
-constexpr std::uint16_t kFillToBottom = 0x0190;
-constexpr std::uint16_t kFillShadeColors = 0x0197;
-constexpr std::uint16_t kFillBooleans = 0x01BF;
+enum : std::uint16_t {
+    kFillType = 0x0180,
+    kFillColor,
+    kFillOpacity,
+    kFillBackColor,
+    kFillBlip = 0x0186,
+    kFillAngle = 0x018B,
+    kFillFocus,
+    kFillToLeft,
+    kFillToTop,
+    kFillToRight,
+    kFillToBottom,
+    kFillShadeColors = 0x0197,
+    kFillBooleans = 0x01BF,
+};
 }  // namespace pid
 constexpr std::uint32_t kFilled = 0x10, kUseFilled = 0x100000;
 
@@ -66,48 +59,9 @@ enum FillType : std::uint32_t {
     kBackground = 9,
 };
 
-const char* const kDocumentStart =
-    "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-    "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><p:cSld>";
-const char* const kDocumentEnd = "<p:spTree/></p:cSld></p:sld>";
-
 Failure Unreadable(const PptDocument& document, const QString& what) {
     return Failure(
         QStringLiteral("The background of a slide of \"%1\" cannot be read: %2.").arg(document.displayName(), what));
-}
-
-std::optional<Record> ChildOfType(QByteArrayView stream, const Record& parent, std::uint16_t type, int instance = -1) {
-    const auto children = Children(stream, parent);
-    if (!children) return std::nullopt;
-    for (const Record& child : *children)
-        if (child.type == type && (instance < 0 || child.instance == instance)) return child;
-    return std::nullopt;
-}
-
-// A property of OfficeArtFOPT: its value and, for a complex one, its bytes.
-struct Property {
-    std::uint32_t value = 0;
-    QByteArrayView complex;
-};
-using Properties = std::map<std::uint16_t, Property>;
-
-Properties ReadProperties(QByteArrayView stream, const Record& table) {
-    Properties properties;
-    const qsizetype count = table.instance;
-    if (6 * count > qsizetype(table.length)) return properties;
-    qsizetype complexAt = 6 * count;
-    for (qsizetype i = 0; i < count; ++i) {
-        const std::uint16_t opid = U16(stream, table, 6 * i);
-        Property property{U32(stream, table, 6 * i + 2), {}};
-        if (opid & 0x8000) {
-            const qsizetype size = std::min<qsizetype>(property.value, qsizetype(table.length) - complexAt);
-            property.complex = stream.sliced(table.body() + complexAt, size);
-            complexAt += size;
-        }
-        properties[std::uint16_t(opid & 0x3FFF)] = property;
-    }
-    return properties;
 }
 
 std::uint32_t Value(const Properties& properties, std::uint16_t id, std::uint32_t fallback) {
@@ -121,11 +75,9 @@ class SheetReader {
 public:
     explicit SheetReader(const PptDocument& document) : document_(document), stream_(document.stream()) {}
 
-    std::uint16_t flags(const Record& sheet) const { return U16(stream_, atom(sheet), 20); }
-
-    // The master the sheet follows (its SlideAtom's masterIdRef), if any.
+    // The master the sheet follows, if any.
     std::optional<Record> masterOf(const Record& sheet) const {
-        const std::uint32_t masterId = U32(stream_, atom(sheet), 12);
+        const std::uint32_t masterId = atom(sheet).masterId;
         if (masterId == 0) return std::nullopt;
         for (const ListEntry& master : document_.masters()) {
             if (master.slideId != masterId) continue;
@@ -139,17 +91,16 @@ public:
         throw Unreadable(document_, QStringLiteral("its master is missing"));
     }
 
-    Record atom(const Record& sheet) const {
-        const auto children = Children(stream_, sheet);
-        if (!children || children->empty() || children->front().type != rt::kSlideAtom)
-            throw Unreadable(document_, QStringLiteral("a slide's records do not fit in it"));
-        return children->front();
+    SlideAtom atom(const Record& sheet) const {
+        const auto atom = SlideAtom::Of(stream_, sheet);
+        if (!atom) throw Unreadable(document_, QStringLiteral("a slide's records do not fit in it"));
+        return *atom;
     }
 
     // The drawing's OfficeArtDgContainer.
     std::optional<Record> drawing(const Record& sheet) const {
-        const auto ppDrawing = ChildOfType(stream_, sheet, kDrawing);
-        return ppDrawing ? ChildOfType(stream_, *ppDrawing, kDgContainer) : std::nullopt;
+        const auto ppDrawing = ChildOfType(stream_, sheet, rt::kDrawing);
+        return ppDrawing ? ChildOfType(stream_, *ppDrawing, rt::kDgContainer) : std::nullopt;
     }
 
     // The sheet's background shape: an OfficeArtSpContainer whose OfficeArtFSP has fBackground.
@@ -159,28 +110,28 @@ public:
         const auto children = Children(stream_, *dg);
         if (!children) return std::nullopt;
         for (const Record& child : *children)
-            if (child.type == kSpContainer && isBackground(child)) return child;
+            if (child.type == rt::kSpContainer && isBackground(child)) return child;
         return std::nullopt;
     }
 
     // The shapes of the sheet's top group, the group's own shape record left out.
     std::vector<Record> shapes(const Record& sheet) const {
         const auto dg = drawing(sheet);
-        const auto group = dg ? ChildOfType(stream_, *dg, kSpgrContainer) : std::nullopt;
+        const auto group = dg ? ChildOfType(stream_, *dg, rt::kSpgrContainer) : std::nullopt;
         const auto children = group ? Children(stream_, *group) : std::nullopt;
         if (!children || children->empty()) return {};
         return {children->begin() + 1, children->end()};
     }
 
     bool isPlaceholder(const Record& shape) const {
-        if (shape.type != kSpContainer) return false;
-        const auto data = ChildOfType(stream_, shape, kClientData);
-        return data && ChildOfType(stream_, *data, kPlaceholderAtom);
+        if (shape.type != rt::kSpContainer) return false;
+        const auto data = ChildOfType(stream_, shape, rt::kClientData);
+        return data && ChildOfType(stream_, *data, rt::kPlaceholderAtom);
     }
 
     // The sheet's colour scheme: eight colours, 0x00BBGGRR.
     std::optional<std::array<std::uint32_t, 8>> scheme(const Record& sheet) const {
-        const auto atom = ChildOfType(stream_, sheet, kColorScheme, 1);
+        const auto atom = ChildOfType(stream_, sheet, rt::kColorSchemeAtom, 1);
         if (!atom || atom->length < 32) return std::nullopt;
         std::array<std::uint32_t, 8> colors{};
         for (qsizetype i = 0; i < 8; ++i) colors[std::size_t(i)] = U32(stream_, *atom, 4 * i) & 0xFFFFFF;
@@ -188,13 +139,13 @@ public:
     }
 
     Properties fillProperties(const Record& shape) const {
-        const auto table = ChildOfType(stream_, shape, kFopt);
+        const auto table = ChildOfType(stream_, shape, rt::kFopt);
         return table ? ReadProperties(stream_, *table) : Properties{};
     }
 
 private:
     bool isBackground(const Record& shape) const {
-        const auto fsp = ChildOfType(stream_, shape, kFsp);
+        const auto fsp = ChildOfType(stream_, shape, rt::kFsp);
         return fsp && (U32(stream_, *fsp, 4) & kBackgroundShape);
     }
 
@@ -204,33 +155,77 @@ private:
 
 // --- DrawingML of a binary fill -----------------------------------------------------------
 
+// A namespace the described documents use, bound to its prefix on their root elements.
+struct Namespace {
+    const char* prefix;
+    const char* uri;
+};
+constexpr Namespace kDrawingMl{"a", "http://schemas.openxmlformats.org/drawingml/2006/main"};
+constexpr Namespace kPresentationMl{"p", "http://schemas.openxmlformats.org/presentationml/2006/main"};
+constexpr Namespace kRelationships{"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"};
+
+std::string Qualified(const Namespace& ns, const char* localName) { return std::string(ns.prefix) + ':' + localName; }
+
+// The root element of an empty `doc`, binding `namespaces`.
+pugi::xml_node AppendRoot(pugi::xml_document& doc, const Namespace& ns, const char* localName,
+                          std::initializer_list<Namespace> namespaces) {
+    pugi::xml_node root = doc.append_child(Qualified(ns, localName).c_str());
+    for (const Namespace& bound : namespaces)
+        root.append_attribute((std::string("xmlns:") + bound.prefix).c_str()) = bound.uri;
+    return root;
+}
+
+struct Attribute {
+    const char* name;
+    std::string value;
+};
+
+// A new last child of `parent`, with `attributes` in their order.
+pugi::xml_node AppendElement(pugi::xml_node parent, const Namespace& ns, const char* localName,
+                             std::initializer_list<Attribute> attributes = {}) {
+    pugi::xml_node element = parent.append_child(Qualified(ns, localName).c_str());
+    for (const Attribute& attribute : attributes) element.append_attribute(attribute.name) = attribute.value.c_str();
+    return element;
+}
+
+pugi::xml_node AppendDrawing(pugi::xml_node parent, const char* localName,
+                             std::initializer_list<Attribute> attributes = {}) {
+    return AppendElement(parent, kDrawingMl, localName, attributes);
+}
+
 class FillWriter {
 public:
     FillWriter(const PptDocument& document, std::optional<std::array<std::uint32_t, 8>> scheme,
                const Properties& properties)
         : document_(document), scheme_(scheme), properties_(properties) {}
 
-    QString xml(std::map<QString, std::uint32_t>& blips) {
+    // Appends the fill's element to `parent`; the pictures it shows go to `blips` (relationship id
+    // -> BLIP id).
+    void append(pugi::xml_node parent, std::map<QString, std::uint32_t>& blips) {
         const std::uint32_t booleans = Value(properties_, pid::kFillBooleans, 0);
-        if ((booleans & kUseFilled) && !(booleans & kFilled)) return QStringLiteral("<a:noFill/>");
+        if ((booleans & kUseFilled) && !(booleans & kFilled)) {
+            AppendDrawing(parent, "noFill");
+            return;
+        }
         switch (Value(properties_, pid::kFillType, kSolid)) {
         case kSolid:
-            return QStringLiteral("<a:solidFill>%1</a:solidFill>").arg(color(pid::kFillColor, opacity()));
+            return color(AppendDrawing(parent, "solidFill"), pid::kFillColor, opacity());
         case kPattern:
-            return pattern(blips);
+            return pattern(parent, blips);
         case kTexture:
-            return picture(blips, true);
+            return picture(parent, blips, true);
         case kPicture:
-            return picture(blips, false);
+            return picture(parent, blips, false);
         case kShade:
         case kShadeScale:
-            return linearGradient();
+            return linearGradient(parent);
         case kShadeCenter:
         case kShadeShape:
         case kShadeTitle:
-            return pathGradient();
+            return pathGradient(parent);
         case kBackground:
-            return QStringLiteral("<a:noFill/>");
+            AppendDrawing(parent, "noFill");
+            return;
         default:
             throw Unreadable(
                 document_, QStringLiteral("its fill type %1 is not known").arg(Value(properties_, pid::kFillType, 0)));
@@ -290,40 +285,43 @@ private:
         return out;
     }
 
-    static QString srgb(std::uint32_t rgb, int alpha = 100000) {
+    static constexpr int kOpaque = 100000;
+
+    static void srgb(pugi::xml_node parent, std::uint32_t rgb, int alpha = kOpaque) {
         const QString hex = QStringLiteral("%1%2%3")
                                 .arg(rgb & 0xFF, 2, 16, QLatin1Char('0'))
                                 .arg((rgb >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
                                 .arg((rgb >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
                                 .toUpper();
-        if (alpha >= 100000) return QStringLiteral("<a:srgbClr val=\"%1\"/>").arg(hex);
-        return QStringLiteral("<a:srgbClr val=\"%1\"><a:alpha val=\"%2\"/></a:srgbClr>").arg(hex).arg(alpha);
+        const pugi::xml_node color = AppendDrawing(parent, "srgbClr", {{"val", hex.toStdString()}});
+        if (alpha < kOpaque) AppendDrawing(color, "alpha", {{"val", std::to_string(alpha)}});
     }
 
-    QString color(std::uint16_t id, int alpha = 100000) const {
-        return srgb(rgb(Value(properties_, id, 0xFFFFFF)), alpha);
+    void color(pugi::xml_node parent, std::uint16_t id, int alpha = kOpaque) const {
+        srgb(parent, rgb(Value(properties_, id, 0xFFFFFF)), alpha);
     }
 
-    QString picture(std::map<QString, std::uint32_t>& blips, bool tiled) const {
+    void picture(pugi::xml_node parent, std::map<QString, std::uint32_t>& blips, bool tiled) const {
         const QString id = QStringLiteral("blip%1").arg(blipId());
         blips[id] = blipId();
-        const QString placing = tiled ? QStringLiteral(
-                                            "<a:tile tx=\"0\" ty=\"0\" sx=\"100000\" sy=\"100000\" "
-                                            "flip=\"none\" algn=\"tl\"/>")
-                                      : QStringLiteral("<a:stretch><a:fillRect/></a:stretch>");
-        return QStringLiteral(
-                   "<a:blipFill dpi=\"0\" rotWithShape=\"1\"><a:blip r:embed=\"%1\"/><a:srcRect/>%2"
-                   "</a:blipFill>")
-            .arg(id, placing);
+        const pugi::xml_node fill = AppendDrawing(parent, "blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
+        AppendDrawing(fill, "blip", {{Qualified(kRelationships, "embed").c_str(), id.toStdString()}});
+        AppendDrawing(fill, "srcRect");
+        if (tiled)
+            AppendDrawing(
+                fill, "tile",
+                {{"tx", "0"}, {"ty", "0"}, {"sx", "100000"}, {"sy", "100000"}, {"flip", "none"}, {"algn", "tl"}});
+        else
+            AppendDrawing(AppendDrawing(fill, "stretch"), "fillRect");
     }
 
     // A pattern is an 8x8 two-colour bitmap, known by its cell among the preset patterns. A bitmap
     // that is none of them (another size, another cell) is its own tile: a user-defined texture.
-    QString pattern(std::map<QString, std::uint32_t>& blips) const {
+    void pattern(pugi::xml_node parent, std::map<QString, std::uint32_t>& blips) const {
         const QByteArray bytes = blipBytes(blipId());
         const QImage cell = QImage::fromData(bytes);
         if (cell.isNull()) throw Unreadable(document_, QStringLiteral("its pattern's picture cannot be read"));
-        if (cell.width() != 8 || cell.height() != 8) return picture(blips, true);
+        if (cell.width() != 8 || cell.height() != 8) return picture(parent, blips, true);
         // The cell is drawn dark on light: its dark pixels take the fore colour.
         std::array<std::uint8_t, 8> bits{};
         for (int y = 0; y < 8; ++y)
@@ -331,18 +329,20 @@ private:
                 if (qGray(cell.pixel(x, y)) < 128) bits[std::size_t(y)] |= std::uint8_t(0x80 >> x);
         for (int code = 1; code <= 54; ++code) {
             const char* preset = fill::PatternPreset(code);
-            if (fill::PatternCell(preset) == bits)
-                return QStringLiteral("<a:pattFill prst=\"%1\"><a:fgClr>%2</a:fgClr><a:bgClr>%3</a:bgClr></a:pattFill>")
-                    .arg(QString::fromLatin1(preset), color(pid::kFillColor), color(pid::kFillBackColor));
+            if (fill::PatternCell(preset) != bits) continue;
+            const pugi::xml_node fill = AppendDrawing(parent, "pattFill", {{"prst", preset}});
+            color(AppendDrawing(fill, "fgClr"), pid::kFillColor);
+            color(AppendDrawing(fill, "bgClr"), pid::kFillBackColor);
+            return;
         }
-        return picture(blips, true);
+        picture(parent, blips, true);
     }
 
     // Stops along the gradient: the shade colours when given, else the first colour at the start
     // and the last at the focus (a focus inside the fill mirrors the gradient about it). A shade
     // out of a focus rectangle runs from the bounding rectangle (its start) to that rectangle, the
     // other way round from DrawingML's path, which starts at the rectangle: `fromFocus` turns it.
-    QString stops(bool fromFocus) const {
+    void stops(pugi::xml_node gradient, bool fromFocus) const {
         struct Stop {
             int position;
             std::uint32_t rgb;
@@ -375,43 +375,58 @@ private:
             else
                 list = {{0, first}, {focus * 1000, last}, {100000, first}};
         }
-        QString xml = QStringLiteral("<a:gsLst>");
+        const pugi::xml_node stopList = AppendDrawing(gradient, "gsLst");
         const int alpha = opacity();
         for (const Stop& stop : list)
-            xml += QStringLiteral("<a:gs pos=\"%1\">%2</a:gs>").arg(stop.position).arg(srgb(stop.rgb, alpha));
-        return xml + QStringLiteral("</a:gsLst>");
+            srgb(AppendDrawing(stopList, "gs", {{"pos", std::to_string(stop.position)}}), stop.rgb, alpha);
     }
 
     // The binary angle turns a bottom-to-top vector counterclockwise; DrawingML's turns a
     // left-to-right one clockwise.
-    QString linearGradient() const {
+    void linearGradient(pugi::xml_node parent) const {
         double angle = std::fmod(270.0 - Fixed(Value(properties_, pid::kFillAngle, 0)), 360.0);
         if (angle < 0) angle += 360.0;
-        return QStringLiteral("<a:gradFill rotWithShape=\"1\">%1<a:lin ang=\"%2\" scaled=\"0\"/></a:gradFill>")
-            .arg(stops(false))
-            .arg(std::lround(angle * 60000) % 21600000);
+        const pugi::xml_node fill = AppendDrawing(parent, "gradFill", {{"rotWithShape", "1"}});
+        stops(fill, false);
+        AppendDrawing(fill, "lin", {{"ang", std::to_string(std::lround(angle * 60000) % 21600000)}, {"scaled", "0"}});
     }
 
     // A gradient from a focus rectangle out to the edges.
-    QString pathGradient() const {
+    void pathGradient(pugi::xml_node parent) const {
         auto inset = [&](std::uint16_t id, bool fromFar) {
             const double at = std::clamp(Fixed(Value(properties_, id, 0)), 0.0, 1.0);
-            return int(std::lround((fromFar ? 1 - at : at) * 100000));
+            return std::to_string(std::lround((fromFar ? 1 - at : at) * 100000));
         };
-        return QStringLiteral(
-                   "<a:gradFill rotWithShape=\"1\">%1<a:path path=\"rect\"><a:fillToRect l=\"%2\" t=\"%3\" "
-                   "r=\"%4\" b=\"%5\"/></a:path></a:gradFill>")
-            .arg(stops(true))
-            .arg(inset(pid::kFillToLeft, false))
-            .arg(inset(pid::kFillToTop, false))
-            .arg(inset(pid::kFillToRight, true))
-            .arg(inset(pid::kFillToBottom, true));
+        const pugi::xml_node fill = AppendDrawing(parent, "gradFill", {{"rotWithShape", "1"}});
+        stops(fill, true);
+        AppendDrawing(AppendDrawing(fill, "path", {{"path", "rect"}}), "fillToRect",
+                      {{"l", inset(pid::kFillToLeft, false)},
+                       {"t", inset(pid::kFillToTop, false)},
+                       {"r", inset(pid::kFillToRight, true)},
+                       {"b", inset(pid::kFillToBottom, true)}});
     }
 
     const PptDocument& document_;
     std::optional<std::array<std::uint32_t, 8>> scheme_;
     const Properties& properties_;
 };
+
+// A sheet's document: <p:sld> binding every prefix the description uses; returns its <p:cSld>.
+pugi::xml_node AppendSheet(pugi::xml_document& doc) {
+    const pugi::xml_node sheet = AppendRoot(doc, kPresentationMl, "sld", {kDrawingMl, kPresentationMl, kRelationships});
+    return AppendElement(sheet, kPresentationMl, "cSld");
+}
+
+// Each colour name mapped to itself: the colours described are already resolved.
+void AppendIdentityColorMap(pugi::xml_document& doc) {
+    pugi::xml_node map = AppendRoot(doc, kPresentationMl, "clrMap", {kPresentationMl});
+    const std::pair<const char*, const char*> mapping[] = {
+        {"bg1", "lt1"},         {"tx1", "dk1"},         {"bg2", "lt2"},         {"tx2", "dk2"},
+        {"accent1", "accent1"}, {"accent2", "accent2"}, {"accent3", "accent3"}, {"accent4", "accent4"},
+        {"accent5", "accent5"}, {"accent6", "accent6"}, {"hlink", "hlink"},     {"folHlink", "folHlink"},
+    };
+    for (const auto& [name, value] : mapping) map.append_attribute(name) = value;
+}
 
 // --- Pictures ---------------------------------------------------------------------------------
 
@@ -423,12 +438,12 @@ QByteArray PictureOfBlip(QByteArrayView stream, const Record& blip) {
     if (blip.length < header) return {};
     const QByteArrayView data = stream.sliced(blip.body() + header, qsizetype(blip.length) - header);
     switch (blip.type) {
-    case 0xF01D:  // JPEG
-    case 0xF02A:  // JPEG, CMYK
-    case 0xF01E:  // PNG
-    case 0xF029:  // TIFF
+    case rt::kBlipJpeg:
+    case rt::kBlipJpegCmyk:
+    case rt::kBlipPng:
+    case rt::kBlipTiff:
         return data.toByteArray();
-    case 0xF01F: {  // DIB
+    case rt::kBlipDib: {
         if (data.size() < 40) return {};
         const auto* p = reinterpret_cast<const uchar*>(data.data());
         const std::uint32_t headerSize = qFromLittleEndian<quint32>(p);
@@ -453,23 +468,17 @@ public:
 
     QByteArray bytes(std::uint32_t id) const {
         const QByteArrayView stream = document_.stream();
-        std::optional<Record> level;
-        for (const Record& child : document_.documentChildren())
-            if (child.type == kDrawingGroup) level = child;
-        if (level) level = ChildOfType(stream, *level, kDggContainer);
-        if (level) level = ChildOfType(stream, *level, kBStoreContainer);
-        const auto entries = level ? Children(stream, *level) : std::nullopt;
+        const auto entries = BlipStoreEntries(stream, document_.documentContainer());
         if (!entries || id == 0 || id > entries->size()) return {};
-        const Record& entry = (*entries)[id - 1];
-        if (entry.type != kFbse || entry.length < 36) return {};
-        const qsizetype nameLength = std::uint8_t(stream[entry.body() + 33]);
-        if (qsizetype(entry.length) > 36 + nameLength) {  // the BLIP is inside the entry
-            const auto blip = ReadRecord(stream, entry.body() + 36 + nameLength, entry.end());
+        const Record& record = (*entries)[id - 1];
+        const auto entry = BlipStoreEntry::Read(stream, record);
+        if (!entry) return {};
+        if (entry->holdsBlip()) {
+            const auto blip = ReadRecord(stream, entry->blipAt, record.end());
             return blip ? PictureOfBlip(stream, *blip) : QByteArray();
         }
         const QByteArray* pictures = document_.compound().rootStream(kPicturesStream);
-        const std::uint32_t offset = U32(stream, entry, 28);
-        const auto blip = pictures ? ReadRecord(*pictures, qsizetype(offset)) : std::nullopt;
+        const auto blip = pictures ? ReadRecord(*pictures, qsizetype(entry->delayOffset)) : std::nullopt;
         return blip ? PictureOfBlip(*pictures, *blip) : QByteArray();
     }
 
@@ -490,15 +499,15 @@ public:
         const Record& sheet = doc.slides()[std::size_t(slide)].record;
         // The sheet whose background shows, and the one whose colour scheme is in force (the
         // slide's scheme colours its master's background too).
-        const bool own = !(reader.flags(sheet) & kFollowsMasterBackground);
+        const bool own = !reader.atom(sheet).followsMasterBackground();
         Record shown = sheet, schemeSheet = sheet;
-        for (int step = 0; step < kMaxMasterSteps && (reader.flags(shown) & kFollowsMasterBackground); ++step) {
+        for (int step = 0; step < kMaxMasterSteps && reader.atom(shown).followsMasterBackground(); ++step) {
             const auto master = reader.masterOf(shown);
             if (!master) break;
             shown = *master;
         }
-        for (int step = 0; step < kMaxMasterSteps &&
-                           ((reader.flags(schemeSheet) & kFollowsMasterScheme) || !reader.scheme(schemeSheet));
+        for (int step = 0;
+             step < kMaxMasterSteps && (reader.atom(schemeSheet).followsMasterScheme() || !reader.scheme(schemeSheet));
              ++step) {
             const auto master = reader.masterOf(schemeSheet);
             if (!master) break;
@@ -509,19 +518,9 @@ public:
         const Properties properties = reader.fillProperties(*shape);
         FillWriter writer(doc, reader.scheme(schemeSheet), properties);
         writer.blipBytes = [this](std::uint32_t id) { return picture(id); };
-        const QString background =
-            QStringLiteral("<p:bg><p:bgPr>%1<a:effectLst/></p:bgPr></p:bg>").arg(writer.xml(blipIds_));
-        const QString empty = QString::fromLatin1(kDocumentStart) + QString::fromLatin1(kDocumentEnd);
-        const QString withBackground =
-            QString::fromLatin1(kDocumentStart) + background + QString::fromLatin1(kDocumentEnd);
-        Parse(slide_, own ? withBackground : empty);
-        Parse(master_, own ? empty : withBackground);
-        Parse(colorMap_,
-              QStringLiteral("<p:clrMap xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
-                             "bg1=\"lt1\" tx1=\"dk1\" bg2=\"lt2\" tx2=\"dk2\" accent1=\"accent1\" accent2=\"accent2\" "
-                             "accent3=\"accent3\" accent4=\"accent4\" accent5=\"accent5\" accent6=\"accent6\" "
-                             "hlink=\"hlink\" folHlink=\"folHlink\"/>"));
-        Parse(theme_, QStringLiteral("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"/>"));
+        describe(writer, own ? slide_ : master_, own ? master_ : slide_);
+        AppendIdentityColorMap(colorMap_);
+        AppendRoot(theme_, kDrawingMl, "theme", {kDrawingMl});
         for (const auto& [id, blip] : blipIds_)
             if (picture(blip).isEmpty()) throw Unreadable(doc, QStringLiteral("its picture cannot be read"));
     }
@@ -548,14 +547,20 @@ public:
     }
 
 private:
+    // The background on the sheet that shows it, none on the other.
+    void describe(FillWriter& writer, pugi::xml_document& shown, pugi::xml_document& other) {
+        const pugi::xml_node shownData = AppendSheet(shown);
+        const pugi::xml_node backgroundProperties =
+            AppendElement(AppendElement(shownData, kPresentationMl, "bg"), kPresentationMl, "bgPr");
+        writer.append(backgroundProperties, blipIds_);
+        AppendDrawing(backgroundProperties, "effectLst");
+        AppendElement(shownData, kPresentationMl, "spTree");
+        AppendElement(AppendSheet(other), kPresentationMl, "spTree");
+    }
     static Failure Unchangeable() {
         return Failure(
             QStringLiteral("The background of a PowerPoint 97-2003 slide cannot be changed: its slides "
                            "are kept as the source has them."));
-    }
-    static void Parse(pugi::xml_document& doc, const QString& xml) {
-        const QByteArray bytes = xml.toUtf8();
-        doc.load_buffer(bytes.constData(), std::size_t(bytes.size()));
     }
     QByteArray picture(std::uint32_t id) {
         auto found = pictures_.find(id);
@@ -578,9 +583,9 @@ SlideDrawing ReadSlideDrawing(const PptDocument& document, int slide) {
     const SheetReader reader(document);
     const Record& sheet = document.slides()[std::size_t(slide)].record;
     SlideDrawing drawing;
-    const std::uint16_t flags = reader.flags(sheet);
-    drawing.followsMasterBackground = flags & kFollowsMasterBackground;
-    drawing.showsMasterShapes = flags & kFollowsMasterObjects;
+    const SlideAtom atom = reader.atom(sheet);
+    drawing.followsMasterBackground = atom.followsMasterBackground();
+    drawing.showsMasterShapes = atom.followsMasterObjects();
     drawing.shapes = int(reader.shapes(sheet).size());
     try {
         if (const auto master = reader.masterOf(sheet))

@@ -1,6 +1,7 @@
 #include "engine/ppt/PptDocument.h"
 
 #include "core/Failure.h"
+#include "engine/ppt/Atoms.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr std::uint32_t kHeaderToken = 0xE391C05F;
-constexpr std::uint32_t kEncryptedHeaderToken = 0xF3D1C4DF;
-constexpr std::uint32_t kUserEditMinLength = 0x1C;
-constexpr std::uint16_t kFileVersion = 0x03F4;
-constexpr std::uint16_t kMajorVersion = 3;
 // A deck is saved with at most this many user edits before PowerPoint writes it whole again.
 constexpr int kMaxEdits = 4096;
 
@@ -81,16 +77,16 @@ void PptDocument::readCurrentUser() {
     const QByteArray* currentUser = compound_.rootStream(kCurrentUserStream);
     if (!currentUser) throw NotNative(QStringLiteral("no Current User stream (a PowerPoint 95 or older deck)"));
     currentUser_ = *currentUser;
-    const auto atom = ReadRecord(currentUser_, 0);
-    if (!atom || atom->type != rt::kCurrentUserAtom || atom->length < 16)
-        throw NotNative(QStringLiteral("the Current User stream holds no current user record"));
-    const std::uint32_t token = U32(currentUser_, *atom, 4);
-    if (token == kEncryptedHeaderToken) throw PasswordProtected(displayName_);
-    if (token != kHeaderToken) throw NotNative(QStringLiteral("the current user record has an unknown token"));
-    // PowerPoint 97 to 2003 write file version 0x03F4, major version 3; earlier versions differ.
-    if (U16(currentUser_, *atom, 14) != kFileVersion || (U16(currentUser_, *atom, 16) & 0xFF) != kMajorVersion)
+    const auto record = ReadRecord(currentUser_, 0);
+    const auto atom = record ? CurrentUserAtom::Read(currentUser_, *record) : std::nullopt;
+    if (!atom) throw NotNative(QStringLiteral("the Current User stream holds no current user record"));
+    if (atom->headerToken == CurrentUserAtom::kEncryptedHeaderToken) throw PasswordProtected(displayName_);
+    if (atom->headerToken != CurrentUserAtom::kHeaderToken)
+        throw NotNative(QStringLiteral("the current user record has an unknown token"));
+    // PowerPoint 97 to 2003 write the same file and major version; earlier versions differ.
+    if (atom->fileVersion != CurrentUserAtom::kFileVersion || atom->majorVersion() != CurrentUserAtom::kMajorVersion)
         throw NotNative(QStringLiteral("the deck is of a file version other than PowerPoint 97-2003's"));
-    currentEdit_ = qsizetype(U32(currentUser_, *atom, 8));
+    currentEdit_ = qsizetype(atom->offsetToCurrentEdit);
 }
 
 // The user edits from the newest back; the newest offset of each persist id wins. The chain is
@@ -98,14 +94,14 @@ void PptDocument::readCurrentUser() {
 // read, or not back into the stream), the chain goes on at the edit before among the stream's
 // top-level records, which a full save and every incremental one end with.
 void PptDocument::readEditChain() {
-    const auto isEdit = [&](qsizetype offset) {
+    const auto editAt = [&](qsizetype offset) {
         const auto record = ReadRecord(stream_, offset);
-        return record && record->type == rt::kUserEditAtom && record->length >= kUserEditMinLength;
+        return record ? UserEditAtom::Read(stream_, *record) : std::nullopt;
     };
+    const auto isEdit = [&](qsizetype offset) { return editAt(offset).has_value(); };
     std::vector<qsizetype> topLevelEdits;
     for (auto record = ReadRecord(stream_, 0); record; record = ReadRecord(stream_, record->end()))
-        if (record->type == rt::kUserEditAtom && record->length >= kUserEditMinLength)
-            topLevelEdits.push_back(record->offset);
+        if (UserEditAtom::Read(stream_, *record)) topLevelEdits.push_back(record->offset);
     const auto editBefore = [&](qsizetype offset) -> qsizetype {
         const auto before = std::lower_bound(topLevelEdits.begin(), topLevelEdits.end(), offset);
         return before == topLevelEdits.begin() ? -1 : *std::prev(before);
@@ -118,15 +114,15 @@ void PptDocument::readEditChain() {
     }
     std::set<qsizetype> visited;
     while (offset >= 0 && int(visited.size()) < kMaxEdits && visited.insert(offset).second) {
-        const Record edit = *ReadRecord(stream_, offset);
+        const UserEditAtom edit = *editAt(offset);
         if (visited.size() == 1) {
-            userEditVersion_ = U32(stream_, edit, 4);
-            documentPersistId_ = U32(stream_, edit, 16);
-            persistIdSeed_ = U32(stream_, edit, 20);
-            lastView_ = U16(stream_, edit, 24);
-            if (edit.length >= 0x20 && U32(stream_, edit, 28) != 0) throw PasswordProtected(displayName_);
+            userEditVersion_ = edit.version;
+            documentPersistId_ = edit.documentPersistId;
+            persistIdSeed_ = edit.persistIdSeed;
+            lastView_ = edit.lastView;
+            if (edit.encryptSessionPersistId != 0) throw PasswordProtected(displayName_);
         }
-        const auto directory = ReadRecord(stream_, qsizetype(U32(stream_, edit, 12)));
+        const auto directory = ReadRecord(stream_, qsizetype(edit.offsetPersistDirectory));
         if (!directory || directory->type != rt::kPersistDirectoryAtom) {
             if (visited.size() == 1) throw NotNative(QStringLiteral("the newest edit has no persist directory"));
             break;
@@ -142,10 +138,9 @@ void PptDocument::readEditChain() {
             for (std::uint32_t i = 0; i < count; ++i, at += 4)
                 persist_.emplace(first + i, qsizetype(U32(stream_, *directory, at)));  // the newest stays
         }
-        const auto previous = qsizetype(U32(stream_, edit, 8));
+        const auto previous = qsizetype(edit.offsetLastEdit);
         if (previous == 0) break;
-        offset =
-            previous < edit.offset && isEdit(previous) && !visited.count(previous) ? previous : editBefore(edit.offset);
+        offset = previous < offset && isEdit(previous) && !visited.count(previous) ? previous : editBefore(offset);
     }
     if (persistIdSeed_ <= (persist_.empty() ? 0 : persist_.rbegin()->first))
         persistIdSeed_ = persist_.empty() ? 1 : persist_.rbegin()->first + 1;
@@ -200,10 +195,9 @@ void PptDocument::readSlides() {
         if (!record || record->type != rt::kSlide || !record->isContainer())
             throw NotNative(QStringLiteral("a slide is missing"));
         slide.record = *record;
-        const auto children = Children(stream_, slide.record);
-        if (!children || children->empty() || children->front().type != rt::kSlideAtom)
-            throw NotNative(QStringLiteral("a slide's records do not fit in it"));
-        slide.notesId = U32(stream_, children->front(), 16);
+        const auto atom = SlideAtom::Of(stream_, slide.record);
+        if (!atom) throw NotNative(QStringLiteral("a slide's records do not fit in it"));
+        slide.notesId = atom->notesId;
         if (const auto notes = notesBySlideId.find(slide.notesId); slide.notesId && notes != notesBySlideId.end())
             slide.notesIndex = notes->second;
     }

@@ -4,6 +4,7 @@
 #include "engine/fill/BackgroundFill.h"
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/ExportedBackgrounds.h"
+#include "engine/ppt/Atoms.h"
 #include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptLinks.h"
 #include "engine/ppt/PptPiece.h"
@@ -184,8 +185,8 @@ public:
 private:
     std::uint32_t masterId() const {
         const Record& slide = deck_->source()->slides()[std::size_t(sourceSlide())].record;
-        const auto children = Children(deck_->source()->stream(), slide);
-        return children && !children->empty() ? U32(deck_->source()->stream(), children->front(), 12) : 0;
+        const auto atom = SlideAtom::Of(deck_->source()->stream(), slide);
+        return atom ? atom->masterId : 0;
     }
     SlideDrawing drawing() const { return ReadSlideDrawing(*deck_->source(), sourceSlide()); }
     int sourceSlide() const {

@@ -2,12 +2,12 @@
 
 #include "core/Failure.h"
 #include "core/Leftovers.h"
+#include "engine/ppt/Atoms.h"
 #include "engine/ppt/Pictures.h"
 #include "engine/ppt/Summary.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <set>
 
 namespace drennic::engine::ppt {
@@ -15,8 +15,6 @@ namespace drennic::engine::ppt {
 namespace {
 
 constexpr std::uint32_t kMaxRun = 0xFFF;  // persist ids one directory entry can hold
-constexpr std::uint32_t kUserEditLength = 0x1C;
-constexpr qsizetype kOffsetToCurrentEdit = 16;  // in the Current User stream
 
 struct Kept {
     std::vector<int> slides;
@@ -62,11 +60,11 @@ QByteArray ListContainer(const PptDocument& source, const Record& list, const st
 QByteArray PieceDocument(const PptDocument& source, const Kept& kept, const SlideJumps& jumps, JumpsMade& made) {
     QByteArray body;
     for (const Record& child : source.documentChildren()) {
-        if (child.type == kNamedShows && child.isContainer()) {
+        if (child.type == rt::kNamedShows && child.isContainer()) {
             body += jumps.namedShows(child);
-        } else if (child.type == kSlideShowDocInfo && !child.isContainer()) {
+        } else if (child.type == rt::kSlideShowDocInfoAtom && !child.isContainer()) {
             body += jumps.slideShowSettings(child).value_or(source.recordBytes(child));
-        } else if (child.type == kExObjList && child.isContainer()) {
+        } else if (child.type == rt::kExObjList && child.isContainer()) {
             body += jumps.exObjList(child, made);
         } else if (child.type == rt::kSlideListWithText && child.instance == 0) {
             std::vector<const ListEntry*> entries;
@@ -99,16 +97,25 @@ QByteArray PersistDirectory(const std::map<std::uint32_t, std::uint32_t>& offset
 }
 
 QByteArray UserEdit(const PptDocument& source, std::uint32_t lastSlideId, std::uint32_t directoryOffset) {
-    QByteArray edit = RecordHeader(0, 0, rt::kUserEditAtom, kUserEditLength);
-    AppendU32(edit, lastSlideId);
-    AppendU32(edit, source.userEditVersion());
-    AppendU32(edit, 0);  // offsetLastEdit: this is the only edit
-    AppendU32(edit, directoryOffset);
-    AppendU32(edit, source.documentPersistId());
-    AppendU32(edit, source.persistIdSeed());
-    AppendU16(edit, source.lastView());
-    AppendU16(edit, 0);
-    return edit;
+    UserEditAtom edit;
+    edit.lastSlideId = lastSlideId;
+    edit.version = source.userEditVersion();
+    edit.offsetLastEdit = 0;  // this is the only edit
+    edit.offsetPersistDirectory = directoryOffset;
+    edit.documentPersistId = source.documentPersistId();
+    edit.persistIdSeed = source.persistIdSeed();
+    edit.lastView = source.lastView();
+    return edit.record();
+}
+
+// The source's Current User stream pointing at the piece's edit.
+QByteArray CurrentUser(const PptDocument& source, std::uint32_t editOffset) {
+    QByteArray stream = source.currentUser();
+    const Record record = *ReadRecord(stream, 0);
+    CurrentUserAtom atom = *CurrentUserAtom::Read(stream, record);
+    atom.offsetToCurrentEdit = editOffset;
+    atom.write(stream, record);
+    return stream;
 }
 
 std::uint32_t Offset(qsizetype at, const PptDocument& source) {
@@ -152,8 +159,7 @@ PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>&
     piece.document += PersistDirectory(offsets);
     const std::uint32_t editOffset = Offset(piece.document.size(), source);
     piece.document += UserEdit(source, source.slides()[size_t(kept.slides.front())].entry.slideId, directoryOffset);
-    piece.currentUser = source.currentUser();
-    qToLittleEndian<quint32>(editOffset, piece.currentUser.data() + kOffsetToCurrentEdit);
+    piece.currentUser = CurrentUser(source, editOffset);
     if (const QByteArray* summary = source.compound().rootStream(kDocumentSummaryStream)) {
         QByteArray rewritten = WithSlideCount(*summary, std::uint32_t(slides.size())).value_or(*summary);
         if (auto linked = WithHyperlinks(rewritten, [&](const LinkAddress& link) { return jumps.rewrite(link); }))

@@ -31,6 +31,14 @@ std::optional<std::vector<Record>> Children(QByteArrayView stream, const Record&
     return children;
 }
 
+std::optional<Record> ChildOfType(QByteArrayView stream, const Record& parent, std::uint16_t type, int instance) {
+    const auto children = Children(stream, parent);
+    if (!children) return std::nullopt;
+    for (const Record& child : *children)
+        if (child.type == type && (instance < 0 || child.instance == instance)) return child;
+    return std::nullopt;
+}
+
 std::uint32_t U32(QByteArrayView stream, const Record& record, qsizetype at) {
     if (at < 0 || at + 4 > qsizetype(record.length)) return 0;
     return qFromLittleEndian<quint32>(stream.data() + record.body() + at);
@@ -39,6 +47,21 @@ std::uint32_t U32(QByteArrayView stream, const Record& record, qsizetype at) {
 std::uint16_t U16(QByteArrayView stream, const Record& record, qsizetype at) {
     if (at < 0 || at + 2 > qsizetype(record.length)) return 0;
     return qFromLittleEndian<quint16>(stream.data() + record.body() + at);
+}
+
+std::uint8_t U8(QByteArrayView stream, const Record& record, qsizetype at) {
+    if (at < 0 || at + 1 > qsizetype(record.length)) return 0;
+    return std::uint8_t(stream[record.body() + at]);
+}
+
+void PutU32(QByteArray& stream, const Record& record, qsizetype at, std::uint32_t value) {
+    if (at < 0 || at + 4 > qsizetype(record.length)) return;
+    qToLittleEndian<quint32>(value, stream.data() + record.body() + at);
+}
+
+void PutU16(QByteArray& stream, const Record& record, qsizetype at, std::uint16_t value) {
+    if (at < 0 || at + 2 > qsizetype(record.length)) return;
+    qToLittleEndian<quint16>(value, stream.data() + record.body() + at);
 }
 
 void AppendU32(QByteArray& out, std::uint32_t value) {

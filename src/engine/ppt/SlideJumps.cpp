@@ -7,14 +7,8 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr std::uint16_t kNamedShow = 0x0411;
-constexpr std::uint16_t kNamedShowSlides = 0x0412;
-constexpr std::uint16_t kExHyperlink = 0x0FD7;
-constexpr std::uint16_t kCString = 0x0FBA;
 constexpr std::uint16_t kTargetInstance = 1;
 constexpr std::uint16_t kLocationInstance = 3;
-constexpr std::uint16_t kExHyperlinkAtom = 0x0FD3;
-constexpr std::uint16_t kInteractiveInfoAtom = 0x0FF3;
 // InteractiveInfoAtom fields: exHyperlinkIdRef, action, hyperlinkType (after oleVerb, jump, flags).
 constexpr qsizetype kLinkIdAt = 4, kActionAt = 8, kLinkTypeAt = 12;
 constexpr char kHyperlinkAction = 4;
@@ -27,7 +21,7 @@ constexpr int kMaxDepth = 64;  // containers inside a slide, far deeper than any
 // Marks the InteractiveInfoAtoms under `record` whose hyperlink is one of `ids`.
 void MarkToOtherPresentation(const QByteArray& stream, const Record& record, const std::set<std::uint32_t>& ids,
                              qsizetype base, QByteArray& out, int depth) {
-    if (record.type == kInteractiveInfoAtom && record.length >= 16) {
+    if (record.type == rt::kInteractiveInfoAtom && record.length >= 16) {
         const qsizetype body = record.body() - base;
         if (out[body + kActionAt] == kHyperlinkAction && out[body + kLinkTypeAt] == kToSlide &&
             ids.count(U32(stream, record, kLinkIdAt)))
@@ -63,7 +57,7 @@ std::optional<std::pair<std::uint32_t, QString>> SlideLocation(const QString& lo
 
 QByteArray CStringAtom(std::uint16_t instance, const QString& text) {
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return RecordHeader(0, instance, kCString, std::uint32_t(utf16.size())) + utf16;
+    return RecordHeader(0, instance, rt::kCString, std::uint32_t(utf16.size())) + utf16;
 }
 
 SlideJumps::SlideJumps(const PptDocument& source, const std::vector<int>& kept, SiblingOf sibling)
@@ -71,16 +65,16 @@ SlideJumps::SlideJumps(const PptDocument& source, const std::vector<int>& kept, 
     for (int position : kept_) keptIds_.insert(source_.slides()[size_t(position)].entry.slideId);
     const QByteArray& stream = source_.stream();
     for (const Record& shows : source_.documentChildren()) {
-        if (shows.type != kNamedShows || !shows.isContainer()) continue;
+        if (shows.type != rt::kNamedShows || !shows.isContainer()) continue;
         for (const Record& show : Children(stream, shows).value_or(std::vector<Record>{})) {
             QString name;
             bool keepsASlide = false;
             for (const Record& part : Children(stream, show).value_or(std::vector<Record>{})) {
-                if (part.type == kCString && part.instance == 0) name = CStringText(stream, part);
-                for (qsizetype at = 0; part.type == kNamedShowSlides && at + 4 <= qsizetype(part.length); at += 4)
+                if (part.type == rt::kCString && part.instance == 0) name = CStringText(stream, part);
+                for (qsizetype at = 0; part.type == rt::kNamedShowSlides && at + 4 <= qsizetype(part.length); at += 4)
                     keepsASlide = keepsASlide || keptIds_.count(U32(stream, part, at));
             }
-            if (show.type == kNamedShow && show.isContainer() && !keepsASlide) droppedShows_.insert(name);
+            if (show.type == rt::kNamedShow && show.isContainer() && !keepsASlide) droppedShows_.insert(name);
         }
     }
 }
@@ -130,14 +124,14 @@ QByteArray SlideJumps::namedShows(const Record& shows) const {
     const QByteArray& stream = source_.stream();
     QByteArray body;
     for (const Record& show : Children(stream, shows).value_or(std::vector<Record>{})) {
-        if (show.type != kNamedShow || !show.isContainer()) {
+        if (show.type != rt::kNamedShow || !show.isContainer()) {
             body += source_.recordBytes(show);
             continue;
         }
         QByteArray showBody;
         bool hasSlides = false;
         for (const Record& part : Children(stream, show).value_or(std::vector<Record>{})) {
-            if (part.type != kNamedShowSlides) {
+            if (part.type != rt::kNamedShowSlides) {
                 showBody += source_.recordBytes(part);
                 continue;
             }
@@ -166,7 +160,7 @@ QByteArray SlideJumps::exObjList(const Record& list, JumpsMade& made) const {
     QByteArray body;
     for (const Record& object : Children(source_.stream(), list).value_or(std::vector<Record>{})) {
         const auto rewritten =
-            object.type == kExHyperlink && object.isContainer() ? exHyperlink(object, made) : std::nullopt;
+            object.type == rt::kExHyperlink && object.isContainer() ? exHyperlink(object, made) : std::nullopt;
         body += rewritten ? *rewritten : source_.recordBytes(object);
     }
     return Container(list, body);
@@ -179,8 +173,8 @@ std::optional<QByteArray> SlideJumps::exHyperlink(const Record& link, JumpsMade&
     LinkAddress address;
     std::optional<std::uint32_t> id;
     for (const Record& part : *parts) {
-        if (part.type == kExHyperlinkAtom && part.length >= 4) id = U32(stream, part, 0);
-        if (part.type != kCString) continue;
+        if (part.type == rt::kExHyperlinkAtom && part.length >= 4) id = U32(stream, part, 0);
+        if (part.type != rt::kCString) continue;
         if (part.instance == kTargetInstance) address.target = CStringText(stream, part);
         if (part.instance == kLocationInstance) address.location = CStringText(stream, part);
     }
@@ -193,7 +187,7 @@ std::optional<QByteArray> SlideJumps::exHyperlink(const Record& link, JumpsMade&
     // The target and location come last, in that order; an empty one is left out.
     QByteArray body;
     for (const Record& part : *parts)
-        if (part.type != kCString || (part.instance != kTargetInstance && part.instance != kLocationInstance))
+        if (part.type != rt::kCString || (part.instance != kTargetInstance && part.instance != kLocationInstance))
             body += source_.recordBytes(part);
     if (!rewritten->target.isEmpty()) body += CStringAtom(kTargetInstance, rewritten->target);
     if (!rewritten->location.isEmpty()) body += CStringAtom(kLocationInstance, rewritten->location);

@@ -16,10 +16,6 @@
 
 namespace drennic::engine::ppt {
 
-inline constexpr std::uint16_t kNamedShows = 0x0410;
-inline constexpr std::uint16_t kExObjList = 0x0409;
-inline constexpr std::uint16_t kSlideShowDocInfo = 0x0401;
-
 // The piece file holding a source slide the piece left out, named relative to the piece, and the
 // slide's number there; nullopt leaves the jump inert.
 struct SiblingSlide {

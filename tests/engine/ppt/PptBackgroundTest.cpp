@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
 #include "engine/fill/BackgroundFill.h"
+#include "engine/ppt/Atoms.h"
 #include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
@@ -27,6 +28,16 @@ using dt::CorpusFile;
 constexpr const char* kBackgrounds = "apache_poi__test-data_slideshow_backgrounds.ppt";
 constexpr int kFromCorner = 5;  // the gradient style
 
+// The deck's root streams with `stream` for its PowerPoint Document stream.
+engine::ppt::CompoundFile WithDocumentStream(const engine::ppt::PptDocument& deck, const QByteArray& stream) {
+    std::vector<std::pair<QString, QByteArray>> streams;
+    for (const auto& entry : deck.compound().entries())
+        if (!entry.storage && entry.path.size() == 1)
+            streams.emplace_back(entry.path.front(),
+                                 entry.path.front() == engine::ppt::kDocumentStream ? stream : entry.bytes);
+    return engine::ppt::CompoundFile::OfRootStreams(streams);
+}
+
 // The deck's root streams with the one occurrence of `property` (hex) in its PowerPoint Document
 // stream replaced by `changed` (hex, as long).
 engine::ppt::CompoundFile ChangedDeck(const engine::ppt::PptDocument& deck, const char* property, const char* changed) {
@@ -35,12 +46,7 @@ engine::ppt::CompoundFile ChangedDeck(const engine::ppt::PptDocument& deck, cons
     const qsizetype at = stream.indexOf(from);
     EXPECT_TRUE(at >= 0 && stream.indexOf(from, at + 1) == -1) << property;
     if (at >= 0) stream.replace(at, to.size(), to);
-    std::vector<std::pair<QString, QByteArray>> streams;
-    for (const auto& entry : deck.compound().entries())
-        if (!entry.storage && entry.path.size() == 1)
-            streams.emplace_back(entry.path.front(),
-                                 entry.path.front() == engine::ppt::kDocumentStream ? stream : entry.bytes);
-    return engine::ppt::CompoundFile::OfRootStreams(streams);
+    return WithDocumentStream(deck, stream);
 }
 
 class PptBackground : public ::testing::Test {
@@ -137,6 +143,39 @@ TEST_F(PptBackground, ChangedFillsAreReadOrFailClearly) {
             EXPECT_TRUE(failure.description().contains(QString::fromUtf8(c.failure)))
                 << failure.description().toStdString();
         }
+    }
+}
+
+// A slide's SlideAtom flags, set in place on the deck's slide 4 (a gradient of its own), decide what
+// it takes from its master: the background it shows and whether its master's shapes show.
+TEST_F(PptBackground, SlideAtomFlagsDecideWhatTheSlideTakesFromItsMaster) {
+    using namespace engine::ppt;
+    const auto deck = PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
+    const auto record = SlideAtom::RecordOf(deck->stream(), deck->slides()[3].record);
+    ASSERT_TRUE(record);
+    struct Case {
+        std::uint16_t flags;
+        bool followsBackground, showsMasterShapes;
+    };
+    // The flags as the format has them: bit 0 the master's shapes, 1 its scheme, 2 its background.
+    const Case cases[] = {
+        {0x0, false, false},
+        {0x4, true, false},
+        {0x3, false, true},
+        {0x7, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        QByteArray stream = deck->stream();
+        SlideAtom atom = *SlideAtom::Read(stream, *record);
+        atom.flags = c.flags;
+        atom.write(stream, *record);
+        const auto changed = PptDocument::Read(WithDocumentStream(*deck, stream), QStringLiteral("Changed.ppt"));
+        const SlideDrawing drawing = ReadSlideDrawing(*changed, 3);
+        EXPECT_EQ(drawing.followsMasterBackground, c.followsBackground);
+        EXPECT_EQ(drawing.showsMasterShapes, c.showsMasterShapes);
+        const auto fill = engine::MakeBackgroundFill(MakeSlideBackground(changed, 3));
+        EXPECT_EQ(fill->Type() == model::kFillGradient, !c.followsBackground) << fill->Type();
     }
 }
 

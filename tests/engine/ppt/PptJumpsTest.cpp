@@ -104,14 +104,14 @@ QString Text(const PptDocument& doc, const Record& atom) {
 
 std::map<QString, std::vector<std::uint32_t>> Shows(const PptDocument& doc) {
     std::map<QString, std::vector<std::uint32_t>> shows;
-    const auto list = Child(doc, kNamedShows);
+    const auto list = Child(doc, rt::kNamedShows);
     if (!list) return shows;
     for (const Record& show : Inside(doc, *list)) {
         QString name;
         std::vector<std::uint32_t> ids;
         for (const Record& part : Inside(doc, show)) {
-            if (part.type == 0x0FBA) name = Text(doc, part);
-            for (qsizetype at = 0; part.type == 0x0412 && at < qsizetype(part.length); at += 4)
+            if (part.type == rt::kCString) name = Text(doc, part);
+            for (qsizetype at = 0; part.type == rt::kNamedShowSlides && at < qsizetype(part.length); at += 4)
                 ids.push_back(U32(doc.stream(), part, at));
         }
         shows[name] = ids;
@@ -122,12 +122,12 @@ std::map<QString, std::vector<std::uint32_t>> Shows(const PptDocument& doc) {
 // The ExHyperlinks' target files and locations, in order.
 std::vector<LinkAddress> Addresses(const PptDocument& doc) {
     std::vector<LinkAddress> addresses;
-    for (const Record& link : Inside(doc, *Child(doc, kExObjList))) {
-        if (link.type != 0x0FD7) continue;
+    for (const Record& link : Inside(doc, *Child(doc, rt::kExObjList))) {
+        if (link.type != rt::kExHyperlink) continue;
         addresses.emplace_back();
         for (const Record& part : Inside(doc, link)) {
-            if (part.type == 0x0FBA && part.instance == 1) addresses.back().target = Text(doc, part);
-            if (part.type == 0x0FBA && part.instance == 3) addresses.back().location = Text(doc, part);
+            if (part.type == rt::kCString && part.instance == 1) addresses.back().target = Text(doc, part);
+            if (part.type == rt::kCString && part.instance == 3) addresses.back().location = Text(doc, part);
         }
     }
     return addresses;
@@ -200,7 +200,7 @@ TEST_F(PptJumps, PiecesKeepTheirShowsAndJumpsToTheirSlides) {
         EXPECT_EQ(WritePptPiece(*source, c.slides, path), c.jumpsOutside);
         const auto piece = PptDocument::Open(path, QStringLiteral("piece"));
         EXPECT_EQ(Shows(*piece), c.shows);
-        EXPECT_EQ(Child(*piece, kNamedShows).has_value(), !c.shows.empty());
+        EXPECT_EQ(Child(*piece, rt::kNamedShows).has_value(), !c.shows.empty());
         EXPECT_EQ(Locations(*piece), c.locations);
         std::vector<QString> summaryLocations;
         for (const LinkAddress& link : Hyperlinks(*piece->compound().rootStream(kDocumentSummaryStream))) {
@@ -270,7 +270,7 @@ TEST_F(PptJumps, ShowSettingsThatNoLongerFitBecomeAllSlides) {
         {"Named", {0, 2}, kAll}, {"Range", {0, 1, 2, 3}, kAll},   {"Range", {2, 3}, kAll},
     };
     const auto flags = [](const PptDocument& doc) {
-        const auto atom = Child(doc, 0x0401);
+        const auto atom = Child(doc, rt::kSlideShowDocInfoAtom);
         return atom ? U16(doc.stream(), *atom, 76) : std::uint16_t(0xFFFF);
     };
     EXPECT_EQ(flags(*PptDocument::Open(folder->filePath(QStringLiteral("Range.ppt")), QStringLiteral("Range"))),

@@ -42,8 +42,8 @@ std::vector<QByteArray> Blips(const PptDocument& deck) {
     const QByteArray* pictures = deck.compound().rootStream(kPicturesStream);
     std::optional<Record> level;
     for (const Record& child : deck.documentChildren())
-        if (child.type == 0x040B) level = child;
-    for (std::uint16_t type : {0xF000, 0xF001}) {
+        if (child.type == rt::kDrawingGroup) level = child;
+    for (std::uint16_t type : {rt::kDggContainer, rt::kBStoreContainer}) {
         if (!level) return blips;
         const auto children = Children(deck.stream(), *level);
         level.reset();
@@ -61,7 +61,7 @@ std::vector<QByteArray> Blips(const PptDocument& deck) {
 
 // The BLIP ids a record's shapes name (properties with the BLIP id flag).
 void BlipIds(const QByteArray& stream, const Record& record, std::set<std::uint32_t>& ids) {
-    if (record.type == 0xF00B || record.type == 0xF122) {
+    if (record.type == rt::kFopt || record.type == rt::kTertiaryFopt) {
         for (int i = 0; i < record.instance; ++i)
             if ((U16(stream, record, 6 * i) & 0xC000) == 0x4000) ids.insert(U32(stream, record, 6 * i + 2));
     } else if (record.isContainer()) {
@@ -148,7 +148,7 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
                 const auto others = [](const PptDocument& doc) {
                     std::vector<QByteArray> records;
                     for (const Record& r : doc.documentChildren())
-                        if ((r.type != rt::kSlideListWithText || r.instance == 1) && r.type != 0x040B)
+                        if ((r.type != rt::kSlideListWithText || r.instance == 1) && r.type != rt::kDrawingGroup)
                             records.push_back(doc.recordBytes(r));
                     return records;
                 };
