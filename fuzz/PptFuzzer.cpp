@@ -5,8 +5,8 @@
 // file. The deck is read by engine/ppt and cut into pieces (its first slide, its first three, all
 // of them) as the piece writer puts them together, pictures and document summary rewritten. A
 // deck that reads must give pieces that read again with their slides; each slide's drawing and
-// background, in the deck and in its pieces, are read (failing clearly or not at all); anything
-// else (a crash, an over-read, a hang) is a bug.
+// background, in the deck and in its pieces, and each piece's rewritten document summary are read
+// (failing clearly or not at all); anything else (a crash, an over-read, a hang) is a bug.
 
 #include "PartList.h"
 #include "core/Failure.h"
@@ -46,6 +46,13 @@ void ReadEachSlide(const std::shared_ptr<const PptDocument>& deck) {
     }
 }
 
+// A rewritten document summary reads again, as a reader of the piece reads it.
+void ReadSummary(const std::optional<QByteArray>& summary) {
+    if (!summary) return;
+    SlideCount(*summary);
+    Hyperlinks(*summary);
+}
+
 // The piece's compound file: the source's with the piece's streams in place, as the writer has it.
 CompoundFile PieceFile(const PptDocument& source, PieceStreams piece) {
     CompoundFile compound = source.compound();
@@ -65,6 +72,7 @@ void CutAndReadAgain(const std::shared_ptr<const PptDocument>& deck, int count) 
     PieceStreams streams = MakePieceStreams(*deck, kept, [](int position) {
         return std::optional<SiblingSlide>(SiblingSlide{QStringLiteral("Sibling.ppt"), position + 1});
     });
+    ReadSummary(streams.summary);
     std::shared_ptr<const PptDocument> piece;
     try {
         piece = Read(PieceFile(*deck, std::move(streams)));
