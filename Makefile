@@ -43,7 +43,8 @@ test-asan: deps
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDRENNIC_FUZZ=ON -DDRENNIC_SANITIZE=address,undefined
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target package_fuzzer parts_fuzzer sniff_fuzzer fuzz_seeds ppt_fuzzer ppt_seeds
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target package_fuzzer parts_fuzzer sniff_fuzzer fuzz_seeds ppt_fuzzer ppt_seeds \
+	  drennic_program_files
 	./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 lint: deps

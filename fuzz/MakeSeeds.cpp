@@ -1,13 +1,16 @@
-// Writes the fuzzers' seed corpora: small decks of the fixture builder and a small OpenDocument
-// presentation, as packages (for the package fuzzer) and as part lists (for the parts fuzzer), and
-// the starts of each kind of file the content sniffer tells apart (for the sniff fuzzer).
-// Usage: fuzz_seeds <package-seed-folder> <parts-seed-folder> <sniff-seed-folder>
+// Writes the fuzzers' seed corpora: small decks of the fixture builder, a small OpenDocument
+// presentation and the decks of a folder given (the example decks beside the program), as packages
+// (for the package fuzzer) and as part lists (for the parts fuzzer), and the starts of each kind of
+// file the content sniffer tells apart (for the sniff fuzzer).
+// Usage: fuzz_seeds <package-seed-folder> <parts-seed-folder> <sniff-seed-folder> [<deck-folder>]
+// (the seed folders emptied first)
 
 #include "PartList.h"
 #include "fixtures/DeckBuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -106,9 +109,27 @@ std::vector<std::pair<QString, QByteArray>> SniffSeeds(const QString& packageSee
         {QStringLiteral("flat.fodp"), "<?xml version=\"1.0\"?>\n<office:document office:mimetype=\"" + mime + "\"/>"}};
 }
 
+// A seed left from an earlier run would be replayed as if this run had written it.
+bool EmptyFolder(const QString& path) { return QDir(path).removeRecursively() && QDir().mkpath(path); }
+
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool WritePartList(const QString& package, const QString& list) {
+    return WriteFile(list, drennic::fuzz::FormatPartList(drennic::fuzz::ReadPackageParts(package)));
+}
+
+// The presentations of a folder (the example decks beside the program) as package and parts seeds;
+// false when it has none.
+bool SeedFromFolder(const QDir& decks, const QDir& packages, const QDir& parts) {
+    const QFileInfoList found = decks.entryInfoList({QStringLiteral("*.pptx")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& deck : found)
+        if (!QFile::copy(deck.filePath(), packages.filePath(deck.fileName())) ||
+            !WritePartList(deck.filePath(), parts.filePath(deck.completeBaseName() + QStringLiteral(".parts"))))
+            return false;
+    return !found.isEmpty();
 }
 
 }  // namespace
@@ -116,28 +137,30 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: fuzz_seeds <package-seed-folder> <parts-seed-folder> <sniff-seed-folder>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(
+            stderr,
+            "usage: fuzz_seeds <package-seed-folder> <parts-seed-folder> <sniff-seed-folder> [<deck-folder>]\n");
         return 2;
     }
     const QDir packages(QString::fromLocal8Bit(argv[1]));
     const QDir parts(QString::fromLocal8Bit(argv[2]));
     const QDir sniffs(QString::fromLocal8Bit(argv[3]));
-    QDir().mkpath(packages.path());
-    QDir().mkpath(parts.path());
-    QDir().mkpath(sniffs.path());
+    for (const QDir& folder : {packages, parts, sniffs})
+        if (!EmptyFolder(folder.path())) return 1;
     for (const auto& [name, spec] : SeedDecks()) {
         const QString deck = packages.filePath(name + QStringLiteral(".pptx"));
         drennic::fixtures::BuildDeck(spec, deck);
-        QFile list(parts.filePath(name + QStringLiteral(".parts")));
-        if (!list.open(QIODevice::WriteOnly)) return 1;
-        list.write(drennic::fuzz::FormatPartList(drennic::fuzz::ReadPackageParts(deck)));
+        if (!WritePartList(deck, parts.filePath(name + QStringLiteral(".parts")))) return 1;
     }
     const drennic::fuzz::PartList odf = OpenDocumentSeed();
-    QFile odfList(parts.filePath(QStringLiteral("opendocument.parts")));
-    if (!odfList.open(QIODevice::WriteOnly) || odfList.write(drennic::fuzz::FormatPartList(odf)) < 0) return 1;
+    if (!WriteFile(parts.filePath(QStringLiteral("opendocument.parts")), drennic::fuzz::FormatPartList(odf))) return 1;
     if (!drennic::fuzz::WriteStoredPackage(odf, packages.filePath(QStringLiteral("opendocument.odp")))) return 1;
     for (const auto& [name, bytes] : SniffSeeds(packages.filePath(QStringLiteral("plain1.pptx"))))
         if (!WriteFile(sniffs.filePath(name), bytes)) return 1;
+    if (argc == 5 && !SeedFromFolder(QDir(QString::fromLocal8Bit(argv[4])), packages, parts)) {
+        std::fprintf(stderr, "fuzz_seeds: no presentation in %s\n", argv[4]);
+        return 1;
+    }
     return 0;
 }

@@ -1,16 +1,22 @@
-// libFuzzer target: the fuzzer's bytes are a PowerPoint Document stream (after 4 bytes giving the
-// Current User record's offset of the newest edit), read by engine/ppt and cut into pieces: one of
-// the first slide, one of the first three, one of every slide. A deck that reads must give pieces
-// that read again with their slides; each slide's drawing and background are read (failing clearly
-// or not at all); anything else (a crash, an over-read, a hang) is a bug.
+// libFuzzer target: the fuzzer's bytes are the root streams of a PowerPoint 97-2003 compound file,
+// laid out as a part list (PartList.h: each stream's name on a line, then its bytes): the
+// PowerPoint Document and Current User streams, the Pictures stream, the property sets. The
+// compound file is made in memory, so mutations reach the records rather than break the compound
+// file. The deck is read by engine/ppt and cut into pieces (its first slide, its first three, all
+// of them) as the piece writer puts them together, pictures and document summary rewritten. A
+// deck that reads must give pieces that read again with their slides; each slide's drawing and
+// background, in the deck and in its pieces, and each piece's rewritten document summary are read
+// (failing clearly or not at all); anything else (a crash, an over-read, a hang) is a bug.
 
+#include "PartList.h"
 #include "core/Failure.h"
 #include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
+#include "engine/ppt/Summary.h"
 
 #include <QByteArray>
-#include <QtEndian>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,39 +25,18 @@ namespace {
 
 using namespace drennic::engine::ppt;
 
-QByteArray CurrentUser(std::uint32_t offsetToCurrentEdit) {
-    QByteArray atom = RecordHeader(0, 0, rt::kCurrentUserAtom, 20);
-    AppendU32(atom, 0x14);        // size
-    AppendU32(atom, 0xE391C05F);  // header token
-    AppendU32(atom, offsetToCurrentEdit);
-    AppendU16(atom, 0);       // no user name
-    AppendU16(atom, 0x03F4);  // file version
-    AppendU16(atom, 3);       // major and minor version
-    AppendU16(atom, 0);
-    return atom;
+CompoundFile CompoundOf(const drennic::fuzz::PartList& streams) {
+    std::vector<std::pair<QString, QByteArray>> named;
+    for (const auto& [name, bytes] : streams) named.emplace_back(QString::fromUtf8(name), bytes);
+    return CompoundFile::OfRootStreams(named);
 }
 
-std::shared_ptr<const PptDocument> Deck(const QByteArray& document, const QByteArray& currentUser) {
-    return PptDocument::Read(
-        CompoundFile::OfRootStreams({{kDocumentStream, document}, {kCurrentUserStream, currentUser}}),
-        QStringLiteral("fuzz.ppt"));
+std::shared_ptr<const PptDocument> Read(CompoundFile compound) {
+    return PptDocument::Read(std::move(compound), QStringLiteral("fuzz.ppt"));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 4) return 0;
-    const QByteArray document(reinterpret_cast<const char*>(data) + 4, qsizetype(size - 4));
-    std::shared_ptr<const PptDocument> deck;
-    try {
-        deck = Deck(document, CurrentUser(qFromLittleEndian<quint32>(data)));
-    } catch (const NotNative&) {
-        return 0;
-    } catch (const drennic::Failure&) {
-        return 0;
-    }
-    const int slides = int(deck->slides().size());
-    for (int slide = 0; slide < slides; ++slide) {
+void ReadEachSlide(const std::shared_ptr<const PptDocument>& deck) {
+    for (int slide = 0; slide < int(deck->slides().size()); ++slide) {
         try {
             ReadSlideDrawing(*deck, slide);
             const auto background = MakeSlideBackground(deck, slide);
@@ -59,19 +44,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const drennic::Failure&) {
         }
     }
-    for (int count : {1, 3, slides}) {
-        std::vector<int> kept;
-        for (int i = 0; i < std::min(count, slides); ++i) kept.push_back(i);
-        if (kept.empty()) continue;
-        // Jumps out of the piece lead to a sibling file, as the link step writes them.
-        const PieceStreams piece = MakePieceStreams(*deck, kept, [](int position) {
-            return std::optional<SiblingSlide>(SiblingSlide{QStringLiteral("Sibling.ppt"), position + 1});
-        });
-        try {
-            if (int(Deck(piece.document, piece.currentUser)->slides().size()) != int(kept.size())) std::abort();
-        } catch (const NotNative&) {
-            std::abort();  // a piece of a deck the reader took is one it takes
-        }
+}
+
+// A rewritten document summary reads again, as a reader of the piece reads it.
+void ReadSummary(const std::optional<QByteArray>& summary) {
+    if (!summary) return;
+    SlideCount(*summary);
+    Hyperlinks(*summary);
+}
+
+// The piece's compound file: the source's with the piece's streams in place, as the writer has it.
+CompoundFile PieceFile(const PptDocument& source, PieceStreams piece) {
+    CompoundFile compound = source.compound();
+    compound.setRootStream(kDocumentStream, std::move(piece.document));
+    compound.setRootStream(kCurrentUserStream, std::move(piece.currentUser));
+    if (piece.pictures) compound.setRootStream(kPicturesStream, std::move(*piece.pictures));
+    if (piece.summary) compound.setRootStream(kDocumentSummaryStream, std::move(*piece.summary));
+    return compound;
+}
+
+// Cuts the piece of the deck's first `count` slides and reads it again.
+void CutAndReadAgain(const std::shared_ptr<const PptDocument>& deck, int count) {
+    std::vector<int> kept(std::size_t(std::min(count, int(deck->slides().size()))));
+    if (kept.empty()) return;
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = int(i);
+    // Jumps out of the piece lead to a sibling file, as the link step writes them.
+    PieceStreams streams = MakePieceStreams(*deck, kept, [](int position) {
+        return std::optional<SiblingSlide>(SiblingSlide{QStringLiteral("Sibling.ppt"), position + 1});
+    });
+    ReadSummary(streams.summary);
+    std::shared_ptr<const PptDocument> piece;
+    try {
+        piece = Read(PieceFile(*deck, std::move(streams)));
+    } catch (const NotNative&) {
+        std::abort();  // a piece of a deck the reader took is one it takes
     }
+    if (piece->slides().size() != kept.size()) std::abort();
+    ReadEachSlide(piece);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    std::shared_ptr<const PptDocument> deck;
+    try {
+        deck = Read(CompoundOf(drennic::fuzz::ParsePartList(bytes)));
+    } catch (const NotNative&) {
+        return 0;
+    } catch (const drennic::Failure&) {
+        return 0;
+    }
+    ReadEachSlide(deck);
+    for (const int count : {1, 3, int(deck->slides().size())}) CutAndReadAgain(deck, count);
     return 0;
 }
