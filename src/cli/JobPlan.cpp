@@ -3,7 +3,8 @@
 
 #include "core/ErrorReport.h"
 #include "folders/FolderTree.h"
-#include "office/ContentSniff.h"
+#include "office/OfficeFormats.h"
+#include "sniff/Sniff.h"
 #include "util/Paths.h"
 
 #include <QDir>
@@ -103,7 +104,7 @@ int CountSlides(model::Automation& automation, const QString& file) {
 }
 
 QString PieceExtensionFor(const QString& file, const QString& format) {
-    if (format.isEmpty() || !office::NeedsOffice(office::SniffPresentationFile(file))) return QString();
+    if (format.isEmpty() || !office::NeedsOffice(sniff::SniffFile(file).content)) return QString();
     return format;
 }
 

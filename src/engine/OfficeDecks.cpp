@@ -1,18 +1,18 @@
 #include "engine/OfficeDecks.h"
 
 #include "core/Failure.h"
-#include "office/ContentSniff.h"
 #include "office/Routes.h"
+#include "sniff/Sniff.h"
 
 #include <QFileInfo>
 
 namespace drennic::engine {
 
-using office::PresentationContent;
+using sniff::Content;
 
 std::shared_ptr<Deck> OfficeDecks::Open(const QString& fileName) {
-    const PresentationContent content = office::SniffPresentationFile(fileName);
-    if (content == PresentationContent::OtherCompound) return OpenOtherCompound(fileName);
+    const Content content = sniff::SniffFile(fileName).content;
+    if (content == Content::OtherCompound) return OpenOtherCompound(fileName);
     if (!office::NeedsOffice(content)) {
         auto deck = std::make_shared<Deck>(Package::Open(fileName));
         office::RecordRoute(fileName, QString::fromLatin1(office::kNativeRoute));
@@ -26,7 +26,7 @@ std::shared_ptr<Deck> OfficeDecks::Open(const QString& fileName) {
 // does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
 std::shared_ptr<Deck> OfficeDecks::OpenOtherCompound(const QString& fileName) {
     try {
-        return OpenConverted(fileName, PresentationContent::LegacyPresentation);
+        return OpenConverted(fileName, Content::LegacyPresentation);
     } catch (const Failure&) {
         throw Failure(FailureKind::NotPresentation,
                       QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
@@ -36,7 +36,7 @@ std::shared_ptr<Deck> OfficeDecks::OpenOtherCompound(const QString& fileName) {
     }
 }
 
-std::shared_ptr<Deck> OfficeDecks::OpenConverted(const QString& fileName, PresentationContent content) {
+std::shared_ptr<Deck> OfficeDecks::OpenConverted(const QString& fileName, Content content) {
     std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
     auto package = Package::Open(Converter().ToPackage(fileName, content));
     converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()},
@@ -82,7 +82,7 @@ office::Origin OfficeDecks::OriginOf(const Deck& deck) const {
     const Package* package = deck.package().get();
     if (!package) return {};
     if (const Conversion* conversion = ConversionOf(deck)) return conversion->origin;
-    return office::Origin{PresentationContent::Package, QFileInfo(package->filePath()).suffix()};
+    return office::Origin{Content::Package, QFileInfo(package->filePath()).suffix()};
 }
 
 // Slides of a converted file, unchanged and in their order, are saved by LibreOffice from the file

@@ -24,7 +24,7 @@ public:
 
 private:
     std::shared_ptr<Deck> OpenOtherCompound(const QString& fileName);
-    std::shared_ptr<Deck> OpenConverted(const QString& fileName, office::PresentationContent content);
+    std::shared_ptr<Deck> OpenConverted(const QString& fileName, sniff::Content content);
     office::OfficeConverter& Converter();
     struct Conversion {
         std::weak_ptr<Package> package;

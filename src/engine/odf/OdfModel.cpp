@@ -1,8 +1,8 @@
 #include "engine/odf/OdfModel.h"
 
 #include "core/Failure.h"
-#include "office/ContentSniff.h"
 #include "office/OfficeFormats.h"
+#include "sniff/Sniff.h"
 
 #include <QFileInfo>
 
@@ -147,13 +147,11 @@ std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<OdfDeck> deck, int posit
 }
 
 std::shared_ptr<const Document> OpenIfOpenDocument(const QString& fileName) {
-    const office::PresentationContent content = office::SniffPresentationFile(fileName);
-    if (content != office::PresentationContent::OpenDocument &&
-        content != office::PresentationContent::FlatOpenDocument)
-        return nullptr;
+    const sniff::Sniffed sniffed = sniff::SniffFile(fileName);
+    if (sniffed.route != sniff::Route::OpenDocument) return nullptr;
     try {
         return Document::Open(fileName,
-                              content == office::PresentationContent::OpenDocument ? Layout::Package : Layout::Flat);
+                              sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat);
     } catch (const NotTaken&) {
         return nullptr;
     }

@@ -5,8 +5,8 @@
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/ExportedBackgrounds.h"
 #include "engine/ppt/PptBackground.h"
-#include "office/ContentSniff.h"
 #include "office/OfficeFormats.h"
+#include "sniff/Sniff.h"
 
 #include <QFileInfo>
 
@@ -221,7 +221,7 @@ std::shared_ptr<model::Slide> MakeSlide(std::shared_ptr<PptDeck> deck, int posit
 }
 
 std::shared_ptr<const PptDocument> OpenIfBinaryDeck(const QString& fileName) {
-    if (office::SniffPresentationFile(fileName) != office::PresentationContent::LegacyPresentation) return nullptr;
+    if (sniff::SniffFile(fileName).route != sniff::Route::Binary) return nullptr;
     try {
         return PptDocument::Open(fileName, QFileInfo(fileName).fileName());
     } catch (const NotNative&) {
