@@ -1,5 +1,7 @@
 #include "sniff/FlatSniff.h"
 
+#include "sniff/OpenDocumentTypes.h"
+
 #include <QXmlStreamReader>
 
 namespace drennic::sniff {
@@ -7,8 +9,7 @@ namespace drennic::sniff {
 namespace {
 
 bool NamesPresentation(QStringView type) {
-    return type == QLatin1String("application/vnd.oasis.opendocument.presentation") ||
-           type == QLatin1String("application/vnd.oasis.opendocument.presentation-template");
+    return type == QLatin1String(kPresentationType) || type == QLatin1String(kPresentationTemplateType);
 }
 
 // The attribute is matched by its local name, whatever prefix the file binds the namespace to, as

@@ -1,5 +1,7 @@
 #include "sniff/ZipSniff.h"
 
+#include "sniff/OpenDocumentTypes.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <optional>
@@ -9,8 +11,6 @@ namespace drennic::sniff {
 
 namespace {
 
-constexpr char kPresentationMime[] = "application/vnd.oasis.opendocument.presentation";
-constexpr char kTemplateMime[] = "application/vnd.oasis.opendocument.presentation-template";
 // Far above what either entry holds in a real file; a larger one is not read.
 constexpr zip_uint64_t kMimetypeLimit = 256;
 constexpr zip_uint64_t kContentTypesLimit = 1 << 20;
@@ -40,8 +40,8 @@ const formats::PresentationFormat* OpenDocumentFormat(zip_t* archive) {
     const std::optional<QByteArray> mimetype = ReadEntry(archive, "mimetype", 0, kMimetypeLimit);
     if (!mimetype) return nullptr;
     const QByteArray type = mimetype->trimmed();
-    if (type == kPresentationMime) return &formats::FormatNamed("odp");
-    if (type == kTemplateMime) return &formats::FormatNamed("otp");
+    if (type == kPresentationType) return &formats::FormatNamed("odp");
+    if (type == kPresentationTemplateType) return &formats::FormatNamed("otp");
     return nullptr;
 }
 
