@@ -3,7 +3,8 @@
 
 #include "core/ErrorReport.h"
 #include "folders/FolderTree.h"
-#include "office/ContentSniff.h"
+#include "office/OfficeFormats.h"
+#include "sniff/Sniff.h"
 #include "util/Paths.h"
 
 #include <QDir>
@@ -73,7 +74,7 @@ QString SafeSectionName(const QString& name) {
 FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections) {
     if (!options.ranges.empty()) return FilePlan{options.ranges, 1, std::nullopt, QString()};
     if (!options.bySection) return FilePlan{{}, options.every, std::nullopt, QString()};
-    if (!readSections) throw Failure(QStringLiteral("Sections cannot be read here."));
+    if (!readSections) throw Failure(FailureKind::Other, QStringLiteral("Sections cannot be read here."));
     return SectionPlan(readSections(file));
 }
 
@@ -96,7 +97,7 @@ int CountSlides(model::Automation& automation, const QString& file, model::Opene
 }
 
 QString PieceExtensionFor(const QString& file, const QString& format) {
-    if (format.isEmpty() || !office::NeedsOffice(office::SniffPresentationFile(file))) return QString();
+    if (format.isEmpty() || !office::NeedsOffice(sniff::SniffFile(file).content)) return QString();
     return format;
 }
 

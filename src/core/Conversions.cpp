@@ -25,10 +25,10 @@ std::optional<double> ParseNumber(const QString& text) {
 template <typename Int>
 Int ToInteger(const QString& text) {
     const std::optional<double> value = ParseNumber(text);
-    if (!value) throw Failure(QStringLiteral("Type mismatch"));
+    if (!value) throw Failure(FailureKind::Other, QStringLiteral("Type mismatch"));
     const double rounded = std::nearbyint(*value);  // the default rounding mode: halves to even
     if (rounded < std::numeric_limits<Int>::min() || rounded > std::numeric_limits<Int>::max())
-        throw Failure(QStringLiteral("Overflow"));
+        throw Failure(FailureKind::Other, QStringLiteral("Overflow"));
     return static_cast<Int>(rounded);
 }
 

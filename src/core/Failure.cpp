@@ -38,8 +38,6 @@ QString FailureKindName(FailureKind kind) {
     return QStringLiteral("other");
 }
 
-Failure::Failure(const QString& description) : Failure(FailureKind::Other, description) {}
-
 Failure::Failure(FailureKind kind, const QString& description, const QString& file, const QString& part)
     : std::runtime_error(description.toStdString()), kind_(kind), description_(description), file_(file), part_(part) {}
 

@@ -28,12 +28,12 @@ enum class FailureKind {
 // The kind's name as scripts see it: "not-a-presentation", "password-protected", ...
 QString FailureKindName(FailureKind kind);
 
-// A failure the user is told about: its description is the text the error report shows; its kind,
+// A failure the user is told about: its description is the text the error report shows; its kind
+// (every failure names one, Other for a slip of the program or an odd request),
 // and the file and part (or piece) concerned where the code that found it knows them, are there for
 // whoever handles it without reading the text.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const QString& description);
     Failure(FailureKind kind, const QString& description, const QString& file = QString(),
             const QString& part = QString());
     FailureKind kind() const { return kind_; }

@@ -6,7 +6,7 @@
 #include "engine/odf/OdfModel.h"
 #include "engine/ppt/PptModel.h"
 #include "engine/pptx/PackageRoute.h"
-#include "office/ContentSniff.h"
+#include "sniff/Sniff.h"
 
 #include <QFileInfo>
 #include <exception>
@@ -17,8 +17,6 @@
 namespace drennic::engine {
 
 namespace {
-
-using office::PresentationContent;
 
 inline constexpr const char* kNativeRoute = "native";
 inline constexpr const char* kOfficeRoute = "LibreOffice";
@@ -48,19 +46,16 @@ struct JobState {
         binary = std::make_unique<ppt::PptRoute>(clipboard, convert);
     }
 
-    // The native route that reads the content; null for what only LibreOffice opens.
-    Route* nativeRouteFor(PresentationContent content) const {
-        switch (content) {
-        case PresentationContent::Unknown:  // the package reader says what is wrong with it
-        case PresentationContent::Package:
-        case PresentationContent::EncryptedCompound:  // an encrypted package: password-protected
+    // The native route that opens what the sniff names; null for what only LibreOffice opens.
+    Route* nativeRouteFor(sniff::Route route) const {
+        switch (route) {
+        case sniff::Route::Package:
             return packages.get();
-        case PresentationContent::OpenDocument:
-        case PresentationContent::FlatOpenDocument:
+        case sniff::Route::OpenDocument:
             return options.openDocumentNatively ? openDocument.get() : nullptr;
-        case PresentationContent::LegacyPresentation:
+        case sniff::Route::Binary:
             return options.openBinaryNatively ? binary.get() : nullptr;
-        case PresentationContent::OtherCompound:
+        case sniff::Route::LibreOffice:
             return nullptr;
         }
         return nullptr;
@@ -75,15 +70,15 @@ struct JobState {
     // Opens the file on the route its content names; what the native route declines, or none
     // reads, goes to LibreOffice.
     OpenedDeck open(const QString& fileName) {
-        const PresentationContent content = office::SniffPresentationFile(fileName);
-        OpenedDeck opened{nullptr, nativeRouteFor(content), {QString::fromLatin1(kNativeRoute), QString()}};
-        if (opened.route) opened.deck = opened.route->open(fileName, content, opened.how.declined);
+        const sniff::Sniffed sniffed = sniff::SniffFile(fileName);
+        OpenedDeck opened{nullptr, nativeRouteFor(sniffed.route), {QString::fromLatin1(kNativeRoute), QString()}};
+        if (opened.route) opened.deck = opened.route->open(fileName, sniffed, opened.how.declined);
         if (opened.deck) return opened;
         opened.route = libreOffice.get();
         opened.how.route = QString::fromLatin1(kOfficeRoute);
         const QString& declined = opened.how.declined;
         try {
-            opened.deck = libreOffice->open(fileName, content, opened.how.declined);
+            opened.deck = libreOffice->open(fileName, sniffed, opened.how.declined);
             return opened;
         } catch (const Failure& failure) {
             if (failure.kind() != FailureKind::NeedsOffice || declined.isEmpty()) throw;
@@ -311,12 +306,12 @@ public:
 
     std::shared_ptr<model::Application> CreateObject(const QString& className) override {
         if (className.compare(QLatin1String(model::kPresentationClass), Qt::CaseInsensitive) != 0)
-            throw Failure(QStringLiteral("No application of the class \"%1\" can be created.").arg(className));
+            throw Failure(FailureKind::Other, QStringLiteral("No application of the class \"%1\" can be created.").arg(className));
         return std::make_shared<EngineApplication>(job_);
     }
 
     std::shared_ptr<model::Application> GetObject(const QString& className) override {
-        throw Failure(QStringLiteral("No running application of the class \"%1\" was found.").arg(className));
+        throw Failure(FailureKind::Other, QStringLiteral("No running application of the class \"%1\" was found.").arg(className));
     }
 
     void LinkPieces(const QString& fileName) override { job_->linkPiecesOf(FileKey(fileName)); }

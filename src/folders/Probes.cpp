@@ -76,7 +76,7 @@ bool IsAccessibleFile(const QString& path) {
 
 QString NameList::At(int i) const {
     if (names_.isEmpty() && i == 0) return QString();
-    if (i < 1 || i > names_.size()) throw Failure(QStringLiteral("Subscript out of range"));
+    if (i < 1 || i > names_.size()) throw Failure(FailureKind::Other, QStringLiteral("Subscript out of range"));
     return names_[i - 1];
 }
 

@@ -151,7 +151,7 @@ void OfficeConverter::Convert(const QString& source, const QString& target, cons
     }
 }
 
-QString OfficeConverter::ToPackage(const QString& source, PresentationContent content) {
+QString OfficeConverter::ToPackage(const QString& source, sniff::Content content) {
     const QString kind = KindName(content);
     if (settings_.soffice.isEmpty()) throw Failure(FailureKind::NeedsOffice, MissingOfficeMessage(kind));
     QString package = QDir(NewFolder()).filePath(FileName(source));

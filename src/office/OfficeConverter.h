@@ -5,11 +5,11 @@
 // the first conversion, reused for the next ones, restarted after it hung or crashed, and stopped
 // with the job; the job's temporary folder (converted files and LibreOffice's profile) goes with it.
 
-#include "office/ContentSniff.h"
 #include "office/OfficeFormats.h"
 #include "office/OfficeSettings.h"
 
 #include "core/ProgramEnd.h"
+#include "sniff/Sniff.h"
 
 #include <QString>
 #include <functional>
@@ -30,7 +30,7 @@ public:
 
     // Converts the legacy or OpenDocument presentation into a package in the job's folder, under
     // the source's own file name, and returns its path. Throws Failure with the user's text.
-    QString ToPackage(const QString& source, PresentationContent content);
+    QString ToPackage(const QString& source, sniff::Content content);
 
     // Saves through a package: `writePackage` writes it to the path it is given, LibreOffice
     // converts it, and the result appears at `target` complete or not at all.

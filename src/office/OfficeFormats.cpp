@@ -26,12 +26,12 @@ OfficeFormat OfficeFormatOf(const formats::PresentationFormat& row) {
 OfficeFormat NativeFormat(const Origin& origin) {
     const OfficeFormat byName = FormatForExtension(origin.extension);
     switch (origin.content) {
-    case PresentationContent::LegacyPresentation:
+    case sniff::Content::LegacyPresentation:
         if (byName == OfficeFormat::PowerPoint97Show || byName == OfficeFormat::PowerPoint97Template) return byName;
         return OfficeFormat::PowerPoint97;
-    case PresentationContent::OpenDocument:
+    case sniff::Content::OpenDocument:
         return byName == OfficeFormat::OpenDocumentTemplate ? byName : OfficeFormat::OpenDocument;
-    case PresentationContent::FlatOpenDocument:
+    case sniff::Content::FlatOpenDocument:
         return OfficeFormat::FlatOpenDocument;
     default:
         return OfficeFormat::None;
@@ -58,8 +58,13 @@ OfficeFormat SaveFormat(const QString& target, const Origin& origin) {
     return FormatForExtension(extension);
 }
 
-QString KindName(PresentationContent content) {
-    return content == PresentationContent::LegacyPresentation ? QStringLiteral(".ppt") : QStringLiteral(".odp");
+QString KindName(sniff::Content content) {
+    return content == sniff::Content::LegacyPresentation ? QStringLiteral(".ppt") : QStringLiteral(".odp");
+}
+
+bool NeedsOffice(sniff::Content content) {
+    return content == sniff::Content::LegacyPresentation || content == sniff::Content::OpenDocument ||
+           content == sniff::Content::FlatOpenDocument;
 }
 
 }  // namespace drennic::office

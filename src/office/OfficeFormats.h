@@ -4,7 +4,7 @@
 // Their extensions and filters are rows of the program's format table (formats/PresentationFormats.h).
 
 #include "formats/PresentationFormats.h"
-#include "office/ContentSniff.h"
+#include "sniff/Sniff.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ OfficeFormat FormatForExtension(const QString& extension);
 
 // Where a presentation came from: what its file held and the extension its name had.
 struct Origin {
-    PresentationContent content = PresentationContent::Package;
+    sniff::Content content = sniff::Content::Package;
     QString extension;
 };
 
@@ -40,6 +40,10 @@ struct Origin {
 OfficeFormat SaveFormat(const QString& target, const Origin& origin);
 
 // A short name of the content's kind for messages: ".ppt" or ".odp".
-QString KindName(PresentationContent content);
+QString KindName(sniff::Content content);
+
+// Legacy and OpenDocument presentations are opened and saved through LibreOffice when their native
+// routes do not take them; packages never are.
+bool NeedsOffice(sniff::Content content);
 
 }  // namespace drennic::office

@@ -31,8 +31,8 @@ int UnscrambledCode(int a, int k) {
 // Walks the bytes with the key's bytes, starting again at the key's first byte on every call.
 template <typename Combine>
 QByteArray WalkWithKey(Host& host, const QByteArray& bytes, const QByteArray& key, Combine combine) {
-    if (bytes.size() > kScrambleLimit) throw Failure(QStringLiteral("Overflow"));
-    if (key.isEmpty() && !bytes.isEmpty()) throw Failure(QStringLiteral("Invalid procedure call or argument"));
+    if (bytes.size() > kScrambleLimit) throw Failure(FailureKind::Other, QStringLiteral("Overflow"));
+    if (key.isEmpty() && !bytes.isEmpty()) throw Failure(FailureKind::Other, QStringLiteral("Invalid procedure call or argument"));
     QByteArray result(bytes.size(), Qt::Uninitialized);
     qsizetype keyPosition = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {

@@ -75,7 +75,7 @@ QString AppTitleFor(const QString& productName) {
 
 QString GetDesktopFolder() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) throw Failure(QStringLiteral("Invalid procedure call or argument"));
+    if (desktop.isEmpty()) throw Failure(FailureKind::Other, QStringLiteral("Invalid procedure call or argument"));
     QString folder = QDir::toNativeSeparators(desktop);
     if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
     return folder;
@@ -200,7 +200,7 @@ void Form1::Form_Load() {
     }
     proc.Step(164, [&] {
         const int index = ToInt16(GetSetting(QStringLiteral("Combo1"), QStringLiteral("0")));
-        if (index < -1 || index >= Combo1->count()) throw Failure(QStringLiteral("Invalid property value"));
+        if (index < -1 || index >= Combo1->count()) throw Failure(FailureKind::Other, QStringLiteral("Invalid property value"));
         Combo1->setCurrentIndex(index);
     });
     proc.Step(166, [&] { Text1->setText(GetSetting(QStringLiteral("Text1"), GetDesktopFolder())); });

@@ -36,7 +36,7 @@ private:
 
 // Int(i / rows * 100), in double precision and rounded down.
 int ProgressPosition(int row, int rowCount) {
-    if (rowCount == 0) throw Failure(QStringLiteral("Division by zero"));
+    if (rowCount == 0) throw Failure(FailureKind::Other, QStringLiteral("Division by zero"));
     return static_cast<int>(std::floor(static_cast<double>(row) / rowCount * 100));
 }
 
@@ -48,14 +48,14 @@ QStringList RowTexts(const QTreeWidget& list) {
 
 QString RowText(const QTreeWidget& list, int row) {
     const QTreeWidgetItem* item = list.topLevelItem(row - 1);
-    if (!item) throw Failure(QStringLiteral("Index out of bounds"));
+    if (!item) throw Failure(FailureKind::Other, QStringLiteral("Index out of bounds"));
     return item->text(0);
 }
 
 }  // namespace
 
 model::Automation& Form1::SplitAutomation() {
-    if (!automation_) throw Failure(QStringLiteral("ActiveX component can't create object"));
+    if (!automation_) throw Failure(FailureKind::Other, QStringLiteral("ActiveX component can't create object"));
     return *automation_;
 }
 

@@ -121,7 +121,7 @@ void QtHost::SetMouseIcon(const QString& pictureFile) {
     QFile file(pictureFile);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QPixmap picture;
-    if (!picture.loadFromData(bytes)) throw Failure(QStringLiteral("Invalid picture: ") + pictureFile);
+    if (!picture.loadFromData(bytes)) throw Failure(FailureKind::Unreadable, QStringLiteral("Invalid picture: ") + pictureFile);
     const QPoint hotSpot = CursorHotSpot(bytes);
     mouseIcon_ = QCursor(picture, hotSpot.x(), hotSpot.y());
     hasMouseIcon_ = true;

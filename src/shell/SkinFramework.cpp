@@ -10,7 +10,7 @@ namespace drennic {
 
 void StyleSheetSkin::LoadSkin(const QString& skinFile, const QString& /*section*/) {
     QFile file(skinFile);
-    if (!file.open(QIODevice::ReadOnly)) throw Failure(QStringLiteral("Unable to load skin: ") + skinFile);
+    if (!file.open(QIODevice::ReadOnly)) throw Failure(FailureKind::Unreadable, QStringLiteral("Unable to load skin: ") + skinFile);
     sheet_ = QString::fromUtf8(file.readAll());
 }
 

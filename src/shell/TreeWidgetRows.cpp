@@ -6,7 +6,7 @@ namespace drennic {
 
 QTreeWidgetItem* TreeWidgetRows::Row(int index) const {
     QTreeWidgetItem* item = tree_->topLevelItem(index - 1);
-    if (!item) throw Failure(QStringLiteral("Index out of bounds"));
+    if (!item) throw Failure(FailureKind::Other, QStringLiteral("Index out of bounds"));
     return item;
 }
 

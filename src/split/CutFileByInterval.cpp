@@ -21,7 +21,7 @@ using namespace model;
 // Using an object that was never made (its creating step failed) is a failure of the using step.
 template <typename T>
 T& Use(const std::shared_ptr<T>& object) {
-    if (!object) throw Failure(QStringLiteral("Object variable or With block variable not set"));
+    if (!object) throw Failure(FailureKind::Other, QStringLiteral("Object variable or With block variable not set"));
     return *object;
 }
 
@@ -33,7 +33,7 @@ std::shared_ptr<T> Required(std::shared_ptr<T> object) {
 }
 
 void Increment(std::int32_t& counter) {
-    if (counter == std::numeric_limits<std::int32_t>::max()) throw Failure(QStringLiteral("Overflow"));
+    if (counter == std::numeric_limits<std::int32_t>::max()) throw Failure(FailureKind::Other, QStringLiteral("Overflow"));
     ++counter;
 }
 

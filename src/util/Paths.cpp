@@ -62,7 +62,7 @@ QString RemoveExtension(const QString& fileName) {
 QString GetExtension(const QString& fileName) { return fileName.mid(fileName.lastIndexOf(u'.') + 1); }
 
 QString ZeroPad(std::int32_t n, std::int32_t width) {
-    if (width > kZeroPadWidthLimit) throw Failure(QStringLiteral("Overflow"));
+    if (width > kZeroPadWidthLimit) throw Failure(FailureKind::Other, QStringLiteral("Overflow"));
     QString digits = QString::number(n);
     if (digits.size() >= width) return digits;
     return QString(width - digits.size(), u'0') + digits;
@@ -106,7 +106,7 @@ void ForceDeleteFile(const QString& path) {
     // folder's permissions decide and the file's own mode bits play no part).
     QFile file(path);
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    if (!file.remove()) throw Failure(QStringLiteral("Permission denied"));
+    if (!file.remove()) throw Failure(FailureKind::CannotSave, QStringLiteral("Permission denied"));
 }
 
 bool ListHasItem(const QStringList& rows, const QString& text) { return rows.contains(text, Qt::CaseSensitive); }

@@ -2,6 +2,7 @@
 // good deck. The bad file fails with a clear message naming it (or its piece), the good deck is
 // split, the process neither crashes nor hangs, the inputs stay byte-identical and no partial or
 // temporary file is left in the output folder or in the temporary folder.
+#include "fixtures/CompoundBuilder.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 #include "support/QtPrinters.h"
@@ -165,11 +166,9 @@ void WriteRepeatedSlideList(const QString& good, const QString& bad, int entries
                           {{"ppt/presentation.xml", presentation}, {"ppt/_rels/presentation.xml.rels", rels}});
 }
 
+// A compound file whose one stream holds nothing of a deck.
 QByteArray CompoundFile(const char* streamName) {
-    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    bytes += QByteArray(1024, '\0');
-    for (const char* c = streamName; *c; ++c) bytes += QByteArray(1, *c) + QByteArray(1, '\0');
-    return bytes + QByteArray(1024, '\0');
+    return fixtures::BuildCompoundFile({{QString::fromLatin1(streamName), QByteArray(1024, '\0')}});
 }
 
 // What a case sets up in its folder: the bad input beside the good deck, and what it changes about

@@ -3,8 +3,8 @@
 #include "core/Leftovers.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
-#include "office/ContentSniff.h"
 #include "office/OfficeSettings.h"
+#include "sniff/Sniff.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -108,7 +108,7 @@ protected:
         for (const QString& name : OutFiles()) {
             const QString path = QDir(Out()).filePath(name);
             if (name.endsWith(QStringLiteral(".ppt")))
-                EXPECT_EQ(office::SniffPresentationFile(path), office::PresentationContent::LegacyPresentation)
+                EXPECT_EQ(sniff::SniffFile(path).content, sniff::Content::LegacyPresentation)
                     << name.toStdString();
             else
                 EXPECT_EQ(fixtures::CheckPackage(path).problems, QStringList()) << name.toStdString();

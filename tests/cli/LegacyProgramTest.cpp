@@ -1,7 +1,7 @@
 // drennic-split on legacy and OpenDocument decks, as a process: with a real LibreOffice, without
 // one, and with stand-ins for a LibreOffice that hangs or dies.
-#include "office/ContentSniff.h"
 #include "office/OfficeSettings.h"
+#include "sniff/Sniff.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using drennic::office::PresentationContent;
+using drennic::sniff::Content;
 
 constexpr const char* kLegacyDeck = "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt";  // 3 slides
 constexpr const char* kOpenDocumentDeck = "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";
@@ -137,10 +137,10 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
     EXPECT_EQ(run.files.at("Open.odp").route, "native");
     EXPECT_EQ(run.files.at("Old.ppt").route, "native");
     EXPECT_EQ(run.files.at("New.pptx").pieces, (QStringList{"New-0001.pptx", "New-0002.pptx"}));
-    EXPECT_EQ(drennic::office::SniffPresentationFile(out + QStringLiteral("/Old-0001.ppt")),
-              PresentationContent::LegacyPresentation);
-    EXPECT_EQ(drennic::office::SniffPresentationFile(out + QStringLiteral("/Open-0001.odp")),
-              PresentationContent::OpenDocument);
+    EXPECT_EQ(drennic::sniff::SniffFile(out + QStringLiteral("/Old-0001.ppt")).content,
+              Content::LegacyPresentation);
+    EXPECT_EQ(drennic::sniff::SniffFile(out + QStringLiteral("/Open-0001.odp")).content,
+              Content::OpenDocument);
 
     const QString asPackages = dir.filePath(QStringLiteral("packages"));
     const JobRun formatted =
@@ -152,8 +152,8 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
     EXPECT_EQ(formatted.files.at("Old.ppt").route, "LibreOffice");
     EXPECT_EQ(formatted.files.at("Old.ppt").pieces, (QStringList{"Old-0001.pptx", "Old-0002.pptx", "Old-0003.pptx"}));
     EXPECT_EQ(formatted.files.at("New.pptx").pieces.size(), 4);
-    EXPECT_EQ(drennic::office::SniffPresentationFile(asPackages + QStringLiteral("/Old-0002.pptx")),
-              PresentationContent::Package);
+    EXPECT_EQ(drennic::sniff::SniffFile(asPackages + QStringLiteral("/Old-0002.pptx")).content,
+              Content::Package);
 
     const JobRun dry = Split({QStringLiteral("--dry-run"), QStringLiteral("-n"), QStringLiteral("2"), ppt});
     EXPECT_EQ(dry.files.at("Old.ppt").slides, 3);

@@ -35,7 +35,7 @@ TEST(Procedure, EachFailingStepIsReportedWithItsNumberAndTheNextStepRuns) {
     proc.Step(102, [&] { throw Failure(FailureKind::Damaged, QStringLiteral("first")); });
     proc.Step(104, [&] { throw std::runtime_error("second"); });
     proc.Step(106, [&] { ran.push_back(106); });
-    proc.Step(108, [&] { throw Failure(QStringLiteral("last")); });
+    proc.Step(108, [&] { throw Failure(FailureKind::Other, QStringLiteral("last")); });
 
     EXPECT_EQ(ran, (std::vector<int>{100, 106}));
     ASSERT_EQ(host.messages.size(), 3u);
@@ -56,7 +56,7 @@ TEST(Procedure, AFailingConditionRunsTheStepsItGuards) {
     ScriptedHost host;
     Procedure proc(host, kLocation);
     bool guardedRan = false;
-    if (proc.Test(104, []() -> bool { throw Failure(QStringLiteral("probe failed")); }))
+    if (proc.Test(104, []() -> bool { throw Failure(FailureKind::Other, QStringLiteral("probe failed")); }))
         proc.Step(106, [&] { guardedRan = true; });
     EXPECT_TRUE(guardedRan);
     ASSERT_EQ(host.messages.size(), 1u);
@@ -71,7 +71,7 @@ TEST(Procedure, AFailureInACalledRoutineCarriesTheCallersStepAndAbandonsTheRest)
     Procedure proc(host, kLocation);
     bool restOfRoutineRan = false;
     auto routine = [&] {
-        throw Failure(QStringLiteral("inner"));
+        throw Failure(FailureKind::Other, QStringLiteral("inner"));
         restOfRoutineRan = true;
     };
     proc.Step(126, [&] { routine(); });

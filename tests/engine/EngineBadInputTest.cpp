@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/pptx/Package.h"
 #include "engine/SplitLoop.h"
+#include "fixtures/CompoundBuilder.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 
@@ -33,12 +34,9 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// A compound file whose one stream holds nothing of a deck.
 QByteArray CompoundFile(const char* streamName) {
-    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    bytes += QByteArray(1024, '\0');
-    if (streamName)
-        for (const char* c = streamName; *c; ++c) bytes += QByteArray(1, *c) + QByteArray(1, '\0');
-    return bytes + QByteArray(1024, '\0');
+    return fixtures::BuildCompoundFile({{QString::fromLatin1(streamName), QByteArray(1024, '\0')}});
 }
 
 const QByteArray kRelsHead =

@@ -121,7 +121,7 @@ class RefusingRows : public RowList {
 public:
     explicit RefusingRows(QString refused) : refused_(std::move(refused)) {}
     void Add(const QString& text) override {
-        if (text.endsWith(refused_)) throw Failure(QStringLiteral("Out of memory"));
+        if (text.endsWith(refused_)) throw Failure(FailureKind::Other, QStringLiteral("Out of memory"));
         RowList::Add(text);
     }
 

@@ -6,8 +6,8 @@
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 #include "formats/PresentationFormats.h"
-#include "office/ContentSniff.h"
 #include "office/OfficeSettings.h"
+#include "sniff/Sniff.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,18 +19,18 @@ namespace drennic {
 namespace {
 
 using formats::Family;
-using office::PresentationContent;
+using sniff::Content;
 
-PresentationContent ContentOf(const formats::PresentationFormat& row) {
+Content ContentOf(const formats::PresentationFormat& row) {
     switch (row.family) {
     case Family::Package:
-        return PresentationContent::Package;
+        return Content::Package;
     case Family::Legacy:
-        return PresentationContent::LegacyPresentation;
+        return Content::LegacyPresentation;
     case Family::OpenDocument:
         break;
     }
-    return row.flat ? PresentationContent::FlatOpenDocument : PresentationContent::OpenDocument;
+    return row.flat ? Content::FlatOpenDocument : Content::OpenDocument;
 }
 
 // The content type [Content_Types].xml gives the package's presentation.xml.
@@ -77,7 +77,10 @@ TEST(FormatTable, ADeckSavedUnderEachExtensionIsOfThatFamily) {
         auto app = automation->CreateObject(QString::fromLatin1(model::kPresentationClass));
         app->Presentations()->Open(row.flat ? flat : package)->SaveAs(target);
         app->Quit();
-        EXPECT_EQ(office::SniffPresentationFile(target), ContentOf(row));
+        const sniff::Sniffed sniffed = sniff::SniffFile(target);
+        EXPECT_EQ(sniffed.content, ContentOf(row));
+        // The content names its own row, but for the legacy rows: those hold the same content.
+        EXPECT_EQ(sniffed.format, row.family == Family::Legacy ? nullptr : &row);
         if (row.family == Family::Package) {
             const std::string type = MainContentType(target);
             EXPECT_EQ(type, row.mainContentType);

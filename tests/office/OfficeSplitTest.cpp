@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/pptx/Package.h"
 #include "engine/PackageTexts.h"
-#include "office/ContentSniff.h"
 #include "office/OfficeSettings.h"
+#include "sniff/Sniff.h"
 #include "split/CutFileByInterval.h"
 #include "split/SplitTestSupport.h"
 #include "support/QtPrinters.h"
@@ -22,7 +22,7 @@ namespace {
 
 using namespace drennic;
 namespace dt = drennic::testing;
-using office::PresentationContent;
+using sniff::Content;
 
 QString CorpusFile(const char* name) {
     return dt::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
@@ -95,12 +95,12 @@ TEST_F(OfficeSplit, SplitsLegacyAndOpenDocumentDecksIntoPiecesOfTheirOwnFormat) 
     struct Case {
         const char* corpusName;
         const char* name;
-        PresentationContent content;
+        Content content;
     };
     const Case cases[] = {
-        {kLegacyDeck, "Deck.ppt", PresentationContent::LegacyPresentation},
-        {kOpenDocumentDeck, "Talk.odp", PresentationContent::OpenDocument},
-        {kLegacyDeck, "Binary.pptx", PresentationContent::LegacyPresentation},  // content decides, not the name
+        {kLegacyDeck, "Deck.ppt", Content::LegacyPresentation},
+        {kOpenDocumentDeck, "Talk.odp", Content::OpenDocument},
+        {kLegacyDeck, "Binary.pptx", Content::LegacyPresentation},  // content decides, not the name
     };
     for (const Case& c : cases) {
         const QString input = Copy(c.corpusName, QString::fromUtf8(c.name));
@@ -115,7 +115,7 @@ TEST_F(OfficeSplit, SplitsLegacyAndOpenDocumentDecksIntoPiecesOfTheirOwnFormat) 
             QStringList pieceTexts;
             for (const QString& piece : result.piecesSaved) {
                 EXPECT_EQ(QFileInfo(piece).suffix(), QFileInfo(input).suffix());
-                EXPECT_EQ(office::SniffPresentationFile(piece), c.content) << piece.toStdString();
+                EXPECT_EQ(sniff::SniffFile(piece).content, c.content) << piece.toStdString();
                 const QStringList texts = TextsAsOpened(piece);
                 EXPECT_EQ(texts.size(), n);
                 pieceTexts += texts;
@@ -144,7 +144,7 @@ TEST_F(OfficeSplit, ChangedSlidesOfALegacyDeckAreSavedWithTheirChanges) {
         if (change) presentation->Slides()->Item(1)->SetDisplayMasterShapes(model::kFalse);
         presentation->SaveAs(saved);
         app->Quit();
-        ASSERT_EQ(office::SniffPresentationFile(saved), PresentationContent::LegacyPresentation);
+        ASSERT_EQ(sniff::SniffFile(saved).content, Content::LegacyPresentation);
         EXPECT_EQ(TextsAsOpened(saved), TextsAsOpened(input));
         const QString readBack = dir.filePath(QStringLiteral("read/%1.ppsx").arg(readBacks_));
         EXPECT_EQ(FirstSlideShowsMasterShapes(readBack), !change);
@@ -159,7 +159,7 @@ TEST_F(OfficeSplit, PackageNamedLikeALegacyDeckStaysAPackage) {
     ASSERT_EQ(result.piecesSaved.size(), 2);
     for (const QString& piece : result.piecesSaved) {
         EXPECT_TRUE(piece.endsWith(QStringLiteral(".ppt")));
-        EXPECT_EQ(office::SniffPresentationFile(piece), PresentationContent::Package);
+        EXPECT_EQ(sniff::SniffFile(piece).content, Content::Package);
         EXPECT_EQ(engine::Package::Open(piece)->slides().size(), 3u);
     }
 }
@@ -183,7 +183,7 @@ QString DamageStreams(const QString& path) {
 // after it, as for any file that cannot be opened.
 TEST_F(OfficeSplit, DamagedLegacyDeckFailsWithAClearReportAndNoOutput) {
     const QString input = DamageStreams(Copy(kLegacyDeck, QStringLiteral("Damaged.ppt")));
-    ASSERT_EQ(office::SniffPresentationFile(input), PresentationContent::LegacyPresentation);
+    ASSERT_EQ(sniff::SniffFile(input).content, Content::LegacyPresentation);
     const CutResult result = Cut(input, 1, QStringLiteral("out"));
     EXPECT_EQ(dt::ReportedLines(host), (std::vector<int>{116, 128, 130, 230}));
     ASSERT_FALSE(dt::ReportTexts(host).empty());

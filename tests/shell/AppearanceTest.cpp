@@ -26,7 +26,7 @@ public:
     explicit RecordingSkin(std::vector<QString>& calls, const Form1*& form) : calls_(calls), form_(form) {}
     void LoadSkin(const QString& skinFile, const QString& section) override {
         calls_.push_back(QStringLiteral("LoadSkin %1 [%2]").arg(skinFile, section));
-        if (failLoad) throw Failure(QStringLiteral("Unable to load skin"));
+        if (failLoad) throw Failure(FailureKind::Unreadable, QStringLiteral("Unable to load skin"));
         const QColor face = QApplication::palette().color(QPalette::Button);
         coloursSetBeforeLoad = form_->palette().color(QPalette::Window) == face && form_->autoFillBackground() &&
                                form_->Frame1->palette().color(QPalette::Window) == face &&

@@ -52,7 +52,7 @@ public:
     void Solid() override { Write("Fill.Solid", 0).type = kFillSolid; }
     void UserPicture(const QString& file) override {
         w_.Enter(QStringLiteral("Fill.UserPicture"), file);
-        if (!QFileInfo::exists(file)) throw Failure(QStringLiteral("No picture at ") + file);
+        if (!QFileInfo::exists(file)) throw Failure(FailureKind::Other, QStringLiteral("No picture at ") + file);
         s_->fill.type = kFillPicture, s_->fill.picture = file;
     }
     void Patterned(int pattern) override {
@@ -155,7 +155,7 @@ public:
         Enter("Export", file + QStringLiteral(" ") + filter);
         QFile image(file);
         if (!image.open(QIODevice::WriteOnly) || image.write("PNG image") < 0)
-            throw Failure(QStringLiteral("Cannot write ") + file);
+            throw Failure(FailureKind::Other, QStringLiteral("Cannot write ") + file);
     }
 
 private:
@@ -183,7 +183,7 @@ public:
     }
     std::shared_ptr<SlideRange> Paste() override {
         w_.Enter(QStringLiteral("Paste"));
-        if (!w_.clipboard) throw Failure(QStringLiteral("The clipboard is empty"));
+        if (!w_.clipboard) throw Failure(FailureKind::Other, QStringLiteral("The clipboard is empty"));
         // A pasted slide takes the destination's look: its design, scheme and background are the
         // caller's to carry over.
         auto pasted = std::make_shared<FakeSlideState>(*w_.clipboard);
@@ -226,7 +226,7 @@ public:
 
 private:
     void Open() const {
-        if (p_->closed) throw Failure(QStringLiteral("The presentation is closed"));
+        if (p_->closed) throw Failure(FailureKind::Other, QStringLiteral("The presentation is closed"));
     }
     FakeAutomation& w_;
     PresentationPtr p_;
@@ -246,7 +246,7 @@ public:
         Alive();
         for (auto it = open_.rbegin(); it != open_.rend(); ++it)
             if (!(*it)->closed) return std::make_shared<FakePresentation>(w_, *it);
-        throw Failure(QStringLiteral("No presentation is active"));
+        throw Failure(FailureKind::Other, QStringLiteral("No presentation is active"));
     }
     void Quit() override {
         Enter("Quit");
@@ -256,7 +256,7 @@ public:
     std::shared_ptr<Presentation> Open(const QString& file) {
         Enter("Open", file);
         const auto found = w_.files.find(file);
-        if (found == w_.files.end()) throw Failure(QStringLiteral("Cannot open ") + file);
+        if (found == w_.files.end()) throw Failure(FailureKind::Other, QStringLiteral("Cannot open ") + file);
         auto state = std::make_shared<FakePresentationState>();
         for (const FakeSlideState& s : found->second) state->slides.push_back(std::make_shared<FakeSlideState>(s));
         state->path = QFileInfo(file).absolutePath();
@@ -271,7 +271,7 @@ public:
 
 private:
     void Alive() const {
-        if (quit_) throw Failure(QStringLiteral("The application has quit"));
+        if (quit_) throw Failure(FailureKind::Other, QStringLiteral("The application has quit"));
     }
     void Enter(const char* op, const QString& detail = QString()) {
         w_.Enter(QString::fromLatin1(op), detail.isEmpty() ? name_ : name_ + QStringLiteral(" ") + detail);
@@ -321,7 +321,7 @@ void FakeAutomation::Enter(const QString& operation, const QString& detail) {
     const int count = ++counts_[operation];
     const auto failure = failures_.find(operation);
     if (failure != failures_.end() && (failure->second == 0 || failure->second == count))
-        throw Failure(QStringLiteral("Injected failure: ") + operation);
+        throw Failure(FailureKind::Other, QStringLiteral("Injected failure: ") + operation);
 }
 
 std::shared_ptr<Application> FakeAutomation::CreateObject(const QString& className) {
@@ -331,7 +331,7 @@ std::shared_ptr<Application> FakeAutomation::CreateObject(const QString& classNa
 
 std::shared_ptr<Application> FakeAutomation::GetObject(const QString& className) {
     Enter(QStringLiteral("GetObject"), className);
-    if (!running) throw Failure(QStringLiteral("ActiveX component can't create object"));
+    if (!running) throw Failure(FailureKind::Other, QStringLiteral("ActiveX component can't create object"));
     return std::make_shared<FakeApplication>(*this, runningName);
 }
 

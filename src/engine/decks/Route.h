@@ -10,7 +10,7 @@
 #include "core/Failure.h"
 #include "engine/decks/SavedPieces.h"
 #include "model/ObjectModel.h"
-#include "office/ContentSniff.h"
+#include "sniff/Sniff.h"
 
 #include <QString>
 #include <functional>
@@ -79,10 +79,10 @@ using ConvertPiece = std::function<void(const QString& written, const QString& t
 class Route {
 public:
     virtual ~Route() = default;
-    // The file, whose content was sniffed as `content`, opened as a deck of this route; null when
+    // The file, whose content was sniffed as `sniffed`, opened as a deck of this route; null when
     // the route does not take it, with the reason in `declined` (the LibreOffice route may). Throws
     // Failure for a file no route can take (damaged, encrypted).
-    virtual std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+    virtual std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
                                             QString& declined) = 0;
     // A new, empty deck for the slides pasted into it.
     virtual std::unique_ptr<RouteDeck> newDeck() = 0;

@@ -48,7 +48,7 @@ Kind KindOf(pugi::xml_node fill) {
 class SlideBackgroundFill : public model::Fill {
 public:
     explicit SlideBackgroundFill(std::shared_ptr<BackgroundSource> source) : source_(std::move(source)) {
-        if (!source_) throw Failure(QStringLiteral("The slide's background cannot be read: no slide given."));
+        if (!source_) throw Failure(FailureKind::Unreadable, QStringLiteral("The slide's background cannot be read: no slide given."));
     }
 
     int Visible() override { return Current() == Kind::None ? model::kFalse : model::kTrue; }
@@ -153,7 +153,7 @@ public:
 
     void SetTransparency(double value) override {
         if (!(value >= 0 && value <= 1))
-            throw Failure(QStringLiteral("The transparency %1 is outside 0 to 1.").arg(value));
+            throw Failure(FailureKind::Other, QStringLiteral("The transparency %1 is outside 0 to 1.").arg(value));
         if (std::abs(value - Transparency()) < 1e-9 || Current() == Kind::None) return;
         pugi::xml_node fill = FillOf(OwnBackgroundProperties(*source_));
         switch (KindOf(fill)) {
@@ -251,7 +251,7 @@ public:
 
     void PresetTextured(int presetTexture) override {
         QByteArray image = PresetTextureImage(presetTexture);
-        if (image.isEmpty()) throw Failure(QStringLiteral("%1 is not a preset texture (1 to 24).").arg(presetTexture));
+        if (image.isEmpty()) throw Failure(FailureKind::Other, QStringLiteral("%1 is not a preset texture (1 to 24).").arg(presetTexture));
         if (Current() == Kind::Texture && PresetTexture() == presetTexture) return;
         WritePicture(source_->AddSlideImage(image, QStringLiteral("png")), true);
     }
@@ -265,19 +265,19 @@ public:
     void UserPicture(const QString& pictureFile) override {
         QFile file(pictureFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw Failure(QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
+            throw Failure(FailureKind::Unreadable, QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
         // A background this process exported and nobody changed since is known without decoding.
         if (Current() != Kind::None && !file.isSequential()) {
             if (IsUnchangedExportOf(*source_, pictureFile, file)) return;
             if (!file.seek(0))
-                throw Failure(
+                throw Failure(FailureKind::Unreadable,
                     QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
         }
         QByteArray bytes = file.readAll();
         ++picturesDecoded;
         QImage image = QImage::fromData(bytes);
         if (image.isNull())
-            throw Failure(
+            throw Failure(FailureKind::Other,
                 QStringLiteral("The file \"%1\" is not a picture that can be used as a background.").arg(pictureFile));
         // The picture of a slide's own background, rendered and given back, is already what it shows.
         if (Current() != Kind::None && ShowsExactly(image)) return;
@@ -288,7 +288,7 @@ public:
 
     void Patterned(int pattern) override {
         const char* preset = PatternPreset(pattern);
-        if (!preset) throw Failure(QStringLiteral("%1 is not a pattern (1 to 54).").arg(pattern));
+        if (!preset) throw Failure(FailureKind::Other, QStringLiteral("%1 is not a pattern (1 to 54).").arg(pattern));
         Kind kind = Current();
         if (kind == Kind::Pattern && Pattern() == pattern) return;
         if (kind == Kind::Pattern) {
@@ -314,7 +314,7 @@ public:
         ValidateGradient(style, variant);
         if (SameGradient(kGradientPresetColors, style, variant) && PresetGradientType() == presetGradientType) return;
         const std::vector<GradientStop>* preset = PresetGradientStops(presetGradientType);
-        if (!preset) throw Failure(QStringLiteral("%1 is not a preset gradient (1 to 24).").arg(presetGradientType));
+        if (!preset) throw Failure(FailureKind::Other, QStringLiteral("%1 is not a preset gradient (1 to 24).").arg(presetGradientType));
         std::vector<NewStop> stops;
         for (const GradientStop& stop : *preset) {
             int rgb = static_cast<int>(((stop.rgb & 0xFF) << 16) | (stop.rgb & 0xFF00) | ((stop.rgb >> 16) & 0xFF));
@@ -327,7 +327,7 @@ public:
     void OneColorGradient(int style, int variant, double degree) override {
         ValidateGradient(style, variant);
         if (!(degree >= 0 && degree <= 1))
-            throw Failure(QStringLiteral("The gradient degree %1 is outside 0 to 1.").arg(degree));
+            throw Failure(FailureKind::Other, QStringLiteral("The gradient degree %1 is outside 0 to 1.").arg(degree));
         if (SameGradient(kGradientOneColor, style, variant) && std::abs(GradientDegree() - degree) < 1e-9) return;
         NewColor fore{ForeColor()};
         NewColor back = DegreeColor(fore, degree);

@@ -407,7 +407,7 @@ void DrawPicture(QPainter& painter, BackgroundPicture& picture, pugi::xml_node b
 
 bool RenderBackgroundBands(BackgroundSource& source, QSize pixels, const std::function<bool(const QImage&)>& take,
                            RenderBudget budget) {
-    if (pixels.isEmpty()) throw Failure(QStringLiteral("A background cannot be drawn at an empty size."));
+    if (pixels.isEmpty()) throw Failure(FailureKind::Other, QStringLiteral("A background cannot be drawn at an empty size."));
     const EffectiveBackground background = FindEffectiveBackground(source);
     const ColorContext colors = ColorsFor(source, background);
     const double pixelsPerEmu = pixels.width() / SlideEmu(source).width();

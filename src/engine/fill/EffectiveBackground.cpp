@@ -69,7 +69,7 @@ void ReembedPictures(pugi::xml_node original, pugi::xml_node copy, BackgroundSou
         if (!embed) continue;
         QByteArray bytes = source.ImageBytes(originals[i].node(), QString::fromUtf8(embed.value()));
         if (bytes.isEmpty())
-            throw Failure(QStringLiteral("The picture of the inherited background (relationship %1) "
+            throw Failure(FailureKind::PartMissing, QStringLiteral("The picture of the inherited background (relationship %1) "
                                          "cannot be read, so the slide cannot be given its own copy.")
                               .arg(QString::fromUtf8(embed.value())));
         embed.set_value(source.AddSlideImage(bytes, ImageExtension(bytes)).toUtf8().constData());
@@ -126,7 +126,7 @@ bool HasOwnBackground(BackgroundSource& source) { return bool(SlideBackground(so
 
 pugi::xml_node OwnBackgroundProperties(BackgroundSource& source, bool copyShown) {
     pugi::xml_node common = source.SlideCommonData();
-    if (!common) throw Failure(QStringLiteral("The slide has no common slide data (p:cSld)."));
+    if (!common) throw Failure(FailureKind::Damaged, QStringLiteral("The slide has no common slide data (p:cSld)."));
     pugi::xml_node bg = Child(common, "bg");
     if (pugi::xml_node properties = Child(bg, "bgPr")) return properties;
 

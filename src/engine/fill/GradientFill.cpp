@@ -77,9 +77,9 @@ double DegreeBetween(const QColor& fore, const QColor& back) {
 void ValidateGradient(int style, int variant) {
     int variants = IsLinearStyle(style) || style == kFromCorner ? 4 : 2;
     if (style < kHorizontal || style > kFromCenter)
-        throw Failure(QStringLiteral("%1 is not a gradient style (1 to 7).").arg(style));
+        throw Failure(FailureKind::Other, QStringLiteral("%1 is not a gradient style (1 to 7).").arg(style));
     if (variant < 1 || variant > variants)
-        throw Failure(QStringLiteral("%1 is not a variant of gradient style %2 (1 to %3).")
+        throw Failure(FailureKind::Other, QStringLiteral("%1 is not a variant of gradient style %2 (1 to %3).")
                           .arg(variant)
                           .arg(style)
                           .arg(variants));

@@ -4,13 +4,13 @@
 
 #include "core/Failure.h"
 #include "engine/pptx/PieceLinks.h"
-#include "office/ContentSniff.h"
+#include "office/OfficeFormats.h"
 
 #include <QFileInfo>
 
 namespace drennic::engine {
 
-using office::PresentationContent;
+using sniff::Content;
 
 namespace {
 
@@ -28,8 +28,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RouteDeck> LibreOfficeRoute::open(const QString& fileName, PresentationContent content, QString&) {
-    std::shared_ptr<Deck> deck = content == PresentationContent::OtherCompound ? OpenOtherCompound(fileName)
+std::unique_ptr<RouteDeck> LibreOfficeRoute::open(const QString& fileName, const sniff::Sniffed& sniffed, QString&) {
+    const Content content = sniffed.content;
+    std::shared_ptr<Deck> deck = content == Content::OtherCompound ? OpenOtherCompound(fileName)
                                                                              : OpenConverted(fileName, content);
     return std::make_unique<ConvertedDeck>(std::move(deck), packages_, *this);
 }
@@ -41,7 +42,7 @@ std::unique_ptr<RouteDeck> LibreOfficeRoute::newDeck() {
 void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { LinkPieces(complete); }
 
 void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& target) {
-    const PresentationContent content = office::SniffPresentationFile(written);
+    const Content content = sniff::SniffFile(written).content;
     std::shared_ptr<Deck> deck = office::NeedsOffice(content) ? OpenConverted(written, content)
                                                               : std::make_shared<Deck>(Package::Open(written));
     Save(*deck, target);
@@ -52,7 +53,7 @@ void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& targe
 // does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
 std::shared_ptr<Deck> LibreOfficeRoute::OpenOtherCompound(const QString& fileName) {
     try {
-        return OpenConverted(fileName, PresentationContent::LegacyPresentation);
+        return OpenConverted(fileName, Content::LegacyPresentation);
     } catch (const Failure&) {
         throw Failure(FailureKind::NotPresentation,
                       QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
@@ -62,7 +63,7 @@ std::shared_ptr<Deck> LibreOfficeRoute::OpenOtherCompound(const QString& fileNam
     }
 }
 
-std::shared_ptr<Deck> LibreOfficeRoute::OpenConverted(const QString& fileName, PresentationContent content) {
+std::shared_ptr<Deck> LibreOfficeRoute::OpenConverted(const QString& fileName, Content content) {
     std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
     auto package = Package::Open(Converter().ToPackage(fileName, content));
     converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()},
@@ -103,7 +104,7 @@ office::Origin LibreOfficeRoute::OriginOf(const Deck& deck) const {
     const Package* package = deck.package().get();
     if (!package) return {};
     if (const Conversion* conversion = ConversionOf(deck)) return conversion->origin;
-    return office::Origin{PresentationContent::Package, QFileInfo(package->filePath()).suffix()};
+    return office::Origin{Content::Package, QFileInfo(package->filePath()).suffix()};
 }
 
 // Slides of a converted file, unchanged and in their order, are saved by LibreOffice from the file

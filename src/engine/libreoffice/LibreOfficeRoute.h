@@ -7,7 +7,7 @@
 // format their names ask for. One private LibreOffice serves the job, started on first need.
 
 #include "engine/pptx/PackageRoute.h"
-#include "office/ContentSniff.h"
+#include "sniff/Sniff.h"
 #include "office/OfficeConverter.h"
 
 #include <map>
@@ -23,7 +23,7 @@ public:
 
     // Converts the file. Throws Failure (NeedsOffice) without LibreOffice, and NotPresentation for
     // a compound file LibreOffice does not open as a presentation.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
                                     QString& declined) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;
@@ -38,7 +38,7 @@ public:
 
 private:
     std::shared_ptr<Deck> OpenOtherCompound(const QString& fileName);
-    std::shared_ptr<Deck> OpenConverted(const QString& fileName, office::PresentationContent content);
+    std::shared_ptr<Deck> OpenConverted(const QString& fileName, sniff::Content content);
     office::OfficeConverter& Converter();
     struct Conversion {
         std::weak_ptr<Package> package;

@@ -1,8 +1,8 @@
 #include "engine/odf/OdfModel.h"
 
 #include "core/Failure.h"
-#include "office/ContentSniff.h"
 #include "office/OfficeFormats.h"
+#include "sniff/Sniff.h"
 
 #include "engine/odf/OdfLinks.h"
 #include "engine/odf/OdfPiece.h"
@@ -17,7 +17,7 @@ using opc::AttributeByLocalName;
 using opc::IsNamed;
 
 Failure Unchangeable(const char* what) {
-    return Failure(QStringLiteral("The %1 of an OpenDocument page cannot be changed: its pages are kept as the "
+    return Failure(FailureKind::Other, QStringLiteral("The %1 of an OpenDocument page cannot be changed: its pages are kept as the "
                                   "source has them.")
                        .arg(QString::fromLatin1(what)));
 }
@@ -65,7 +65,7 @@ public:
     }
     void SetDesign(const model::DesignRef& design) override {
         const auto* wanted = dynamic_cast<const OdfDesign*>(design.get());
-        if (!wanted) throw Failure(QStringLiteral("The design does not belong to this application."));
+        if (!wanted) throw Failure(FailureKind::Other, QStringLiteral("The design does not belong to this application."));
         if (wanted->document != deck_->source().get() || wanted->master != master()) throw Unchangeable("design");
     }
     model::ColorSchemeRef ColorScheme() override {
@@ -74,7 +74,7 @@ public:
     }
     void SetColorScheme(const model::ColorSchemeRef& scheme) override {
         if (!dynamic_cast<const OdfColorScheme*>(scheme.get()))
-            throw Failure(QStringLiteral("The colour scheme does not belong to this application."));
+            throw Failure(FailureKind::Other, QStringLiteral("The colour scheme does not belong to this application."));
         page();
     }
     // The page shows the background its source gives it, which the piece keeps: nothing to carry.
@@ -104,14 +104,14 @@ public:
     int SlideID() override { return sourcePage() + 1; }
     void Export(const QString&, const QString&) override {
         page();
-        throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw OpenDocument pages."));
+        throw Failure(FailureKind::Other, QStringLiteral("The slide cannot be exported: the engine cannot draw OpenDocument pages."));
     }
 
 private:
     int sourcePage() const {
         deck_->requireOpen();
         if (position_ < 0 || position_ >= int(deck_->pages().size()))
-            throw Failure(QStringLiteral("The slide is no longer in the presentation."));
+            throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
         return deck_->pages()[std::size_t(position_)];
     }
     pugi::xml_node page() const { return deck_->source()->pages()[std::size_t(sourcePage())].node; }
@@ -195,16 +195,15 @@ std::unique_ptr<RouteDeck> OdfRoute::deckOf(std::shared_ptr<OdfDeck> deck) {
     return std::make_unique<OdfRouteDeck>(std::move(deck), *this, clipboard_, convert_);
 }
 
-std::unique_ptr<RouteDeck> OdfRoute::open(const QString& fileName, office::PresentationContent content,
+std::unique_ptr<RouteDeck> OdfRoute::open(const QString& fileName, const sniff::Sniffed& sniffed,
                                           QString& declined) {
-    if (content != office::PresentationContent::OpenDocument &&
-        content != office::PresentationContent::FlatOpenDocument) {
+    if (sniffed.route != sniff::Route::OpenDocument) {
         declined = QStringLiteral("it is not an OpenDocument presentation");
         return nullptr;
     }
     try {
         return deckOf(OdfDeck::Opened(Document::Open(
-            fileName, content == office::PresentationContent::OpenDocument ? Layout::Package : Layout::Flat)));
+            fileName, sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat)));
     } catch (const NotTaken& notTaken) {
         declined = notTaken.description();
         return nullptr;

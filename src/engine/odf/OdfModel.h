@@ -39,7 +39,7 @@ public:
 
     // Takes a file whose content is an OpenDocument presentation (package or flat) with a
     // presentation body; declines any other. Throws Failure for an encrypted or damaged document.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
                                     QString& declined) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;

@@ -60,7 +60,7 @@ enum FillType : std::uint32_t {
 };
 
 Failure Unreadable(const PptDocument& document, const QString& what) {
-    return Failure(
+    return Failure(FailureKind::Unreadable,
         QStringLiteral("The background of a slide of \"%1\" cannot be read: %2.").arg(document.displayName(), what));
 }
 
@@ -494,7 +494,7 @@ public:
         : document_(std::move(document)), blips_(*document_) {
         const PptDocument& doc = *document_;
         if (slide < 0 || slide >= int(doc.slides().size()))
-            throw Failure(QStringLiteral("The slide is no longer in the presentation."));
+            throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
         const SheetReader reader(doc);
         const Record& sheet = doc.slides()[std::size_t(slide)].record;
         // The sheet whose background shows, and the one whose colour scheme is in force (the
@@ -558,7 +558,7 @@ private:
         AppendElement(AppendSheet(other), kPresentationMl, "spTree");
     }
     static Failure Unchangeable() {
-        return Failure(
+        return Failure(FailureKind::Other,
             QStringLiteral("The background of a PowerPoint 97-2003 slide cannot be changed: its slides "
                            "are kept as the source has them."));
     }
@@ -579,7 +579,7 @@ private:
 
 SlideDrawing ReadSlideDrawing(const PptDocument& document, int slide) {
     if (slide < 0 || slide >= int(document.slides().size()))
-        throw Failure(QStringLiteral("The slide is no longer in the presentation."));
+        throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
     const SheetReader reader(document);
     const Record& sheet = document.slides()[std::size_t(slide)].record;
     SlideDrawing drawing;

@@ -8,8 +8,8 @@
 #include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptLinks.h"
 #include "engine/ppt/PptPiece.h"
-#include "office/ContentSniff.h"
 #include "office/OfficeFormats.h"
+#include "sniff/Sniff.h"
 
 #include <QFileInfo>
 
@@ -18,7 +18,7 @@ namespace drennic::engine::ppt {
 namespace {
 
 Failure Unchangeable(const char* what) {
-    return Failure(QStringLiteral("The %1 of a PowerPoint 97-2003 slide cannot be changed: its slides are kept as "
+    return Failure(FailureKind::Other, QStringLiteral("The %1 of a PowerPoint 97-2003 slide cannot be changed: its slides are kept as "
                                   "the source has them.")
                        .arg(QString::fromLatin1(what)));
 }
@@ -126,7 +126,7 @@ public:
     }
     void SetDesign(const model::DesignRef& design) override {
         const auto* wanted = dynamic_cast<const PptDesign*>(design.get());
-        if (!wanted) throw Failure(QStringLiteral("The design does not belong to this application."));
+        if (!wanted) throw Failure(FailureKind::Other, QStringLiteral("The design does not belong to this application."));
         if (wanted->document != deck_->source().get() || wanted->master != masterId()) throw Unchangeable("design");
     }
     model::ColorSchemeRef ColorScheme() override {
@@ -135,7 +135,7 @@ public:
     }
     void SetColorScheme(const model::ColorSchemeRef& scheme) override {
         if (!dynamic_cast<const PptColorScheme*>(scheme.get()))
-            throw Failure(QStringLiteral("The colour scheme does not belong to this application."));
+            throw Failure(FailureKind::Other, QStringLiteral("The colour scheme does not belong to this application."));
         sourceSlide();
     }
     int FollowMasterBackground() override { return drawing().followsMasterBackground ? model::kTrue : model::kFalse; }
@@ -175,7 +175,7 @@ public:
         const SlideDrawing shown = drawing();
         const PptDeck::Hidden& hidden = deck_->hidden(sourceSlide());
         if ((shown.shapes > 0 && !hidden.shapes) || (DisplayMasterShapes() == model::kTrue && shown.masterDrawsShapes))
-            throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
+            throw Failure(FailureKind::Other, QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
         const auto source = MakeSlideBackground(deck_->source(), sourceSlide());
         if (!ExportBackgroundPng(*source, ExportSize(*source), fileName))
             throw Failure(FailureKind::CannotSave,
@@ -192,7 +192,7 @@ private:
     int sourceSlide() const {
         deck_->requireOpen();
         if (position_ < 0 || position_ >= int(deck_->slides().size()))
-            throw Failure(QStringLiteral("The slide is no longer in the presentation."));
+            throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
         return deck_->slides()[std::size_t(position_)];
     }
 
@@ -270,9 +270,9 @@ std::unique_ptr<RouteDeck> PptRoute::deckOf(std::shared_ptr<PptDeck> deck) {
     return std::make_unique<PptRouteDeck>(std::move(deck), *this, clipboard_, convert_);
 }
 
-std::unique_ptr<RouteDeck> PptRoute::open(const QString& fileName, office::PresentationContent content,
+std::unique_ptr<RouteDeck> PptRoute::open(const QString& fileName, const sniff::Sniffed& sniffed,
                                           QString& declined) {
-    if (content != office::PresentationContent::LegacyPresentation) {
+    if (sniffed.route != sniff::Route::Binary) {
         declined = QStringLiteral("it is not a PowerPoint 97-2003 deck");
         return nullptr;
     }

@@ -62,7 +62,7 @@ public:
     // Takes a file whose content is a PowerPoint 97-2003 deck the native route reads; declines any
     // other, and decks it does not take (PowerPoint 95 and 4, layouts it does not understand), with
     // the reason. Throws Failure for an encrypted deck.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
                                     QString& declined) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;

@@ -24,10 +24,10 @@ struct Kept {
 
 Kept PlanPiece(const PptDocument& source, const std::vector<int>& slides) {
     const int count = int(source.slides().size());
-    if (slides.empty()) throw Failure(QStringLiteral("A piece of \"%1\" needs a slide.").arg(source.displayName()));
+    if (slides.empty()) throw Failure(FailureKind::Other, QStringLiteral("A piece of \"%1\" needs a slide.").arg(source.displayName()));
     for (size_t i = 0; i < slides.size(); ++i)
         if (slides[i] < 0 || slides[i] >= count || (i > 0 && slides[i] <= slides[i - 1]))
-            throw Failure(QStringLiteral("The slides of a piece of \"%1\" are not in the deck's order.")
+            throw Failure(FailureKind::Other, QStringLiteral("The slides of a piece of \"%1\" are not in the deck's order.")
                               .arg(source.displayName()));
     Kept kept;
     kept.slides = slides;

@@ -17,7 +17,7 @@ QString Deck::displayName() const {
 }
 
 void Deck::requirePackage() const {
-    if (!package_) throw Failure(QStringLiteral("The presentation has no slides yet."));
+    if (!package_) throw Failure(FailureKind::Other, QStringLiteral("The presentation has no slides yet."));
 }
 
 int Deck::slidePosition(const QString& part) const {
@@ -170,13 +170,13 @@ void Deck::pasteSlide(const ClipboardSlide& clip) {
     if (!package_) {
         package_ = clip.package;
     } else if (package_ != clip.package) {
-        throw Failure(QStringLiteral("Slides of \"%1\" cannot be pasted into a presentation that holds slides of "
+        throw Failure(FailureKind::Other, QStringLiteral("Slides of \"%1\" cannot be pasted into a presentation that holds slides of "
                                      "another file.")
                           .arg(clip.package->displayName()));
     }
     for (const SourceSlide& held : slides_)
         if (held.part == clip.slide.part)
-            throw Failure(QStringLiteral("The presentation already holds this slide of \"%1\".")
+            throw Failure(FailureKind::Other, QStringLiteral("The presentation already holds this slide of \"%1\".")
                               .arg(clip.package->displayName()));
     slides_.push_back(clip.slide);
     for (const auto& [part, doc] : clip.changedDocs) {

@@ -64,7 +64,7 @@ void PackageDeck::close() {
     held_->deck.reset();
 }
 
-std::unique_ptr<RouteDeck> PackageRoute::open(const QString& fileName, office::PresentationContent, QString&) {
+std::unique_ptr<RouteDeck> PackageRoute::open(const QString& fileName, const sniff::Sniffed&, QString&) {
     return std::make_unique<PackageDeck>(std::make_shared<Deck>(Package::Open(fileName)), *this);
 }
 

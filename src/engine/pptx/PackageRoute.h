@@ -64,7 +64,7 @@ public:
         : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
 
     // Takes any file: what is not a readable package fails naming what is wrong with it.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, office::PresentationContent content,
+    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
                                     QString& declined) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;

@@ -127,12 +127,12 @@ public:
 
     void SetDesign(const model::DesignRef& design) override {
         auto* wanted = dynamic_cast<EngineDesign*>(design.get());
-        if (!wanted) throw Failure(QStringLiteral("The design does not belong to this application."));
+        if (!wanted) throw Failure(FailureKind::Other, QStringLiteral("The design does not belong to this application."));
         Deck& d = deck();
         const QString master = d.masterOf(part_);
         if (wanted->package == d.package() && wanted->master == master) return;  // already has it
         if (wanted->package != d.package())
-            throw Failure(QStringLiteral("A design of another presentation cannot be applied to this slide."));
+            throw Failure(FailureKind::Other, QStringLiteral("A design of another presentation cannot be applied to this slide."));
         applyMaster(wanted->master);
     }
 
@@ -144,7 +144,7 @@ public:
 
     void SetColorScheme(const model::ColorSchemeRef& scheme) override {
         auto* wanted = dynamic_cast<EngineColorScheme*>(scheme.get());
-        if (!wanted) throw Failure(QStringLiteral("The colour scheme does not belong to this application."));
+        if (!wanted) throw Failure(FailureKind::Other, QStringLiteral("The colour scheme does not belong to this application."));
         Deck& d = deck();
         pugi::xml_node root = d.slideRoot(part_);
         if (OverrideXml(root) == wanted->overrideXml) return;
@@ -222,7 +222,7 @@ private:
         const Deck& d = deck();
         const int position = d.slidePosition(part_);
         if (position >= 0) return d.slides()[std::size_t(position)];
-        throw Failure(QStringLiteral("The slide is no longer in the presentation."));
+        throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
     }
 
     // Points the slide at the layout of `master` that matches its current layout's type or name.
@@ -242,7 +242,7 @@ private:
                 break;
             }
         }
-        if (chosen.isEmpty()) throw Failure(QStringLiteral("The design has no layouts."));
+        if (chosen.isEmpty()) throw Failure(FailureKind::Other, QStringLiteral("The design has no layouts."));
         const auto layoutRel = FindByType(d.relationships(part_), RelationshipType::SlideLayout);
         d.retargetRelationship(part_, layoutRel->id, chosen);
     }
@@ -253,13 +253,13 @@ private:
         const pugi::xml_node root = d.slideRoot(part_);
         for (pugi::xml_node shape : TopLevelShapes(root))
             if (!IsHidden(shape))
-                throw Failure(
+                throw Failure(FailureKind::Other,
                     QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
         if (!ShowsMasterShapes(root)) return;
         const pugi::xml_node layout = RootElement(d.xml(d.layoutOf(part_)));
         const pugi::xml_node master = RootElement(d.xml(d.masterOf(part_)));
         if (DrawsShapes(layout) || (ShowsMasterShapes(layout) && DrawsShapes(master)))
-            throw Failure(QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
+            throw Failure(FailureKind::Other, QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
     }
 
     std::shared_ptr<HeldDeck> deck_;

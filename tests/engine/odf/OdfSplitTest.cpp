@@ -3,8 +3,8 @@
 // Without LibreOffice (pointed at a program that does not exist) except where a test says so.
 
 #include "engine/Engine.h"
-#include "office/ContentSniff.h"
 #include "office/OfficeSettings.h"
+#include "sniff/Sniff.h"
 #include "split/CutFileByInterval.h"
 #include "split/SplitTestSupport.h"
 #include "support/ScriptedHost.h"
@@ -26,7 +26,6 @@ namespace {
 
 using namespace drennic;
 namespace dt = drennic::testing;
-using office::PresentationContent;
 
 QString CorpusFolder() { return dt::SourceDir() + QStringLiteral("/../shared/corpus/files"); }
 
@@ -143,7 +142,7 @@ void CheckPackage(const QString& path, OdfFile& odf) {
 
 std::unique_ptr<OdfFile> ReadOdf(const QString& path) {
     auto odf = std::make_unique<OdfFile>();
-    if (office::SniffPresentationFile(path) == PresentationContent::FlatOpenDocument) {
+    if (sniff::SniffFile(path).content == sniff::Content::FlatOpenDocument) {
         if (!odf->content.load_file(QFile::encodeName(path).constData())) odf->problems << "not well-formed";
     } else {
         CheckPackage(path, *odf);
@@ -296,8 +295,8 @@ TEST_F(OdfSplit, CorpusDecksSplitIntoValidPiecesOfTheirOwnFormatWithEveryPageOnc
     if (files.isEmpty()) GTEST_SKIP() << "no shared corpus beside the repository";
     int decks = 0;
     for (const QString& file : files) {
-        const PresentationContent content = office::SniffPresentationFile(CorpusFolder() + u'/' + file);
-        if (content != PresentationContent::OpenDocument && content != PresentationContent::FlatOpenDocument) continue;
+        const sniff::Content content = sniff::SniffFile(CorpusFolder() + u'/' + file).content;
+        if (content != sniff::Content::OpenDocument && content != sniff::Content::FlatOpenDocument) continue;
         ++decks;
         const QString input = Copy(file, file);
         const auto source = ReadOdf(input);
@@ -311,7 +310,7 @@ TEST_F(OdfSplit, CorpusDecksSplitIntoValidPiecesOfTheirOwnFormatWithEveryPageOnc
             QList<QByteArray> pages;
             for (const QString& piece : result.piecesSaved) {
                 EXPECT_EQ(QFileInfo(piece).suffix(), QFileInfo(input).suffix());
-                EXPECT_EQ(office::SniffPresentationFile(piece), content);
+                EXPECT_EQ(sniff::SniffFile(piece).content, content);
                 const auto odf = ReadOdf(piece);
                 EXPECT_EQ(odf->problems, QStringList()) << QFileInfo(piece).fileName().toStdString();
                 EXPECT_LE(odf->pageNames.size(), n);
@@ -524,8 +523,8 @@ TEST(OdfSplitInLibreOffice, PiecesOpenWithTheirPagesAndTexts) {
     };
     for (const QString& file : files) {
         const QString input = CorpusFolder() + u'/' + file;
-        const PresentationContent content = office::SniffPresentationFile(input);
-        if (content != PresentationContent::OpenDocument && content != PresentationContent::FlatOpenDocument) continue;
+        const sniff::Content content = sniff::SniffFile(input).content;
+        if (content != sniff::Content::OpenDocument && content != sniff::Content::FlatOpenDocument) continue;
         SCOPED_TRACE(file.toStdString());
         const QStringList sourceTexts = textsInOffice(input);
         const QString out = dir.filePath(QStringLiteral("out-%1/").arg(reads));
@@ -596,7 +595,7 @@ TEST_F(OdfSplit, TemplatesAndFlatFilesKeepTheirKind) {
         ASSERT_EQ(result.piecesSaved.size(), 2);
         for (const QString& piece : result.piecesSaved) {
             EXPECT_EQ(QFileInfo(piece).suffix(), QFileInfo(input).suffix());
-            EXPECT_EQ(office::SniffPresentationFile(piece), office::SniffPresentationFile(input));
+            EXPECT_EQ(sniff::SniffFile(piece).content, sniff::SniffFile(input).content);
             const auto odf = ReadOdf(piece);
             EXPECT_EQ(odf->problems, QStringList());
             EXPECT_EQ(odf->pageNames.size(), 2);

@@ -192,7 +192,7 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
 QStringList TextsAsLibreOfficeReads(office::OfficeConverter& office, const QString& deck) {
     QString converted;
     try {
-        converted = office.ToPackage(deck, office::PresentationContent::LegacyPresentation);
+        converted = office.ToPackage(deck, sniff::Content::LegacyPresentation);
     } catch (const Failure& failure) {
         ADD_FAILURE() << failure.description().toStdString();
         return {QStringLiteral("(not read)")};

@@ -1,0 +1,50 @@
+// The format a saved piece takes, and the bound on a conversion: no LibreOffice needed.
+#include "office/OfficeFormats.h"
+#include "office/OfficeSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using drennic::office::OfficeFormat;
+using drennic::office::Origin;
+using drennic::sniff::Content;
+
+TEST(OfficeFormats, PiecesKeepTheirInputsKindUnderItsOwnExtension) {
+    struct Case {
+        const char* target;
+        Origin origin;
+        OfficeFormat expected;
+    };
+    const Case cases[] = {
+        {"Deck-0001.ppt", {Content::LegacyPresentation, "ppt"}, OfficeFormat::PowerPoint97},
+        {"Deck-0001.PPS", {Content::LegacyPresentation, "PPS"}, OfficeFormat::PowerPoint97Show},
+        {"Deck-0001.pot", {Content::LegacyPresentation, "pot"}, OfficeFormat::PowerPoint97Template},
+        {"Deck-0001.pptx", {Content::LegacyPresentation, "pptx"}, OfficeFormat::PowerPoint97},
+        {"Deck-0001", {Content::LegacyPresentation, ""}, OfficeFormat::PowerPoint97},
+        {"Deck-0001.pptx", {Content::LegacyPresentation, "ppt"}, OfficeFormat::None},  // --format pptx
+        {"Deck-0001.odp", {Content::OpenDocument, "odp"}, OfficeFormat::OpenDocument},
+        {"Deck-0001.otp", {Content::OpenDocument, "otp"}, OfficeFormat::OpenDocumentTemplate},
+        {"Deck-0001.fodp", {Content::FlatOpenDocument, "fodp"}, OfficeFormat::FlatOpenDocument},
+        {"Deck-0001.ppt", {Content::Package, "ppt"}, OfficeFormat::None},  // a package named .ppt
+        {"Deck-0001.pptx", {Content::Package, "pptx"}, OfficeFormat::None},
+        {"Other.ppt", {Content::Package, "pptx"}, OfficeFormat::PowerPoint97},
+        {"Other.odp", {Content::Package, "pptx"}, OfficeFormat::OpenDocument},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(drennic::office::SaveFormat(QString::fromUtf8(c.target), c.origin), c.expected);
+    }
+}
+
+TEST(OfficeSettings, ConversionBoundGrowsWithTheFileUpToItsCap) {
+    drennic::office::OfficeSettings settings;
+    settings.baseSeconds = 60;
+    settings.secondsPerMiB = 30;
+    settings.maxSeconds = 300;
+    EXPECT_DOUBLE_EQ(settings.ConversionBound(0), 60);
+    EXPECT_DOUBLE_EQ(settings.ConversionBound(2 << 20), 120);
+    EXPECT_DOUBLE_EQ(settings.ConversionBound(qint64(1) << 40), 300);
+}
+
+}  // namespace
