@@ -325,7 +325,10 @@ void ZipWriter::addBytes(const QString& name, const QByteArray& bytes, std::time
                       displayName_, name);
     zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
     if (source) static_cast<void>(data.release());  // the source frees it (ZIP_SOURCE_FREE)
-    const std::uint64_t index = add(name, source);
+    setWrittenTime(add(name, source), name, modified);
+}
+
+void ZipWriter::setWrittenTime(std::uint64_t index, const QString& name, std::time_t modified) {
     if (sourceDateEpoch_) {
         const DosTime dos = UtcDosTime(*sourceDateEpoch_);
         requireTimeSet(zip_file_set_dostime(archive_, index, dos.time, dos.date, 0), name);

@@ -83,6 +83,8 @@ public:
 private:
     // Returns the new entry's index.
     std::uint64_t add(const QString& name, ::zip_source* source);
+    // An entry written anew carries SOURCE_DATE_EPOCH when it is set, else `modified`.
+    void setWrittenTime(std::uint64_t index, const QString& name, std::time_t modified);
     // Throws naming the entry unless setting its time succeeded (`result` 0).
     void requireTimeSet(int result, const QString& name);
 
