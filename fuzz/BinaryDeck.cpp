@@ -477,7 +477,7 @@ private:
             if (!links_[k].location.isEmpty()) link += CStringAtom(3, links_[k].location);
             body += Container(type::kExHyperlink, link);
         }
-        return Container(kExObjList, body);
+        return Container(rt::kExObjList, body);
     }
 
     QByteArray drawingGroup() const {
@@ -510,7 +510,7 @@ private:
         const std::uint16_t flags = spec_.customShow ? kUseNamedShow : kUseSlideRange;
         QByteArray name = Utf16(spec_.customShow ? QString::fromLatin1(kShowName) : QString());
         name.resize(64, '\0');
-        return Atom(kSlideShowDocInfo,
+        return Atom(rt::kSlideShowDocInfoAtom,
                     Le32({kSchemeColor | 1, 0}) + Le16({2, std::uint16_t(slideCount())}) + name + Le16({flags, 0}), 0,
                     1);
     }
@@ -518,7 +518,7 @@ private:
     QByteArray namedShows() const {
         const QByteArray show = CStringAtom(0, QString::fromLatin1(kShowName)) +
                                 Atom(type::kNamedShowSlides, Le32({slideId(1), slideId(2)}));
-        return Container(kNamedShows, Container(type::kNamedShow, show));
+        return Container(rt::kNamedShows, Container(type::kNamedShow, show));
     }
 
     QByteArray document() const {

@@ -297,7 +297,7 @@ private:
         if (!reducedSize_.isEmpty()) reader.setScaledSize(reducedSize_);
         QImage image = reader.read();
         if (image.isNull())
-            throw Failure(bytes_.isEmpty()
+            throw Failure(bytes_.isEmpty() ? FailureKind::PartMissing : FailureKind::Other, bytes_.isEmpty()
                               ? QStringLiteral("The slide's background picture is missing from the presentation.")
                               : QStringLiteral("The slide's background picture (%1) cannot be drawn.")
                                     .arg(ImageExtension(bytes_)));
