@@ -33,8 +33,8 @@ struct JobState {
 
     std::unique_ptr<PackageRoute> packages;
     std::unique_ptr<LibreOfficeRoute> libreOffice;
-    std::unique_ptr<odf::OdfRoute> openDocument;
-    std::unique_ptr<ppt::PptRoute> binary;
+    std::unique_ptr<Route> openDocument;
+    std::unique_ptr<Route> binary;
 
     explicit JobState(const EngineOptions& chosen) : options(chosen) {
         const ConvertPiece convert = [this](const QString& written, const QString& target) {
@@ -42,8 +42,8 @@ struct JobState {
         };
         packages = std::make_unique<PackageRoute>(clipboard, convert);
         libreOffice = std::make_unique<LibreOfficeRoute>(*packages);
-        openDocument = std::make_unique<odf::OdfRoute>(clipboard, convert);
-        binary = std::make_unique<ppt::PptRoute>(clipboard, convert);
+        openDocument = odf::MakeOdfRoute(clipboard, convert);
+        binary = ppt::MakePptRoute(clipboard, convert);
     }
 
     // The native route that opens what the sniff names; null for what only LibreOffice opens.

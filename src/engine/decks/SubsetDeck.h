@@ -3,11 +3,14 @@
 // What the natively read formats beside packages share in the object model. A deck shows slides of
 // one source document by their positions there: an opened file all of them, a new piece the ones
 // pasted into it. Slides are never changed in place, so a piece is written from its source and
-// its positions; a slide on the clipboard is one source position.
+// its positions; a slide on the clipboard is one source position. SubsetRouteDeck is such a deck
+// as its route gives it to the facade; what differs between the formats (the slide object, how a
+// piece is written) comes from the route's format description.
 
 #include "core/Failure.h"
 #include "engine/decks/Route.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,8 +22,8 @@ namespace drennic::engine {
 template <class Document>
 class SubsetSlide : public CopiedSlide {
 public:
-    SubsetSlide(Route& route, std::shared_ptr<const Document> source, int position)
-        : CopiedSlide(route), source(std::move(source)), position(position) {}
+    SubsetSlide(Route& route, std::shared_ptr<const Document> document, int at)
+        : CopiedSlide(route), source(std::move(document)), position(at) {}
     std::shared_ptr<const Document> source;
     int position = -1;
 };
@@ -40,6 +43,15 @@ public:
         if (closed_) throw Failure(FailureKind::NotOpen, QStringLiteral("The presentation has been closed."));
     }
 
+    // Appends the clipboard's slide; a deck takes slides of one document only, and says so with
+    // `otherSource`.
+    void paste(const SubsetSlide<Document>& copied, const QString& otherSource) {
+        requireOpen();
+        if (source_ && source_ != copied.source) throw Failure(FailureKind::Other, otherSource);
+        source_ = copied.source;
+        positions_.push_back(copied.position);
+    }
+
 protected:
     // Every slide of `source`, in its order, as a file opened from `filePath`.
     void openWhole(std::shared_ptr<const Document> source, std::size_t slideCount, const QString& filePath) {
@@ -49,20 +61,102 @@ protected:
         filePath_ = filePath;
     }
 
-    // Appends the clipboard's slide; a deck takes slides of one document only, and says so with
-    // `otherSource`.
-    void pasteFrom(const SubsetSlide<Document>& copied, const QString& otherSource) {
-        requireOpen();
-        if (source_ && source_ != copied.source) throw Failure(FailureKind::Other, otherSource);
-        source_ = copied.source;
-        positions_.push_back(copied.position);
-    }
-
 private:
     std::shared_ptr<const Document> source_;
     std::vector<int> positions_;
     QString filePath_;
     bool closed_ = false;
+};
+
+// A subset deck of one format as a RouteDeck. `Format` describes the format:
+//   Document, Deck (a SubsetDeck<Document>), Slide (a model::Slide made from the deck, a position,
+//   the route and the clipboard);
+//   static QString Presentation(): the kind of presentation, as failures name it;
+//   static QString OtherSource(): the failure of pasting a slide of another document of the kind;
+//   static bool WritesNatively(const Deck&, const QString& target);
+//   static int WritePiece(const Document&, const std::vector<int>& positions, const QString& target):
+//   writes the piece natively and gives the number of its jumps to slides it does not hold;
+// and, for SubsetRoute:
+//   static constexpr sniff::Route kSniffed: the content the route reads;
+//   static std::shared_ptr<Deck> Open(const QString& fileName, const sniff::Sniffed&, QString& declined):
+//   the file as an opened deck, or null with the reason the route does not take it;
+//   static void LinkPieces(const CompletePieces&).
+template <class Format>
+class SubsetRouteDeck final : public RouteDeck {
+    using Deck = typename Format::Deck;
+    using Copied = SubsetSlide<typename Format::Document>;
+
+public:
+    SubsetRouteDeck(std::shared_ptr<Deck> deck, Route& route, std::shared_ptr<SlideClipboard> clipboard,
+                    const ConvertPiece& convert)
+        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert) {}
+
+    int slideCount() override { return int(deck_->positions().size()); }
+    std::shared_ptr<model::Slide> slide(int position) override {
+        deck_->requireOpen();
+        return std::make_shared<typename Format::Slide>(deck_, position, route_, clipboard_);
+    }
+    std::shared_ptr<model::SlideRange> paste(const CopiedSlide& copied) override {
+        const auto* own = dynamic_cast<const Copied*>(&copied);
+        if (!own) throw CannotPaste(QStringLiteral("A slide of another kind"), Format::Presentation());
+        deck_->paste(*own, Format::OtherSource());
+        return slide(slideCount() - 1);
+    }
+    QString filePath() const override { return deck_->filePath(); }
+    // In a format of its own route the piece is written natively; in another, it is converted from that.
+    std::optional<SavedPiece> save(const QString& fileName) override {
+        if (!deck_->source()) throw NothingToSave(fileName);
+        const auto& source = *deck_->source();
+        const std::vector<int>& positions = deck_->positions();
+        std::optional<SavedPiece> saved;
+        if (Format::WritesNatively(*deck_, fileName)) {
+            const int jumps = Format::WritePiece(source, positions, fileName);
+            saved = SavedPiece::Stamped(fileName, positions, jumps);
+        } else {
+            SaveConverted([&](const QString& written) { Format::WritePiece(source, positions, written); },
+                          source.filePath(), fileName, convert_);
+        }
+        deck_->setFilePath(QFileInfo(fileName).absoluteFilePath());
+        return saved;
+    }
+    std::shared_ptr<const void> source() const override { return deck_->source(); }
+    void close() override { deck_->close(); }
+
+private:
+    std::shared_ptr<Deck> deck_;
+    Route& route_;
+    std::shared_ptr<SlideClipboard> clipboard_;
+    const ConvertPiece& convert_;
+};
+
+// The route of a format whose decks are subset decks.
+template <class Format>
+class SubsetRoute final : public Route {
+    using Deck = typename Format::Deck;
+
+public:
+    SubsetRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
+        : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
+
+    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
+                                    QString& declined) override {
+        if (sniffed.route != Format::kSniffed) {
+            declined = QStringLiteral("it is not %1").arg(Format::Presentation());
+            return nullptr;
+        }
+        std::shared_ptr<Deck> deck = Format::Open(fileName, sniffed, declined);
+        return deck ? deckOf(std::move(deck)) : nullptr;
+    }
+    std::unique_ptr<RouteDeck> newDeck() override { return deckOf(std::make_shared<Deck>()); }
+    void linkPieces(const CompletePieces& complete) override { Format::LinkPieces(complete); }
+
+private:
+    std::unique_ptr<RouteDeck> deckOf(std::shared_ptr<Deck> deck) {
+        return std::make_unique<SubsetRouteDeck<Format>>(std::move(deck), *this, clipboard_, convert_);
+    }
+
+    std::shared_ptr<SlideClipboard> clipboard_;
+    ConvertPiece convert_;
 };
 
 }  // namespace drennic::engine

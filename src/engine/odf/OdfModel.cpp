@@ -110,9 +110,9 @@ public:
 private:
     int sourcePage() const {
         deck_->requireOpen();
-        if (position_ < 0 || position_ >= int(deck_->pages().size()))
+        if (position_ < 0 || position_ >= int(deck_->positions().size()))
             throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
-        return deck_->pages()[std::size_t(position_)];
+        return deck_->positions()[std::size_t(position_)];
     }
     pugi::xml_node page() const { return deck_->source()->pages()[std::size_t(sourcePage())].node; }
     QString master() const { return QString::fromUtf8(AttributeByLocalName(page(), "master-page-name").value()); }
@@ -139,80 +139,43 @@ std::shared_ptr<OdfDeck> OdfDeck::Opened(std::shared_ptr<const Document> source)
     return deck;
 }
 
-void OdfDeck::paste(const CopiedPage& copied) {
-    pasteFrom(copied, QStringLiteral("A page of another OpenDocument presentation cannot be pasted into this one."));
-}
-
 namespace {
 
-// An OpenDocument presentation of the object model.
-class OdfRouteDeck : public RouteDeck {
-public:
-    OdfRouteDeck(std::shared_ptr<OdfDeck> deck, Route& route, std::shared_ptr<SlideClipboard> clipboard,
-                 const ConvertPiece& convert)
-        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert) {}
+// What an OpenDocument deck of the object model is made of.
+struct OdfFormat {
+    using Document = odf::Document;
+    using Deck = OdfDeck;
+    using Slide = OdfSlide;
+    static QString Presentation() { return QStringLiteral("an OpenDocument presentation"); }
+    static QString OtherSource() {
+        return QStringLiteral("A page of another OpenDocument presentation cannot be pasted into this one.");
+    }
+    // In the source's own format the piece is written natively.
+    static bool WritesNatively(const OdfDeck& deck, const QString& target) {
+        return odf::WritesNatively(*deck.source(), target);
+    }
+    static int WritePiece(const Document& source, const std::vector<int>& pages, const QString& target) {
+        return odf::WritePiece(source, pages, target);
+    }
 
-    int slideCount() override { return int(deck_->pages().size()); }
-    std::shared_ptr<model::Slide> slide(int position) override {
-        deck_->requireOpen();
-        return std::make_shared<OdfSlide>(deck_, position, route_, clipboard_);
-    }
-    std::shared_ptr<model::SlideRange> paste(const CopiedSlide& copied) override {
-        const auto* page = dynamic_cast<const CopiedPage*>(&copied);
-        if (!page) throw CannotPaste(QStringLiteral("A slide of another kind"), QStringLiteral("an OpenDocument presentation"));
-        deck_->paste(*page);
-        return slide(int(deck_->pages().size()) - 1);
-    }
-    QString filePath() const override { return deck_->filePath(); }
-    // In the source's own format the piece is written natively; in another, it is converted from that.
-    std::optional<SavedPiece> save(const QString& fileName) override {
-        if (!deck_->source()) throw NothingToSave(fileName);
-        const Document& source = *deck_->source();
-        std::optional<SavedPiece> saved;
-        if (WritesNatively(source, fileName)) {
-            const int jumps = WritePiece(source, deck_->pages(), fileName);
-            saved = SavedPiece::Stamped(fileName, deck_->pages(), jumps);
-        } else {
-            SaveConverted([&](const QString& written) { WritePiece(source, deck_->pages(), written); },
-                          source.filePath(), fileName, convert_);
+    static constexpr sniff::Route kSniffed = sniff::Route::OpenDocument;
+    static std::shared_ptr<OdfDeck> Open(const QString& fileName, const sniff::Sniffed& sniffed, QString& declined) {
+        try {
+            return OdfDeck::Opened(Document::Open(
+                fileName, sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat));
+        } catch (const NotTaken& notTaken) {
+            declined = notTaken.description();
+            return nullptr;
         }
-        deck_->setFilePath(QFileInfo(fileName).absoluteFilePath());
-        return saved;
     }
-    std::shared_ptr<const void> source() const override { return deck_->source(); }
-    void close() override { deck_->close(); }
-
-private:
-    std::shared_ptr<OdfDeck> deck_;
-    Route& route_;
-    std::shared_ptr<SlideClipboard> clipboard_;
-    const ConvertPiece& convert_;
+    static void LinkPieces(const CompletePieces& complete) { odf::LinkPieces(complete); }
 };
 
 }  // namespace
 
-std::unique_ptr<RouteDeck> OdfRoute::deckOf(std::shared_ptr<OdfDeck> deck) {
-    return std::make_unique<OdfRouteDeck>(std::move(deck), *this, clipboard_, convert_);
+std::unique_ptr<Route> MakeOdfRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert) {
+    return std::make_unique<SubsetRoute<OdfFormat>>(std::move(clipboard), std::move(convert));
 }
-
-std::unique_ptr<RouteDeck> OdfRoute::open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                          QString& declined) {
-    if (sniffed.route != sniff::Route::OpenDocument) {
-        declined = QStringLiteral("it is not an OpenDocument presentation");
-        return nullptr;
-    }
-    try {
-        return deckOf(OdfDeck::Opened(Document::Open(
-            fileName, sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat)));
-    } catch (const NotTaken& notTaken) {
-        declined = notTaken.description();
-        return nullptr;
-    }
-}
-
-std::unique_ptr<RouteDeck> OdfRoute::newDeck() { return deckOf(std::make_shared<OdfDeck>()); }
-
-void OdfRoute::linkPieces(const CompletePieces& complete) { LinkPieces(complete); }
 
 bool WritesNatively(const Document& source, const QString& target) {
     const QString sourceExtension = QFileInfo(source.filePath()).suffix();

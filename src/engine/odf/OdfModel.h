@@ -23,33 +23,13 @@ class OdfDeck : public SubsetDeck<Document> {
 public:
     // A deck of every page of the document, opened from its file.
     static std::shared_ptr<OdfDeck> Opened(std::shared_ptr<const Document> source);
-
-    // Source positions of the deck's pages, in the deck's order.
-    const std::vector<int>& pages() const { return positions(); }
-    // Appends the copied page; a deck takes pages of one document only.
-    void paste(const CopiedPage& copied);
 };
 
 // The OpenDocument route: documents read and pieces written natively, in the source's own format
-// (package or flat); a piece in another format is converted from that.
-class OdfRoute : public Route {
-public:
-    OdfRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
-        : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
-
-    // Takes a file whose content is an OpenDocument presentation (package or flat) with a
-    // presentation body; declines any other. Throws Failure for an encrypted or damaged document.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                    QString& declined) override;
-    std::unique_ptr<RouteDeck> newDeck() override;
-    void linkPieces(const CompletePieces& complete) override;
-
-private:
-    std::unique_ptr<RouteDeck> deckOf(std::shared_ptr<OdfDeck> deck);
-
-    std::shared_ptr<SlideClipboard> clipboard_;
-    ConvertPiece convert_;
-};
+// (package or flat); a piece in another format is converted from that. It takes a file whose
+// content is an OpenDocument presentation (package or flat) with a presentation body and declines
+// any other; an encrypted or damaged document fails.
+std::unique_ptr<Route> MakeOdfRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert);
 
 // Whether a piece saved as `target` stays in the source's own format, so it is written natively;
 // otherwise it is converted.

@@ -191,9 +191,9 @@ private:
     SlideDrawing drawing() const { return ReadSlideDrawing(*deck_->source(), sourceSlide()); }
     int sourceSlide() const {
         deck_->requireOpen();
-        if (position_ < 0 || position_ >= int(deck_->slides().size()))
+        if (position_ < 0 || position_ >= int(deck_->positions().size()))
             throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
-        return deck_->slides()[std::size_t(position_)];
+        return deck_->positions()[std::size_t(position_)];
     }
 
     std::shared_ptr<PptDeck> deck_;
@@ -212,84 +212,42 @@ std::shared_ptr<PptDeck> PptDeck::Opened(std::shared_ptr<const PptDocument> sour
     return deck;
 }
 
-void PptDeck::paste(const CopiedPptSlide& copied) {
-    pasteFrom(copied, QStringLiteral("A slide of another PowerPoint 97-2003 deck cannot be pasted into this one."));
-}
-
 namespace {
 
-// A PowerPoint 97-2003 presentation of the object model.
-class PptRouteDeck : public RouteDeck {
-public:
-    PptRouteDeck(std::shared_ptr<PptDeck> deck, Route& route, std::shared_ptr<SlideClipboard> clipboard,
-                 const ConvertPiece& convert)
-        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert) {}
+// What a PowerPoint 97-2003 deck of the object model is made of.
+struct PptFormat {
+    using Document = PptDocument;
+    using Deck = PptDeck;
+    using Slide = PptSlide;
+    static QString Presentation() { return QStringLiteral("a PowerPoint 97-2003 presentation"); }
+    static QString OtherSource() {
+        return QStringLiteral("A slide of another PowerPoint 97-2003 deck cannot be pasted into this one.");
+    }
+    static bool WritesNatively(const PptDeck& deck, const QString& target) { return ppt::WritesNatively(deck, target); }
+    static int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target) {
+        return WritePptPiece(source, slides, target);
+    }
 
-    int slideCount() override { return int(deck_->slides().size()); }
-    std::shared_ptr<model::Slide> slide(int position) override {
-        deck_->requireOpen();
-        return std::make_shared<PptSlide>(deck_, position, route_, clipboard_);
-    }
-    std::shared_ptr<model::SlideRange> paste(const CopiedSlide& copied) override {
-        const auto* slide = dynamic_cast<const CopiedPptSlide*>(&copied);
-        if (!slide)
-            throw CannotPaste(QStringLiteral("A slide of another kind"),
-                              QStringLiteral("a PowerPoint 97-2003 presentation"));
-        deck_->paste(*slide);
-        return this->slide(int(deck_->slides().size()) - 1);
-    }
-    QString filePath() const override { return deck_->filePath(); }
-    // In a PowerPoint 97-2003 format the piece is written natively; in another, it is converted from that.
-    std::optional<SavedPiece> save(const QString& fileName) override {
-        if (!deck_->source()) throw NothingToSave(fileName);
-        const PptDocument& source = *deck_->source();
-        std::optional<SavedPiece> saved;
-        if (WritesNatively(*deck_, fileName)) {
-            const int jumps = WritePptPiece(source, deck_->slides(), fileName);
-            saved = SavedPiece::Stamped(fileName, deck_->slides(), jumps);
-        } else {
-            SaveConverted([&](const QString& written) { WritePptPiece(source, deck_->slides(), written); },
-                          source.filePath(), fileName, convert_);
+    static constexpr sniff::Route kSniffed = sniff::Route::Binary;
+    static std::shared_ptr<PptDeck> Open(const QString& fileName, const sniff::Sniffed&, QString& declined) {
+        try {
+            return PptDeck::Opened(PptDocument::Open(fileName, QFileInfo(fileName).fileName()), fileName);
+        } catch (const NotNative& notNative) {
+            declined = notNative.why();
+            return nullptr;
         }
-        deck_->setFilePath(QFileInfo(fileName).absoluteFilePath());
-        return saved;
     }
-    std::shared_ptr<const void> source() const override { return deck_->source(); }
-    void close() override { deck_->close(); }
-
-private:
-    std::shared_ptr<PptDeck> deck_;
-    Route& route_;
-    std::shared_ptr<SlideClipboard> clipboard_;
-    const ConvertPiece& convert_;
+    static void LinkPieces(const CompletePieces& complete) { ppt::LinkPieces(complete); }
 };
 
 }  // namespace
 
-std::unique_ptr<RouteDeck> PptRoute::deckOf(std::shared_ptr<PptDeck> deck) {
-    return std::make_unique<PptRouteDeck>(std::move(deck), *this, clipboard_, convert_);
+std::unique_ptr<Route> MakePptRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert) {
+    return std::make_unique<SubsetRoute<PptFormat>>(std::move(clipboard), std::move(convert));
 }
-
-std::unique_ptr<RouteDeck> PptRoute::open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                          QString& declined) {
-    if (sniffed.route != sniff::Route::Binary) {
-        declined = QStringLiteral("it is not a PowerPoint 97-2003 deck");
-        return nullptr;
-    }
-    try {
-        return deckOf(PptDeck::Opened(PptDocument::Open(fileName, QFileInfo(fileName).fileName()), fileName));
-    } catch (const NotNative& notNative) {
-        declined = notNative.why();
-        return nullptr;
-    }
-}
-
-std::unique_ptr<RouteDeck> PptRoute::newDeck() { return deckOf(std::make_shared<PptDeck>()); }
-
-void PptRoute::linkPieces(const CompletePieces& complete) { LinkPieces(complete); }
 
 bool WritesNatively(const PptDeck& deck, const QString& target) {
-    const auto& slides = deck.slides();
+    const auto& slides = deck.positions();
     for (std::size_t i = 1; i < slides.size(); ++i)
         if (slides[i] <= slides[i - 1]) return false;
     const QString extension = QFileInfo(target).suffix();

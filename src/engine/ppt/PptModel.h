@@ -30,11 +30,6 @@ public:
     // A deck of every slide of the document, opened from its file.
     static std::shared_ptr<PptDeck> Opened(std::shared_ptr<const PptDocument> source, const QString& filePath);
 
-    // Source positions of the deck's slides, in the deck's order.
-    const std::vector<int>& slides() const { return positions(); }
-    // Appends the copied slide; a deck takes slides of one document only.
-    void paste(const CopiedPptSlide& copied);
-
     // What an opened deck hides of a slide (by source position) while its background is drawn.
     struct Hidden {
         bool shapes = false;
@@ -53,26 +48,10 @@ private:
 };
 
 // The PowerPoint 97-2003 route: decks read and pieces written natively; a piece in another format
-// is converted from that.
-class PptRoute : public Route {
-public:
-    PptRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
-        : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
-
-    // Takes a file whose content is a PowerPoint 97-2003 deck the native route reads; declines any
-    // other, and decks it does not take (PowerPoint 95 and 4, layouts it does not understand), with
-    // the reason. Throws Failure for an encrypted deck.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                    QString& declined) override;
-    std::unique_ptr<RouteDeck> newDeck() override;
-    void linkPieces(const CompletePieces& complete) override;
-
-private:
-    std::unique_ptr<RouteDeck> deckOf(std::shared_ptr<PptDeck> deck);
-
-    std::shared_ptr<SlideClipboard> clipboard_;
-    ConvertPiece convert_;
-};
+// is converted from that. It takes a file whose content is a PowerPoint 97-2003 deck the native
+// route reads, and declines any other and the decks it does not take (PowerPoint 95 and 4, layouts
+// it does not understand), with the reason; an encrypted deck fails.
+std::unique_ptr<Route> MakePptRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert);
 
 // Whether the deck's slides can be written natively as `target`: the slides are in the source's
 // order, each once, and the target asks for a PowerPoint 97-2003 format (.ppt, .pps, .pot) or has

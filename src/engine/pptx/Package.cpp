@@ -1,6 +1,7 @@
 #include "engine/pptx/Package.h"
 
 #include "core/Failure.h"
+#include "sniff/Sniff.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,30 +10,23 @@ namespace drennic::engine {
 
 namespace {
 
-constexpr char kOleSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-
-// An OLE compound file is either an encrypted package (its directory names an "EncryptedPackage"
-// stream), a legacy binary presentation encrypted with CryptoAPI (an "EncryptedSummary" stream),
-// or a legacy binary presentation.
+// A compound file is an encrypted package, a legacy binary presentation encrypted with CryptoAPI,
+// or a legacy binary presentation; its directory (never its streams) tells which.
 void RejectCompoundFile(const QString& path, const QString& name) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    if (file.peek(8) != QByteArray(kOleSignature, 8)) return;
-    static const QByteArray encryptedName =
-        QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
-    // Directory sectors can sit anywhere; compound files of this kind are small, so read it whole
-    // when it is of a size an encrypted presentation could have (and the first 64 MiB otherwise).
-    static const QByteArray encryptedSummary =
-        QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0S\0u\0m\0m\0a\0r\0y\0", 32);
-    const QByteArray bytes = file.read(std::int64_t(64) << 20);
-    if (bytes.contains(encryptedName) || bytes.contains(encryptedSummary))
+    switch (sniff::SniffFile(path).content) {
+    case sniff::Content::EncryptedCompound:
         throw Failure(
             FailureKind::PasswordProtected,
             QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name),
             name);
-    throw Failure(FailureKind::NotPresentation,
-                  QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name),
-                  name);
+    case sniff::Content::LegacyPresentation:
+    case sniff::Content::OtherCompound:
+        throw Failure(FailureKind::NotPresentation,
+                      QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name),
+                      name);
+    default:
+        return;
+    }
 }
 
 void RejectUnreadable(const QString& path, const QString& name) {

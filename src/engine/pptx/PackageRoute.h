@@ -26,7 +26,7 @@ struct HeldDeck {
 // A package slide on the clipboard, with its changed parts as they were when it was copied.
 class CopiedPackageSlide : public CopiedSlide {
 public:
-    CopiedPackageSlide(Route& route, ClipboardSlide slide) : CopiedSlide(route), slide(std::move(slide)) {}
+    CopiedPackageSlide(Route& route, ClipboardSlide copied) : CopiedSlide(route), slide(std::move(copied)) {}
     ClipboardSlide slide;
 };
 
