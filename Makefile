@@ -1,5 +1,5 @@
-# make run       - install what is missing, build, start Drennic
-# make test      - install what is missing, build, run the whole test suite
+# make run       - install what running needs, build the programs, start Drennic
+# make test      - install what testing needs, build, run the whole test suite
 # make test-asan - the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
 # make lint      - clang-tidy (bugprone, performance) over src/; fails on any finding (WarningsAsErrors)
@@ -13,24 +13,30 @@ LINT_BUILD ?= build-lint
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# Ninja for a new build folder; one made before keeps its generator.
+CONFIGURE = cmake -S . $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja) -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: deps build run test test-asan fuzz lint bench clean package package-check install
 
 deps:
-	./scripts/install-deps
+	./scripts/install-deps test
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(call CONFIGURE,$(BUILD)) -DDRENNIC_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Running needs neither the tests nor their packages; LibreOffice is offered in the README.
+run:
+	./scripts/install-deps run
+	$(call CONFIGURE,$(BUILD)) -DDRENNIC_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/src/app/drennic
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRENNIC_SANITIZE=address,undefined
+	$(call CONFIGURE,$(ASAN_BUILD)) -DDRENNIC_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	# LeakSanitizer's stop-the-world tracer can crash at exit on some virtual machines ("Tracer
 	# caught signal 11", a fatal error rather than a finding): a failed test runs once more, so a
@@ -40,19 +46,22 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:2
 
-fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+fuzz:
+	./scripts/install-deps fuzz
+	$(call CONFIGURE,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDRENNIC_FUZZ=ON -DDRENNIC_SANITIZE=address,undefined
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target package_fuzzer parts_fuzzer sniff_fuzzer fuzz_seeds ppt_fuzzer ppt_seeds \
 	  drennic_program_files
 	./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-lint: deps
-	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+lint:
+	./scripts/install-deps lint
+	$(call CONFIGURE,$(LINT_BUILD)) -DDRENNIC_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	cmake --build $(LINT_BUILD) -j $(JOBS) --target drennic drennic-split
 	run-clang-tidy -quiet -p $(LINT_BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
 
 package: build
+	./scripts/install-deps package
 	cd $(BUILD) && cpack
 
 package-check: package

@@ -17,6 +17,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,7 +32,10 @@ std::atomic<bool> flushBeforeRename{true};
 // The folder's lock file before it is locked and given its name.
 const QString kLockStaging = QStringLiteral(".lock-staging");
 
-// A file made in the last minute may belong to a run that has created it and not locked it yet.
+// A temporary file is made under its name with this suffix, locked, then renamed (see
+// MakeLockedTemporary). A staging file made in the last minute may belong to a run that has
+// created it and not locked it yet.
+const QString kStagingSuffix = QStringLiteral(".new");
 constexpr qint64 kFreshSeconds = 60;
 
 QByteArray NativeName(const QString& path) { return QFile::encodeName(path); }
@@ -70,6 +74,44 @@ int MakeFolderLock(const QString& folder) {
         return -1;
     }
     return handle;
+}
+
+// Renames `from` to `to` unless `to` exists. Filesystems without an atomic no-replace rename get a
+// hard link, and those without links (FAT) a rename after a check.
+bool RenameNoReplace(const QString& from, const QString& to) {
+    const QByteArray source = NativeName(from);
+    const QByteArray target = NativeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());  // a staging name left over holds the same, locked file
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    struct stat existing {};
+    if (::lstat(target.constData(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+// Creates `path`, empty and locked, so that its name appears only once it is locked: it is made
+// under a staging name, locked, and renamed. Returns the open file, or -1 with errno (EEXIST when
+// the name is taken).
+int MakeLockedTemporary(const QString& path) {
+    const QString staging = path + kStagingSuffix;
+    const int handle =
+        ::open(NativeName(staging).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (handle < 0) return -1;
+    if (::flock(handle, LOCK_EX) == 0 && RenameNoReplace(staging, path)) return handle;
+    const int error = errno;
+    ::unlink(NativeName(staging).constData());
+    ::close(handle);
+    errno = error;
+    return -1;
 }
 
 #else
@@ -181,12 +223,10 @@ TemporaryBeside::TemporaryBeside(const QString& target) : target_(target) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = TemporaryPathBeside(target);
 #ifdef Q_OS_UNIX
-        const int handle =
-            ::open(NativeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int handle = MakeLockedTemporary(candidate);
         if (handle < 0 && errno == EEXIST) continue;
         if (handle >= 0) {
             lock_ = handle;
-            ::flock(lock_, LOCK_EX);
             path_ = candidate;
         }
 #else
@@ -238,10 +278,15 @@ int RemoveStaleTemporaryFiles(const QString& folder) {
     const QDir dir(folder);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsTemporaryFileName(entry.fileName()) || entry.isSymLink()) continue;
+        if (entry.isSymLink()) continue;
+        const QString name = entry.fileName();
+        const bool staging = name.endsWith(kStagingSuffix) && IsTemporaryFileName(name.chopped(kStagingSuffix.size()));
+        if (!staging && !IsTemporaryFileName(name)) continue;
+        // A temporary file is locked from the moment it has its name; only a staging file may be
+        // a live run's before its lock.
+        const bool justMade = staging && now - entry.lastModified().toSecsSinceEpoch() < kFreshSeconds;
         int handle = OpenForLock(entry.filePath());
         if (handle < 0) continue;
-        const bool justMade = entry.size() == 0 && now - entry.lastModified().toSecsSinceEpoch() < kFreshSeconds;
         if (TakeFreeLock(handle) && !justMade && QFile::remove(entry.filePath())) ++removed;
         CloseHandle(handle);
     }

@@ -199,12 +199,19 @@ TEST_F(InterruptedJob, NextRunRemovesLeftoversOfKilledRunsOnly) {
     QDir().mkpath(notOurs);
     const QString stalePiece = QDir(Out()).filePath(QStringLiteral(".Old-0003.pptx.0badf00d.tmp"));
     makeFile(stalePiece, QByteArray(2048, 'z'));
+    // A piece a killed run had only just begun: empty and made a moment ago.
+    const QString justBegun = QDir(Out()).filePath(QStringLiteral(".Old-0004.pptx.0badf00e.tmp"));
+    makeFile(justBegun, {});
+    // A live run's file between its creation and its lock keeps its staging name.
+    const QString staging = QDir(Out()).filePath(QStringLiteral(".Old-0005.pptx.0badf00f.tmp.new"));
+    makeFile(staging, {});
     const QString otherHidden = QDir(Out()).filePath(QStringLiteral(".Old-0003.pptx.notes"));
     makeFile(otherHidden, "kept");
 
     const LockedFolder liveFolder(Temp());
     const TemporaryBeside livePiece(QDir(Out()).filePath(QStringLiteral("Live-0001.pptx")));
     makeFile(livePiece.path(), QByteArray(2048, 'y'));
+    const TemporaryBeside liveEmptyPiece(QDir(Out()).filePath(QStringLiteral("Live-0002.pptx")));
 
     int exitCode = -1;
     const auto lines = Run({deck}, &exitCode);
@@ -213,10 +220,14 @@ TEST_F(InterruptedJob, NextRunRemovesLeftoversOfKilledRunsOnly) {
     EXPECT_FALSE(QFileInfo::exists(staleFolder));
     EXPECT_TRUE(helper.waitForFinished(10000));
     EXPECT_FALSE(QFileInfo::exists(stalePiece));
+    EXPECT_FALSE(QFileInfo::exists(justBegun));
+    EXPECT_TRUE(QFileInfo::exists(staging));
     EXPECT_TRUE(QFileInfo::exists(notOurs));
     EXPECT_TRUE(QFileInfo::exists(otherHidden));
     EXPECT_TRUE(QFileInfo::exists(liveFolder.path()));
     EXPECT_TRUE(QFileInfo::exists(livePiece.path()));
+    EXPECT_TRUE(QFileInfo::exists(liveEmptyPiece.path()));
+    EXPECT_FALSE(QFileInfo::exists(liveEmptyPiece.path() + QStringLiteral(".new")));
 }
 
 // --skip-existing: a file whose pieces are all there, each with the slides it would hold now, is
