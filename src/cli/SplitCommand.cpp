@@ -35,7 +35,9 @@ void Job::Finish(FileOutcome& outcome) {
 }
 
 FileOutcome StartOutcome(const QString& path) {
-    return FileOutcome{path, std::nullopt, {}, {}, std::nullopt, QString(), QString()};
+    FileOutcome outcome;
+    outcome.path = path;
+    return outcome;
 }
 
 // Cuts one file (or, on a dry run, names its pieces) as the plan says.

@@ -32,9 +32,9 @@ std::atomic<bool> flushBeforeRename{true};
 // The folder's lock file before it is locked and given its name.
 const QString kLockStaging = QStringLiteral(".lock-staging");
 
-// A temporary file is made under its name with this suffix, locked, then renamed (see
-// MakeLockedTemporary). A staging file made in the last minute may belong to a run that has
-// created it and not locked it yet.
+// Where a temporary file cannot be made unnamed, it is made under its name with this suffix,
+// locked, then renamed (see MakeLockedTemporary). A staging file made in the last minute may belong
+// to a run that has created it and not locked it yet.
 const QString kStagingSuffix = QStringLiteral(".new");
 constexpr qint64 kFreshSeconds = 60;
 
@@ -98,10 +98,28 @@ bool RenameNoReplace(const QString& from, const QString& to) {
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
-// Creates `path`, empty and locked, so that its name appears only once it is locked: it is made
-// under a staging name, locked, and renamed. Returns the open file, or -1 with errno (EEXIST when
-// the name is taken).
+// Gives an unnamed file (O_TMPFILE) the name `path`, through its /proc link.
+bool NameUnnamedFile(int handle, const QString& path) {
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(handle);
+    return ::linkat(AT_FDCWD, link.constData(), AT_FDCWD, NativeName(path).constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Creates `path`, empty and locked, so that its name appears only once it is locked: made unnamed
+// in its folder, locked, then named; where the folder's filesystem or /proc does not allow that,
+// made under a staging name, locked, and renamed. Returns the open file, or -1 with errno (EEXIST
+// when the name is taken).
 int MakeLockedTemporary(const QString& path) {
+#ifdef O_TMPFILE
+    const int unnamed =
+        ::open(NativeName(QFileInfo(path).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+        if (::flock(unnamed, LOCK_EX) == 0 && NameUnnamedFile(unnamed, path)) return unnamed;
+        const int error = errno;
+        ::close(unnamed);
+        errno = error;
+        if (error == EEXIST) return -1;
+    }
+#endif
     const QString staging = path + kStagingSuffix;
     const int handle =
         ::open(NativeName(staging).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);

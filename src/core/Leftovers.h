@@ -71,8 +71,8 @@ bool IsTemporaryFileName(const QString& name);
 
 // Removes the temporary files of TemporaryBeside's pattern in `folder` whose lock is free; returns
 // how many. Such a file is locked before its name appears, so a free lock means its run has ended.
-// (Its staging file, ".Deck-0001.pptx.1a2b3c4d.tmp.new", lives until the lock is taken: one made in
-// the last minute is left.)
+// (Where a filesystem cannot make a file unnamed, a staging file, ".Deck-0001.pptx.1a2b3c4d.tmp.new",
+// lives until the lock is taken: one made in the last minute is left.)
 int RemoveStaleTemporaryFiles(const QString& folder);
 
 // Removes the private folders in `parent` (default: the system's temporary folder) whose lock is
