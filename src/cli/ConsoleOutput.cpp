@@ -151,7 +151,7 @@ void ConsoleHost::ShowFailure(const std::exception& failure) {
 }
 
 MessageAnswer ConsoleHost::MessageBox(const QString& text, MessageButtons buttons, MessageIcon, const QString&) {
-    Keep(ConsoleReport{text.simplified(), FailureKind::Other, 0}, text.simplified());
+    Keep(ConsoleReport{.line = text.simplified()}, text.simplified());
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 

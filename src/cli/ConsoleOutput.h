@@ -24,8 +24,8 @@ struct ConsoleReport {
     QString line;
     FailureKind kind = FailureKind::Other;
     int step = 0;
-    QString file;  // as the failure names them; "" when it does not
-    QString part;
+    QString file{};  // as the failure names them; "" when it does not
+    QString part{};
 };
 
 // A Host for the console: reports go to the error stream as one line each and are kept for the

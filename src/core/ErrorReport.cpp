@@ -3,7 +3,7 @@
 namespace drennic {
 
 void Procedure::Report(int line, const std::exception& e) {
-    StepReport report{DescribeException(e), location_, line, KindOfException(e)};
+    StepReport report{.description = DescribeException(e), .routine = location_, .step = line, .kind = KindOfException(e)};
     if (const auto* failure = dynamic_cast<const Failure*>(&e)) {
         report.file = failure->file();
         report.part = failure->part();

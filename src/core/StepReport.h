@@ -16,8 +16,8 @@ struct StepReport {
     QString routine;      // where: "in Fenmoral2021/08/31.Powerpoint.CutFileByInterval "
     int step = 0;         // the failing step's number
     FailureKind kind = FailureKind::Other;
-    QString file;  // the user's file concerned, where the failure names it
-    QString part;  // the part of it, or the piece, concerned
+    QString file{};  // the user's file concerned, where the failure names it
+    QString part{};  // the part of it, or the piece, concerned
 };
 
 // The support address the error report asks the user to write to.

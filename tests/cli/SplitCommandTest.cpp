@@ -161,9 +161,9 @@ TEST(Shards, ShareOneListWithoutOverlapOrGap) {
 }
 
 TEST(ConsoleReport, StepReportBecomesOneLine) {
-    EXPECT_EQ(OneLineReport(StepReport{QStringLiteral("Cannot\nopen"),
-                                       QStringLiteral("in Fenmoral2021/08/31.Powerpoint.CutFileByInterval "), 116,
-                                       FailureKind::Other}),
+    EXPECT_EQ(OneLineReport(StepReport{.description = QStringLiteral("Cannot\nopen"),
+                                       .routine = QStringLiteral("in Fenmoral2021/08/31.Powerpoint.CutFileByInterval "),
+                                       .step = 116}),
               QStringLiteral("Cannot open (in Fenmoral2021/08/31.Powerpoint.CutFileByInterval at line 116)"));
 }
 

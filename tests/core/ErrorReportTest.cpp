@@ -11,7 +11,7 @@ using testing::ScriptedHost;
 const QString kLocation = QStringLiteral("in Fenmoral2021/08/31.Form1.Form_Load ");
 
 TEST(ErrorReport, TextJoinsDescriptionLocationLineAndRequest) {
-    EXPECT_EQ(ErrorReportText(StepReport{QStringLiteral("File not found"), kLocation, 166, FailureKind::NotFound}),
+    EXPECT_EQ(ErrorReportText(StepReport{.description = QStringLiteral("File not found"), .routine = kLocation, .step = 166, .kind = FailureKind::NotFound}),
               QStringLiteral("File not found\r\nin Fenmoral2021/08/31.Form1.Form_Load at line 166\r\r"
                              "Please email screenshot of this message to ") +
                   QString::fromLatin1(kSupportAddress));
@@ -19,7 +19,7 @@ TEST(ErrorReport, TextJoinsDescriptionLocationLineAndRequest) {
 
 TEST(ErrorReport, BoxIsAWarningWithOkAndItsOwnCaption) {
     ScriptedHost host;
-    host.ShowReport(StepReport{QStringLiteral("x"), kLocation, 100, FailureKind::Other});
+    host.ShowReport(StepReport{.description = QStringLiteral("x"), .routine = kLocation, .step = 100});
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Warning);

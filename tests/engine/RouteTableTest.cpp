@@ -20,6 +20,7 @@ namespace {
 struct RouteCase {
     const char* name;
     const char* extension;
+    const char* corpusName;                         // the deck of the shared corpus it copies, if any
     std::function<void(const QString& path)> make;  // writes the source deck
     int slides;
 };
@@ -34,10 +35,13 @@ std::function<void(const QString&)> CopyOf(const char* corpusName) {
     return [corpusName](const QString& path) { ASSERT_TRUE(QFile::copy(Corpus(corpusName), path)); };
 }
 
+constexpr const char* kOdpDeck = "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";
+constexpr const char* kPptDeck = "apache_poi__test-data_slideshow_53446.ppt";
+
 const RouteCase kRoutes[] = {
-    {"package", "pptx", [](const QString& path) { fixtures::BuildDeck(fixtures::PlainDeck(5), path); }, 5},
-    {"opendocument", "odp", CopyOf("docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"), -1},
-    {"binary", "ppt", CopyOf("apache_poi__test-data_slideshow_53446.ppt"), 29},
+    {"package", "pptx", nullptr, [](const QString& path) { fixtures::BuildDeck(fixtures::PlainDeck(5), path); }, 5},
+    {"opendocument", "odp", kOdpDeck, CopyOf(kOdpDeck), -1},
+    {"binary", "ppt", kPptDeck, CopyOf(kPptDeck), 29},
 };
 
 FailureKind KindOf(const std::function<void()>& action) {
@@ -53,6 +57,8 @@ FailureKind KindOf(const std::function<void()>& action) {
 class RouteTable : public ::testing::TestWithParam<RouteCase> {
 protected:
     void SetUp() override {
+        if (GetParam().corpusName && !QFile::exists(Corpus(GetParam().corpusName)))
+            GTEST_SKIP() << "no shared corpus beside the repository";
         source_ = dir_.filePath(QStringLiteral("Deck.") + QString::fromLatin1(GetParam().extension));
         GetParam().make(source_);
         automation_ = engine::MakeEngineAutomation();
@@ -74,7 +80,9 @@ TEST_P(RouteTable, OpensCopiesPastesSavesAndLinksAlike) {
     EXPECT_TRUE(source->Opened().declined.isEmpty());
     EXPECT_EQ(source->Path(), QFileInfo(source_).absolutePath());
     const int slides = source->Slides()->Count();
-    if (GetParam().slides >= 0) EXPECT_EQ(slides, GetParam().slides);
+    if (GetParam().slides >= 0) {
+        EXPECT_EQ(slides, GetParam().slides);
+    }
     ASSERT_GE(slides, 2);
 
     // Two pieces: slide 2 alone, then the rest after it.
@@ -133,7 +141,7 @@ TEST_P(RouteTable, TheSameFaultGivesTheSameKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RouteTable, ::testing::ValuesIn(kRoutes),
-                         [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RouteCase>& route) { return std::string(route.param.name); });
 
 }  // namespace
 }  // namespace drennic

@@ -148,8 +148,9 @@ TEST_F(FolderTree, AddAllReportsAFailingFileAndGoesOnWithTheNext) {
     EXPECT_EQ(refusing.Texts(), QStringList({Path("a.ppt"), Path("c.ppt")}));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text,
-              ErrorReportText(StepReport{QStringLiteral("Out of memory"),
-                                         QStringLiteral("in Fenmoral2021/08/31.Form1.PushButton4_Click "), 124}));
+              ErrorReportText(StepReport{.description = QStringLiteral("Out of memory"),
+                                         .routine = QStringLiteral("in Fenmoral2021/08/31.Form1.PushButton4_Click "),
+                                         .step = 124}));
     EXPECT_EQ(host.MousePointer(), kPointerDefault);
 }
 
