@@ -55,9 +55,9 @@ bool Holds(const QStringList& names, const char* name) {
 Sniffed FromRootNames(const QStringList& names) {
     if (Holds(names, "EncryptedPackage") || Holds(names, "EncryptedSummary"))
         return {Content::EncryptedCompound, Route::Package};
-    // Saved for PowerPoint 95 and 97 at once, the root stream holds the 95 deck and the storage the
-    // 97 one: LibreOffice reads the storage, the binary route would read the root.
-    if (Holds(names, "PP97_DUALSTORAGE")) return {Content::LegacyPresentation, Route::LibreOffice};
+    // Saved for PowerPoint 95 and 97 at once, the root stream holds the 95 deck and a storage the 97
+    // one, which the binary route reads.
+    if (Holds(names, "PP97_DUALSTORAGE")) return {Content::LegacyPresentation, Route::Binary};
     if (Holds(names, "PowerPoint Document")) return {Content::LegacyPresentation, Route::Binary};
     if (Holds(names, "PP40")) return {Content::LegacyPresentation, Route::LibreOffice};
     return {Content::OtherCompound, Route::LibreOffice};

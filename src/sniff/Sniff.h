@@ -29,8 +29,8 @@ enum class Content {
 enum class Route {
     Package,       // the package reader: packages, and what it refuses with the reason (encrypted, unknown)
     OpenDocument,  // the native OpenDocument route, packaged or flat
-    Binary,        // the native PowerPoint 97-2003 route
-    LibreOffice,   // older PowerPoint decks (PowerPoint 4, 95/97 dual storage) and other compound files
+    Binary,        // the native PowerPoint 97-2003 route (also the 97 copy of a 95/97 dual-storage deck)
+    LibreOffice,   // older PowerPoint decks (PowerPoint 4) and other compound files
 };
 
 struct Sniffed {

@@ -116,7 +116,7 @@ std::vector<Case> Cases() {
         {"PowerPoint 95 and 97 in one file", "Dual.ppt",
          BuildCompoundFile({{"PowerPoint Document", "95"}, {"PP97_DUALSTORAGE/PowerPoint Document", "97"},
                             {"PP97_DUALSTORAGE/Current User", "x"}}),
-         older},
+         binary},
         {"encrypted package", "Secret.pptx",
          BuildCompoundFile({{"EncryptionInfo", QByteArray(16, '\4')}, {"EncryptedPackage", QByteArray(64, '\5')}}),
          encrypted},

@@ -20,6 +20,7 @@ using opc::IsNamed;
 namespace {
 
 const QString kMimetype = QStringLiteral("mimetype");
+constexpr std::int64_t kMimetypeLimit = 1024;  // a media type is a short line
 const QString kContent = QStringLiteral("content.xml");
 const QString kManifest = QStringLiteral("META-INF/manifest.xml");
 const QString kMeta = QStringLiteral("meta.xml");
@@ -165,9 +166,14 @@ void WritePackage(const Document& source, const std::vector<int>& pages, const Q
     // A locked hidden file beside the target, renamed into place when complete (removed when not).
     TemporaryBeside temporary(target);
     opc::ZipWriter zip(temporary.path(), QFileInfo(target).fileName(), true);
-    // The mimetype entry comes first, stored, so the type can be read at a fixed place.
-    if (const opc::ZipEntry* mimetype = source.entry(kMimetype))
-        zip.addRawCopy(mimetype->name, source.zip(), *mimetype);
+    // The mimetype entry comes first, stored, so the type can be read at a fixed place; one the
+    // source deflated is stored again.
+    if (const opc::ZipEntry* mimetype = source.entry(kMimetype)) {
+        if (mimetype->method == 0)
+            zip.addRawCopy(mimetype->name, source.zip(), *mimetype);
+        else
+            zip.addStored(mimetype->name, source.zip().read(*mimetype, kMimetypeLimit), mimetype->modified);
+    }
     for (const opc::ZipEntry& entry : source.zip().entries()) {
         if (entry.name == kMimetype || leftOut.count(entry.name)) continue;
         if (entry.name == kContent)

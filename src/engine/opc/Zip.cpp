@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <zip.h>
@@ -326,6 +327,21 @@ void ZipWriter::addBytes(const QString& name, const QByteArray& bytes, std::time
     zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
     if (source) static_cast<void>(data.release());  // the source frees it (ZIP_SOURCE_FREE)
     setWrittenTime(add(name, source), name, modified);
+}
+
+void ZipWriter::addStored(const QString& name, const QByteArray& bytes, std::time_t modified) {
+    // The source frees the copy (freep = 1) once the archive is written.
+    void* copy = std::malloc(std::size_t(std::max<qsizetype>(bytes.size(), 1)));
+    if (copy) std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
+    zip_source_t* source = copy ? zip_source_buffer(archive_, copy, zip_uint64_t(bytes.size()), 1) : nullptr;
+    if (!source) std::free(copy);
+    const std::uint64_t index = add(name, source);
+    if (zip_set_file_compression(archive_, index, ZIP_CM_STORE, 0) != 0)
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be stored.")
+                          .arg(displayName_, name),
+                      displayName_, name);
+    setWrittenTime(index, name, modified);
 }
 
 void ZipWriter::setWrittenTime(std::uint64_t index, const QString& name, std::time_t modified) {

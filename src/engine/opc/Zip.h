@@ -76,6 +76,8 @@ public:
 
     // Deflates the bytes into a new entry modified at `modified` (or at SOURCE_DATE_EPOCH).
     void addBytes(const QString& name, const QByteArray& bytes, std::time_t modified);
+    // Stores the bytes uncompressed in a new entry modified at `modified` (or at SOURCE_DATE_EPOCH).
+    void addStored(const QString& name, const QByteArray& bytes, std::time_t modified);
     // Copies the entry's compressed bytes and its time unchanged.
     void addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry);
     void commit();

@@ -1,5 +1,9 @@
 #include "engine/ppt/Atoms.h"
 
+#include "engine/ppt/RecordTypes.h"
+
+#include <QtEndian>
+
 namespace drennic::engine::ppt {
 
 namespace {
@@ -37,6 +41,24 @@ std::optional<CurrentUserAtom> CurrentUserAtom::Read(QByteArrayView stream, cons
 
 void CurrentUserAtom::write(QByteArray& stream, const Record& atom) const {
     WriteFields(stream, atom, *this, kCurrentUserFields);
+}
+
+QByteArray CurrentUserAtom::NewStream(std::uint32_t offsetToCurrentEdit) {
+    // The atom's size field, then the fields above, an empty user name and the release version.
+    constexpr std::uint32_t kLength = 24;
+    constexpr std::uint32_t kSize = 0x14;
+    constexpr std::uint32_t kReleaseVersion = 8;
+    QByteArray bytes = RecordHeader(0, 0, rt::kCurrentUserAtom, kLength) + QByteArray(kLength, '\0');
+    const Record record = *ReadRecord(bytes, 0);
+    qToLittleEndian<quint32>(kSize, bytes.data() + record.body());
+    qToLittleEndian<quint32>(kReleaseVersion, bytes.data() + record.body() + 20);
+    CurrentUserAtom atom;
+    atom.headerToken = kHeaderToken;
+    atom.offsetToCurrentEdit = offsetToCurrentEdit;
+    atom.fileVersion = kFileVersion;
+    atom.versions = kMajorVersion;
+    atom.write(bytes, record);
+    return bytes;
 }
 
 std::optional<UserEditAtom> UserEditAtom::Read(QByteArrayView stream, const Record& atom) {

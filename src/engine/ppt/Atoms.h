@@ -30,6 +30,9 @@ struct CurrentUserAtom {
 
     // nullopt when `atom` is no CurrentUserAtom or too short to hold the offset of the newest edit.
     static std::optional<CurrentUserAtom> Read(QByteArrayView stream, const Record& atom);
+    // A Current User stream of its own, without a user name, for a deck whose stream holds no
+    // usable record: PowerPoint 97-2003's versions, the newest edit at `offsetToCurrentEdit`.
+    static QByteArray NewStream(std::uint32_t offsetToCurrentEdit = 0);
     void write(QByteArray& stream, const Record& atom) const;
 };
 

@@ -11,6 +11,7 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
+#include <algorithm>
 #include <gsf/gsf-utils.h>
 #include <map>
 #include <mutex>
@@ -120,6 +121,37 @@ void CompoundFile::setRootStream(const QString& name, QByteArray bytes) {
     stream.path = QStringList{name};
     stream.bytes = std::move(bytes);
     entries_.push_back(std::move(stream));
+}
+
+namespace {
+
+// Directory names compare without regard to case, as the format has them.
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+bool CompoundFile::hasRootStorage(const QString& name) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const CompoundEntry& entry) {
+        return entry.storage && entry.path.size() == 1 && SameName(entry.path.front(), name);
+    });
+}
+
+void CompoundFile::raiseStorage(const QString& name) {
+    QStringList raised;  // the names the storage holds at its top
+    for (const CompoundEntry& entry : entries_)
+        if (entry.path.size() == 2 && SameName(entry.path.front(), name)) raised << entry.path.back();
+    std::vector<CompoundEntry> kept;
+    for (CompoundEntry& entry : entries_) {
+        const bool inStorage = !entry.path.isEmpty() && SameName(entry.path.front(), name);
+        if (inStorage && entry.path.size() == 1) continue;  // the storage itself
+        if (inStorage) {
+            entry.path.removeFirst();
+        } else if (!entry.path.isEmpty() && raised.contains(entry.path.front(), Qt::CaseInsensitive)) {
+            continue;  // replaced by what the storage holds
+        }
+        kept.push_back(std::move(entry));
+    }
+    entries_ = std::move(kept);
 }
 
 QByteArray CompoundFile::serialize(const QString& displayName) const {

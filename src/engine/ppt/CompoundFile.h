@@ -34,6 +34,11 @@ public:
     const QByteArray* rootStream(const QString& name) const;
     // Replaces (or adds) a stream at the root.
     void setRootStream(const QString& name, QByteArray bytes);
+    // Whether a storage of this name is at the root.
+    bool hasRootStorage(const QString& name) const;
+    // What the root storage `name` holds takes the place of the root's entries of the same names,
+    // and the storage goes: the file reads as if its content had been saved at the root.
+    void raiseStorage(const QString& name);
 
     // The compound file as bytes, written anew. Throws Failure naming `displayName`.
     QByteArray serialize(const QString& displayName) const;

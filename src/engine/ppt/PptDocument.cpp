@@ -62,6 +62,9 @@ std::shared_ptr<const PptDocument> PptDocument::Read(CompoundFile compound, cons
     std::shared_ptr<PptDocument> doc(new PptDocument);
     doc->displayName_ = displayName;
     doc->compound_ = std::move(compound);
+    // Saved for PowerPoint 95 and 97 at once, a deck keeps its 97 document in this storage beside the
+    // 95 one at the root: the 97 copy is read, and pieces are plain 97-2003 decks.
+    if (doc->compound_.hasRootStorage(kDualStorage)) doc->compound_.raiseStorage(kDualStorage);
     if (doc->compound_.rootStream(QStringLiteral("EncryptedSummary"))) throw PasswordProtected(displayName);
     const QByteArray* stream = doc->compound_.rootStream(kDocumentStream);
     if (!stream) throw NotNative(QStringLiteral("no PowerPoint 97-2003 document stream"));
@@ -79,10 +82,14 @@ void PptDocument::readCurrentUser() {
     currentUser_ = *currentUser;
     const auto record = ReadRecord(currentUser_, 0);
     const auto atom = record ? CurrentUserAtom::Read(currentUser_, *record) : std::nullopt;
-    if (!atom) throw NotNative(QStringLiteral("the Current User stream holds no current user record"));
-    if (atom->headerToken == CurrentUserAtom::kEncryptedHeaderToken) throw PasswordProtected(displayName_);
-    if (atom->headerToken != CurrentUserAtom::kHeaderToken)
-        throw NotNative(QStringLiteral("the current user record has an unknown token"));
+    if (atom && atom->headerToken == CurrentUserAtom::kEncryptedHeaderToken) throw PasswordProtected(displayName_);
+    // No usable record (as readers that open such decks take it): the newest edit is the document
+    // stream's last (see readEditChain), and pieces get a Current User stream of their own.
+    if (!atom || atom->headerToken != CurrentUserAtom::kHeaderToken) {
+        currentUser_ = CurrentUserAtom::NewStream();
+        currentEdit_ = -1;
+        return;
+    }
     // PowerPoint 97 to 2003 write the same file and major version; earlier versions differ.
     if (atom->fileVersion != CurrentUserAtom::kFileVersion || atom->majorVersion() != CurrentUserAtom::kMajorVersion)
         throw NotNative(QStringLiteral("the deck is of a file version other than PowerPoint 97-2003's"));
@@ -182,11 +189,12 @@ void PptDocument::readSlides() {
     std::map<std::uint32_t, int> notesBySlideId;
     std::set<std::uint32_t> listed;
     for (int i = 0; i < int(notes_.size()); ++i) {
-        notesBySlideId.emplace(notes_[size_t(i)].slideId, i);
         listed.insert(notes_[size_t(i)].persistId);
+        // A notes entry whose page is not there (as readers that open such decks do): its slide
+        // goes on without notes, and no piece lists the entry.
         const auto at = persist_.find(notes_[size_t(i)].persistId);
         const auto record = at == persist_.end() ? std::nullopt : ReadRecord(stream_, at->second);
-        if (!record || record->type != rt::kNotes) throw NotNative(QStringLiteral("a notes page is missing"));
+        if (record && record->type == rt::kNotes) notesBySlideId.emplace(notes_[size_t(i)].slideId, i);
     }
     for (SlideInfo& slide : slides_) {
         if (!listed.insert(slide.entry.persistId).second) throw NotNative(QStringLiteral("a slide is listed twice"));

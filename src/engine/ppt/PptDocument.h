@@ -29,6 +29,8 @@ private:
 
 inline const QString kDocumentStream = QStringLiteral("PowerPoint Document");
 inline const QString kCurrentUserStream = QStringLiteral("Current User");
+// The storage of a deck saved for PowerPoint 95 and 97 at once that holds the 97 document.
+inline const QString kDualStorage = QStringLiteral("PP97_DUALSTORAGE");
 inline const QString kPicturesStream = QStringLiteral("Pictures");
 
 // One entry of a slide list: its SlidePersistAtom and the records after it up to the next one

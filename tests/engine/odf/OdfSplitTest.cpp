@@ -288,6 +288,20 @@ protected:
     std::unique_ptr<model::Automation> automation_ = engine::MakeEngineAutomation();
 };
 
+// A package whose mimetype entry is deflated (some producers write it so, and LibreOffice reads it)
+// splits natively, and each piece has its mimetype first and stored, as the format asks.
+TEST_F(OdfSplit, DeflatedMimetypeIsReadAndWrittenStored) {
+    std::vector<Entry> entries = ShowsAndJumpsDeck();
+    entries.front().stored = false;
+    const QString input = Path(QStringLiteral("in/Deflated.odp"));
+    WriteZip(input, entries);
+    const CutResult result = Cut(input, 2, QStringLiteral("out"));
+    EXPECT_EQ(dt::ReportTexts(host_), std::vector<QString>{});
+    EXPECT_EQ(result.openedBy.route, QStringLiteral("native"));
+    ASSERT_EQ(result.piecesSaved.size(), 2);
+    for (const QString& piece : result.piecesSaved) EXPECT_EQ(ReadOdf(piece)->problems, QStringList());
+}
+
 // The corpus's OpenDocument decks (told by content) at 1 and 3 pages a piece: valid pieces of the
 // input's own format holding the source's pages as they are written there, once each and in order.
 TEST_F(OdfSplit, CorpusDecksSplitIntoValidPiecesOfTheirOwnFormatWithEveryPageOnceInOrder) {

@@ -24,19 +24,10 @@ using namespace drennic;
 namespace dt = drennic::testing;
 
 using dt::CorpusFile;
+using dt::WithDocumentStream;
 
 constexpr const char* kBackgrounds = "apache_poi__test-data_slideshow_backgrounds.ppt";
 constexpr int kFromCorner = 5;  // the gradient style
-
-// The deck's root streams with `stream` for its PowerPoint Document stream.
-engine::ppt::CompoundFile WithDocumentStream(const engine::ppt::PptDocument& deck, const QByteArray& stream) {
-    std::vector<std::pair<QString, QByteArray>> streams;
-    for (const auto& entry : deck.compound().entries())
-        if (!entry.storage && entry.path.size() == 1)
-            streams.emplace_back(entry.path.front(),
-                                 entry.path.front() == engine::ppt::kDocumentStream ? stream : entry.bytes);
-    return engine::ppt::CompoundFile::OfRootStreams(streams);
-}
 
 // The deck's root streams with the one occurrence of `property` (hex) in its PowerPoint Document
 // stream replaced by `changed` (hex, as long).

@@ -34,6 +34,19 @@ const std::vector<PptCorpusDeck> kPptCorpusDecks = {
     {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", 3},
 };
 
+engine::ppt::CompoundFile WithRootStream(const engine::ppt::PptDocument& deck, const QString& name,
+                                         const QByteArray& bytes) {
+    std::vector<std::pair<QString, QByteArray>> streams;
+    for (const auto& entry : deck.compound().entries())
+        if (!entry.storage && entry.path.size() == 1)
+            streams.emplace_back(entry.path.front(), entry.path.front() == name ? bytes : entry.bytes);
+    return engine::ppt::CompoundFile::OfRootStreams(streams);
+}
+
+engine::ppt::CompoundFile WithDocumentStream(const engine::ppt::PptDocument& deck, const QByteArray& stream) {
+    return WithRootStream(deck, engine::ppt::kDocumentStream, stream);
+}
+
 std::vector<std::vector<int>> PiecePlans(int slides, int n) {
     std::vector<std::vector<int>> pieces;
     for (int first = 0; first < slides; first += n) {

@@ -9,8 +9,10 @@
 #include "engine/ppt/PptDocument.h"
 #include "engine/ppt/PptPiece.h"
 #include "engine/ppt/Summary.h"
+#include "fixtures/CompoundBuilder.h"
 #include "office/OfficeConverter.h"
 #include "office/OfficeSettings.h"
+#include "sniff/Sniff.h"
 #include "split/CutFileByInterval.h"
 #include "split/SplitTestSupport.h"
 #include "support/ScriptedHost.h"
@@ -21,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -32,6 +36,8 @@ using namespace drennic::engine::ppt;
 namespace dt = drennic::testing;
 
 using dt::CorpusFile;
+using dt::WithDocumentStream;
+using dt::WithRootStream;
 using DeckCase = dt::PptCorpusDeck;
 const std::vector<DeckCase>& kDecks = dt::kPptCorpusDecks;
 
@@ -234,6 +240,102 @@ TEST_F(PptSplit, LibreOfficeReadsEachPieceWithItsSlidesInOrder) {
 // LibreOffice at all: pieces in the input's own kind, every slide once and in order, the route
 // reported; PowerPoint 4 still goes the LibreOffice way (failing clearly without it), and an
 // encrypted deck fails as password-protected.
+// A notes list entry whose page is not there (its persist reference cut), as readers that open such
+// decks take it: the deck is still read natively, that slide goes on without notes, and every
+// other slide keeps its own in its piece.
+TEST_F(PptSplit, ASlideWhoseNotesPageIsMissingGoesOnWithoutNotes) {
+    for (const DeckCase& deck : kDecks) {
+        if (deck.slides <= 1) continue;
+        const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
+        const auto& slides = source->slides();
+        const auto withNotes =
+            std::find_if(slides.begin(), slides.end(), [](const SlideInfo& slide) { return slide.notesIndex >= 0; });
+        if (withNotes == slides.end()) continue;
+        SCOPED_TRACE(deck.name);
+        const int cutSlide = int(withNotes - slides.begin());
+        QByteArray stream = source->stream();
+        const auto& entry = source->notes()[size_t(withNotes->notesIndex)];
+        qToLittleEndian<quint32>(0x7FFFFF, stream.data() + entry.begin + 8);  // the SlidePersistAtom's reference
+        const auto cut = PptDocument::Read(WithDocumentStream(*source, stream), QStringLiteral("Cut.ppt"));
+        ASSERT_EQ(cut->slides().size(), slides.size());
+
+        const QStringList pieces = Split(*cut, QStringLiteral("cut"), 1);
+        ASSERT_EQ(pieces.size(), qsizetype(slides.size()));
+        for (int i = 0; i < int(slides.size()); ++i) {
+            const auto piece = PptDocument::Open(pieces[i], QStringLiteral("piece"));
+            ASSERT_EQ(piece->slides().size(), 1u);
+            EXPECT_EQ(piece->slides()[0].entry.slideId, slides[size_t(i)].entry.slideId);
+            EXPECT_EQ(piece->slides()[0].notesIndex >= 0, i != cutSlide && slides[size_t(i)].notesIndex >= 0) << i;
+        }
+        return;
+    }
+    GTEST_SKIP() << "no corpus deck with notes";
+}
+
+// A Current User stream with no usable record (empty, cut short, another token), as readers that
+// open such decks take it: the newest edit is the document stream's last, and each piece carries a
+// Current User stream of its own that reads back.
+TEST_F(PptSplit, ADeckWithoutAUsableCurrentUserRecordIsReadFromItsNewestEdit) {
+    const DeckCase& deck = kDecks.front();
+    const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
+    QByteArray otherToken = source->currentUser();
+    otherToken[12] = char(otherToken[12] ^ 0x55);  // the header token, after the record header and size
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty", QByteArray()}, {"cut short", source->currentUser().left(10)}, {"another token", otherToken}};
+    const bool hasOffice = !office::OfficeSettings::FromEnvironment().soffice.isEmpty();
+    office::OfficeConverter office;
+    int made = 0;
+    for (const auto& [what, currentUser] : cases) {
+        SCOPED_TRACE(what);
+        const auto changed = PptDocument::Read(WithRootStream(*source, kCurrentUserStream, currentUser),
+                                               QStringLiteral("Changed.ppt"));
+        ASSERT_EQ(changed->slides().size(), source->slides().size());
+        const QStringList pieces = Split(*changed, QStringLiteral("changed%1").arg(++made), 10);
+        ASSERT_EQ(pieces.size(), qsizetype((deck.slides + 9) / 10));
+        const auto first = PptDocument::Open(pieces.front(), QStringLiteral("piece"));
+        EXPECT_EQ(first->slides().size(), std::min<size_t>(10, source->slides().size()));
+        EXPECT_EQ(first->slides().front().entry.slideId, source->slides().front().entry.slideId);
+        if (hasOffice) {
+            EXPECT_EQ(TextsAsLibreOfficeReads(office, pieces.front()).size(), first->slides().size());
+        }
+    }
+    office.Stop();
+}
+
+// A deck saved for PowerPoint 95 and 97 at once, made here from a corpus deck (its streams in the
+// dual storage, a stand-in 95 document at the root), is read from its 97 copy, and its pieces are
+// plain 97-2003 decks.
+TEST_F(PptSplit, ADualStorageDeckIsReadFromIts97Copy) {
+    const DeckCase& deck = kDecks.front();
+    const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
+    std::vector<fixtures::CompoundStream> streams{{kDocumentStream, QByteArray(512, '\x95')}};
+    for (const auto& entry : source->compound().entries())
+        if (!entry.storage && entry.path.size() == 1)
+            streams.push_back({kDualStorage + u'/' + entry.path.front(), entry.bytes});
+    const QString dual = dir.filePath(QStringLiteral("Dual.ppt"));
+    QFile file(dual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fixtures::BuildCompoundFile(streams));
+    file.close();
+    EXPECT_EQ(sniff::SniffFile(dual).route, sniff::Route::Binary);
+
+    const auto read = PptDocument::Open(dual, QStringLiteral("Dual.ppt"));
+    EXPECT_EQ(read->stream(), source->stream());
+    const QStringList pieces = Split(*read, QStringLiteral("dual"), 10);
+    ASSERT_EQ(pieces.size(), qsizetype((deck.slides + 9) / 10));
+    for (qsizetype p = 0; p < pieces.size(); ++p) {
+        const auto piece = PptDocument::Open(pieces[p], QStringLiteral("piece"));
+        EXPECT_FALSE(piece->compound().hasRootStorage(kDualStorage));
+        ASSERT_FALSE(piece->slides().empty());
+        EXPECT_EQ(piece->slides().front().entry.slideId, source->slides()[size_t(p * 10)].entry.slideId);
+    }
+    if (!office::OfficeSettings::FromEnvironment().soffice.isEmpty()) {
+        office::OfficeConverter office;
+        EXPECT_EQ(TextsAsLibreOfficeReads(office, pieces.front()).size(), 10);
+        office.Stop();
+    }
+}
+
 TEST_F(PptSplit, TheEngineSplitsBinaryDecksWithoutLibreOffice) {
     qputenv("DRENNIC_SOFFICE", dir.filePath(QStringLiteral("no/such/soffice")).toUtf8());
     struct Case {
