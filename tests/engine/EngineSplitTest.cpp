@@ -211,7 +211,8 @@ TEST_P(FeatureDeckSplit, SlideListsAndPropertiesAreRewrittenForThePiece) {
         QStringList keptTitles = {QStringLiteral("Theme 1"), QStringLiteral("Theme 2")};
         for (int s : kept) keptTitles << QStringLiteral("Slide %1").arg(s);
         EXPECT_EQ(app.Values(titles + QStringLiteral("/vt:lpstr")), keptTitles);
-        EXPECT_TRUE(ReadPart(pieces_[p], QStringLiteral("docProps/thumbnail.jpeg")).isEmpty());
+        // The source's thumbnail (of its first slide) stays with the piece that starts with that slide.
+        EXPECT_EQ(ReadPart(pieces_[p], QStringLiteral("docProps/thumbnail.jpeg")).isEmpty(), kept.front() != 1);
         const XmlQuery view(ReadPart(pieces_[p], QStringLiteral("ppt/viewProps.xml")));
         EXPECT_EQ(view.Count(QStringLiteral("//p:sldLst/p:sld")), int(kept.size()));
     }

@@ -20,6 +20,7 @@ using opc::IsNamed;
 namespace {
 
 const QString kMimetype = QStringLiteral("mimetype");
+const QString kThumbnails = QStringLiteral("Thumbnails/");
 constexpr std::int64_t kMimetypeLimit = 1024;  // a media type is a short line
 const QString kContent = QStringLiteral("content.xml");
 const QString kManifest = QStringLiteral("META-INF/manifest.xml");
@@ -230,6 +231,11 @@ std::set<QString> EntriesLeftOut(const Document& source, const std::vector<int>&
         (kept[i] ? used : unused).insert(source.pages()[i].references.begin(), source.pages()[i].references.end());
     for (const QString& reference : used) unused.erase(reference);
     std::set<QString> leftOut;
+    // The package's preview shows the source's first page: only the piece that starts with that
+    // page keeps it.
+    if (pages.empty() || pages.front() != 0)
+        for (const opc::ZipEntry& entry : source.zip().entries())
+            if (entry.name.startsWith(kThumbnails)) leftOut.insert(entry.name);
     if (unused.empty()) return leftOut;
     // A reference covers its own entry and, for an embedded object, the entries of its folder.
     const auto coveredBy = [](const std::set<QString>& references, const QString& name) {

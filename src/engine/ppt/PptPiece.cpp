@@ -166,6 +166,8 @@ PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>&
             rewritten = std::move(*linked);
         if (rewritten != *summary) piece.summary = std::move(rewritten);
     }
+    if (const QByteArray* information = source.compound().rootStream(kSummaryStream); information && kept.slides.front() != 0)
+        piece.summaryInformation = WithoutProperty(*information, kThumbnailProperty);
     return piece;
 }
 
@@ -177,6 +179,7 @@ int WritePptPiece(const PptDocument& source, const std::vector<int>& slides, con
     compound.setRootStream(kCurrentUserStream, std::move(streams.currentUser));
     if (streams.pictures) compound.setRootStream(kPicturesStream, std::move(*streams.pictures));
     if (streams.summary) compound.setRootStream(kDocumentSummaryStream, std::move(*streams.summary));
+    if (streams.summaryInformation) compound.setRootStream(kSummaryStream, std::move(*streams.summaryInformation));
     const QString name = QFileInfo(target).fileName();
     const QByteArray bytes = compound.serialize(name);
     TemporaryBeside temporary(target);

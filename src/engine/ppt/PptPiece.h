@@ -24,6 +24,9 @@ struct PieceStreams {
     std::optional<QByteArray> pictures;
     // The document summary information rewritten (slide count, hyperlinks); none when it is copied.
     std::optional<QByteArray> summary;
+    // The summary information without its thumbnail (it shows the source's first slide), for a
+    // piece that does not start with that slide; none when it is copied.
+    std::optional<QByteArray> summaryInformation;
     int jumpsOutside = 0;  // jumps to a slide the piece left out
 };
 

@@ -70,6 +70,59 @@ std::optional<QByteArray> WithSlideCount(const QByteArray& summary, std::uint32_
     return updated;
 }
 
+std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::uint32_t id) {
+    if (!IsPropertySet(propertySet, kFirstSectionOffset + 4)) return std::nullopt;
+    const qsizetype sectionEntry = kFirstSectionOffset;
+    const auto section = SectionAt(propertySet, U32At(propertySet, sectionEntry));
+    if (!section) return std::nullopt;
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < section->count && found < 0; ++i)
+        if (section->idAt(propertySet, i) == id) found = i;
+    if (found < 0) return std::nullopt;
+    // The value runs from its offset to the next value's (values need not be in the list's order)
+    // or to the section's end.
+    const qsizetype offsetOf = section->at + 8 + 8 * found + 4;
+    const qsizetype valueBegin = U32At(propertySet, offsetOf);
+    qsizetype valueEnd = section->size;
+    for (qsizetype i = 0; i < section->count; ++i) {
+        const qsizetype offset = U32At(propertySet, section->at + 8 + 8 * i + 4);
+        if (offset > valueBegin && offset < valueEnd) valueEnd = offset;
+    }
+    const qsizetype listEnd = 8 + 8 * section->count;
+    if (valueBegin < listEnd || valueEnd > section->size) return std::nullopt;
+    const qsizetype removed = valueEnd - valueBegin;
+
+    // The section anew: its header, the list without the entry (every value moving up by an entry,
+    // and those after the removed value by its size too), and the values without it.
+    QByteArray rewritten;
+    char word[4];
+    const auto append = [&](std::uint32_t value) {
+        qToLittleEndian<quint32>(value, word);
+        rewritten.append(word, 4);
+    };
+    append(std::uint32_t(section->size - 8 - removed));
+    append(std::uint32_t(section->count - 1));
+    for (qsizetype i = 0; i < section->count; ++i) {
+        if (i == found) continue;
+        const qsizetype offset = U32At(propertySet, section->at + 8 + 8 * i + 4);
+        append(section->idAt(propertySet, i));
+        append(std::uint32_t(offset - 8 - (offset > valueBegin ? removed : 0)));
+    }
+    rewritten += propertySet.mid(section->at + listEnd, valueBegin - listEnd);
+    rewritten += propertySet.mid(section->at + valueEnd, section->size - valueEnd);
+
+    QByteArray updated = propertySet.left(section->at) + rewritten + propertySet.mid(section->at + section->size);
+    // A second section after the first moves up by what the first lost.
+    const qsizetype shrink = 8 + removed;
+    const qsizetype sections = U32At(propertySet, 24);
+    for (qsizetype s = 0; s < sections && 28 + 20 * s + 20 <= propertySet.size(); ++s) {
+        const qsizetype entry = 28 + 20 * s + 16;
+        const qsizetype at = U32At(propertySet, entry);
+        if (at > section->at) qToLittleEndian<quint32>(quint32(at - shrink), updated.data() + entry);
+    }
+    return updated;
+}
+
 std::optional<std::uint32_t> SlideCount(const QByteArray& summary) {
     const auto at = SlideCountAt(summary);
     if (!at) return std::nullopt;

@@ -13,6 +13,8 @@
 namespace drennic::engine::ppt {
 
 inline const QString kDocumentSummaryStream = QChar(5) + QStringLiteral("DocumentSummaryInformation");
+inline const QString kSummaryStream = QChar(5) + QStringLiteral("SummaryInformation");
+inline constexpr std::uint32_t kThumbnailProperty = 0x11;  // PIDSI_THUMBNAIL of the summary stream
 
 // The property set stream with its slide count (a 4-byte integer property of the first section)
 // set to `slides`; nullopt when the stream has none or does not parse, and is then kept as it is.
@@ -26,6 +28,10 @@ std::optional<QByteArray> WithHyperlinks(const QByteArray& summary,
 
 // The hyperlink addresses the stream lists, in order.
 std::vector<LinkAddress> Hyperlinks(const QByteArray& summary);
+
+// The property set stream without the property `id` of its first section; nullopt when the
+// section has no such property or the stream does not parse, and is then kept as it is.
+std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::uint32_t id);
 
 // The slide count the stream stores, if it stores one.
 std::optional<std::uint32_t> SlideCount(const QByteArray& summary);

@@ -249,8 +249,11 @@ private:
                (IsType(rel, RelationshipType::VbaProject) || IsType(rel, RelationshipType::VbaProjectSignature));
     }
 
+    // The source's thumbnail shows its first slide: only a piece that starts with that slide keeps it.
+    bool keepsThumbnail() const { return !deck_.slides().empty() && deck_.slides().front().index == 0; }
+
     // Walks relationships from the package root, keeping every part reached except slides outside the
-    // deck, macros the format cannot hold, and the source's thumbnail (it shows another slide).
+    // deck, macros the format cannot hold, and the source's thumbnail where it shows another slide.
     void collectClosure() {
         std::deque<QString> queue{QString()};
         visit(QString(), queue);
@@ -277,7 +280,8 @@ private:
                 changes().dropDeadLink(i, slideTargets[i]);
                 continue;
             }
-            if ((part.isEmpty() && IsType(rel, RelationshipType::Thumbnail)) || isDroppedMacro(rel)) {
+            if ((part.isEmpty() && IsType(rel, RelationshipType::Thumbnail) && !keepsThumbnail()) ||
+                isDroppedMacro(rel)) {
                 changes().drop(i);
                 continue;
             }

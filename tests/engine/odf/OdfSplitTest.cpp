@@ -251,8 +251,10 @@ std::vector<Entry> ShowsAndJumpsDeck() {
         {"Pictures/c.png", "picture c", true},
         {"Object 1/content.xml", "<office:document-content/>"},
         {"ObjectReplacements/Object 1", "replacement"},
+        {"Thumbnails/thumbnail.png", "preview of A", true},
         {"META-INF/manifest.xml", Manifest({"content.xml", "styles.xml", "meta.xml", "Pictures/a.png", "Pictures/c.png",
-                                            "Object 1/", "Object 1/content.xml", "ObjectReplacements/Object 1"})},
+                                            "Object 1/", "Object 1/content.xml", "ObjectReplacements/Object 1",
+                                            "Thumbnails/thumbnail.png"})},
     };
 }
 
@@ -341,7 +343,8 @@ TEST_F(OdfSplit, CorpusDecksSplitIntoValidPiecesOfTheirOwnFormatWithEveryPageOnc
 }
 
 // Custom shows, the start page and jumps follow the piece; pictures and objects only left-out
-// pages use go from the package and the manifest; the page count and thumbnails are the piece's.
+// pages use go from the package and the manifest; the page count and thumbnails are the piece's,
+// and the package's preview (of the source's first page) stays with the piece that starts with it.
 TEST_F(OdfSplit, ShowsJumpsAndEntriesFollowThePiece) {
     const QString input = Path(QStringLiteral("in/Deck.odp"));
     WriteZip(input, ShowsAndJumpsDeck());
@@ -357,7 +360,7 @@ TEST_F(OdfSplit, ShowsJumpsAndEntriesFollowThePiece) {
     EXPECT_EQ(second->pageNames, (QStringList{"C", "D"}));
 
     EXPECT_EQ(first->entries, (QStringList{"mimetype", "content.xml", "styles.xml", "meta.xml", "Pictures/a.png",
-                                           "META-INF/manifest.xml"}));
+                                           "Thumbnails/thumbnail.png", "META-INF/manifest.xml"}));
     EXPECT_EQ(second->entries,
               (QStringList{"mimetype", "content.xml", "styles.xml", "meta.xml", "Pictures/c.png",
                            "Object 1/content.xml", "ObjectReplacements/Object 1", "META-INF/manifest.xml"}));

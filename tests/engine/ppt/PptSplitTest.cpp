@@ -112,7 +112,8 @@ TEST_F(PptSplit, ReadsTheDecksItTakesAndHandsTheOthersOn) {
 
 // Read back by the module: the piece's slides, their notes and every other persist object are the
 // source's bytes; the document keeps every record but its slide lists; the other streams are
-// unchanged; one user edit.
+// unchanged (the summary information in the piece starting with the first slide; the others drop
+// its thumbnail); one user edit.
 TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
     for (const DeckCase& deck : kDecks) {
         if (deck.slides <= 0) continue;
@@ -173,7 +174,8 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
                 for (const CompoundEntry& entry : source->compound().entries()) {
                     if (entry.storage || entry.path == QStringList{kDocumentStream} ||
                         entry.path == QStringList{kCurrentUserStream} || entry.path == QStringList{kPicturesStream} ||
-                        entry.path == QStringList{kDocumentSummaryStream})
+                        entry.path == QStringList{kDocumentSummaryStream} ||
+                        (entry.path == QStringList{kSummaryStream} && plans[p].front() != 0))
                         continue;
                     const auto found =
                         std::find_if(piece->compound().entries().begin(), piece->compound().entries().end(),
