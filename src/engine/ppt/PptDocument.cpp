@@ -196,19 +196,23 @@ void PptDocument::readSlides() {
         const auto record = at == persist_.end() ? std::nullopt : ReadRecord(stream_, at->second);
         if (record && record->type == rt::kNotes) notesBySlideId.emplace(notes_[size_t(i)].slideId, i);
     }
+    std::vector<SlideInfo> found;
     for (SlideInfo& slide : slides_) {
         if (!listed.insert(slide.entry.persistId).second) throw NotNative(QStringLiteral("a slide is listed twice"));
         const auto at = persist_.find(slide.entry.persistId);
         const auto record = at == persist_.end() ? std::nullopt : ReadRecord(stream_, at->second);
-        if (!record || record->type != rt::kSlide || !record->isContainer())
-            throw NotNative(QStringLiteral("a slide is missing"));
+        // A slide list entry whose slide is not there (as readers that open such decks take it):
+        // the deck has no such slide, and no piece lists the entry.
+        if (!record || record->type != rt::kSlide || !record->isContainer()) continue;
         slide.record = *record;
         const auto atom = SlideAtom::Of(stream_, slide.record);
         if (!atom) throw NotNative(QStringLiteral("a slide's records do not fit in it"));
         slide.notesId = atom->notesId;
         if (const auto notes = notesBySlideId.find(slide.notesId); slide.notesId && notes != notesBySlideId.end())
             slide.notesIndex = notes->second;
+        found.push_back(slide);
     }
+    slides_ = std::move(found);
 }
 
 }  // namespace drennic::engine::ppt

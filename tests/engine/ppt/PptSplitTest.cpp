@@ -274,6 +274,28 @@ TEST_F(PptSplit, ASlideWhoseNotesPageIsMissingGoesOnWithoutNotes) {
     GTEST_SKIP() << "no corpus deck with notes";
 }
 
+// A slide list entry whose slide is not there (its persist reference cut), as readers that open such
+// decks take it: the deck is read natively without that slide, and the pieces hold the others in
+// order.
+TEST_F(PptSplit, ASlideListEntryWithoutItsSlideIsLeftOut) {
+    const DeckCase& deck = kDecks.front();
+    const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
+    const int cutSlide = 1;
+    QByteArray stream = source->stream();
+    qToLittleEndian<quint32>(0x7FFFFF, stream.data() + source->slides()[cutSlide].entry.begin + 8);
+    const auto cut = PptDocument::Read(WithDocumentStream(*source, stream), QStringLiteral("Cut.ppt"));
+    ASSERT_EQ(cut->slides().size(), source->slides().size() - 1);
+
+    std::vector<std::uint32_t> expected, written;
+    for (int i = 0; i < int(source->slides().size()); ++i)
+        if (i != cutSlide) expected.push_back(source->slides()[size_t(i)].entry.slideId);
+    for (const QString& piece : Split(*cut, QStringLiteral("cut"), 3)) {
+        const auto read = PptDocument::Open(piece, QStringLiteral("piece"));
+        for (const SlideInfo& slide : read->slides()) written.push_back(slide.entry.slideId);
+    }
+    EXPECT_EQ(written, expected);
+}
+
 // A Current User stream with no usable record (empty, cut short, another token), as readers that
 // open such decks take it: the newest edit is the document stream's last, and each piece carries a
 // Current User stream of its own that reads back.
