@@ -76,22 +76,19 @@ int MakeFolderLock(const QString& folder) {
     return handle;
 }
 
-// Renames `from` to `to` unless `to` exists. Filesystems without an atomic no-replace rename get a
-// hard link, and those without links (FAT) a rename after a check.
+// Renames `from` to `to` unless `to` exists. Only filesystems without O_TMPFILE come here, and some
+// of them lack the atomic no-replace rename too: they get a hard link, which fails on an existing
+// name as well, and those without links either (FAT) a rename after a check.
 bool RenameNoReplace(const QString& from, const QString& to) {
     const QByteArray source = NativeName(from);
     const QByteArray target = NativeName(to);
-#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
     if (::link(source.constData(), target.constData()) == 0) {
         ::unlink(source.constData());  // a staging name left over holds the same, locked file
         return true;
     }
-    if (errno == EEXIST) return false;
-    struct stat existing {};
-    if (::lstat(target.constData(), &existing) == 0) {
+    if (errno == EEXIST || QFileInfo::exists(to)) {
         errno = EEXIST;
         return false;
     }

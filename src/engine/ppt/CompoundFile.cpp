@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -11,7 +12,6 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
-#include <algorithm>
 #include <gsf/gsf-utils.h>
 #include <map>
 #include <mutex>

@@ -9,7 +9,12 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr qsizetype kFirstSectionOffset = 44;  // after byte order, version, system, class id, count, FMTID
+// The header: byte order, version, system, class id, section count, then per section its FMTID and
+// offset.
+constexpr qsizetype kSectionCountOffset = 24;
+constexpr qsizetype kSectionListOffset = 28;
+constexpr qsizetype kSectionEntrySize = 20;
+constexpr qsizetype kFirstSectionOffset = kSectionListOffset + 16;
 constexpr std::uint32_t kSlideCountId = 0x07;  // GKPIDDSI_SLIDECOUNT
 constexpr std::uint16_t kFourByteInteger = 0x0003;
 
@@ -29,11 +34,26 @@ struct Section {
     // The offset of property i's value (type, then content) when at least 8 bytes of it lie in the
     // section; -1 when they do not.
     qsizetype valueAt(QByteArrayView bytes, qsizetype i) const {
-        const qsizetype value = at + qsizetype(U32At(bytes, at + 8 + 8 * i + 4));
+        const qsizetype value = at + offsetAt(bytes, i);
         return value >= at && value <= at + size - 8 ? value : -1;
     }
     std::uint32_t idAt(QByteArrayView bytes, qsizetype i) const { return U32At(bytes, at + 8 + 8 * i); }
+    // Property i's value offset from the section's start, as stored, and where that is stored.
+    qsizetype offsetAt(QByteArrayView bytes, qsizetype i) const { return U32At(bytes, offsetFieldAt(i)); }
+    qsizetype offsetFieldAt(qsizetype i) const { return at + 8 + 8 * i + 4; }
 };
+
+// Where section s's offset is stored in the header.
+constexpr qsizetype SectionEntryAt(qsizetype s) { return kSectionListOffset + kSectionEntrySize * s + 16; }
+
+// Moves in `updated` every section that starts after `after` in `original` by `by` bytes.
+void ShiftSectionsAfter(const QByteArray& original, QByteArray& updated, qsizetype after, qsizetype by) {
+    const qsizetype sections = U32At(original, kSectionCountOffset);
+    for (qsizetype s = 0; s < sections && SectionEntryAt(s) + 4 <= original.size(); ++s) {
+        const qsizetype at = U32At(original, SectionEntryAt(s));
+        if (at > after) qToLittleEndian<quint32>(quint32(at + by), updated.data() + SectionEntryAt(s));
+    }
+}
 
 std::optional<Section> SectionAt(QByteArrayView bytes, qsizetype at) {
     if (at < 0 || at > bytes.size() - 8) return std::nullopt;
@@ -72,8 +92,7 @@ std::optional<QByteArray> WithSlideCount(const QByteArray& summary, std::uint32_
 
 std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::uint32_t id) {
     if (!IsPropertySet(propertySet, kFirstSectionOffset + 4)) return std::nullopt;
-    const qsizetype sectionEntry = kFirstSectionOffset;
-    const auto section = SectionAt(propertySet, U32At(propertySet, sectionEntry));
+    const auto section = SectionAt(propertySet, U32At(propertySet, kFirstSectionOffset));
     if (!section) return std::nullopt;
     qsizetype found = -1;
     for (qsizetype i = 0; i < section->count && found < 0; ++i)
@@ -81,11 +100,10 @@ std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::ui
     if (found < 0) return std::nullopt;
     // The value runs from its offset to the next value's (values need not be in the list's order)
     // or to the section's end.
-    const qsizetype offsetOf = section->at + 8 + 8 * found + 4;
-    const qsizetype valueBegin = U32At(propertySet, offsetOf);
+    const qsizetype valueBegin = section->offsetAt(propertySet, found);
     qsizetype valueEnd = section->size;
     for (qsizetype i = 0; i < section->count; ++i) {
-        const qsizetype offset = U32At(propertySet, section->at + 8 + 8 * i + 4);
+        const qsizetype offset = section->offsetAt(propertySet, i);
         if (offset > valueBegin && offset < valueEnd) valueEnd = offset;
     }
     const qsizetype listEnd = 8 + 8 * section->count;
@@ -104,7 +122,7 @@ std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::ui
     append(std::uint32_t(section->count - 1));
     for (qsizetype i = 0; i < section->count; ++i) {
         if (i == found) continue;
-        const qsizetype offset = U32At(propertySet, section->at + 8 + 8 * i + 4);
+        const qsizetype offset = section->offsetAt(propertySet, i);
         append(section->idAt(propertySet, i));
         append(std::uint32_t(offset - 8 - (offset > valueBegin ? removed : 0)));
     }
@@ -112,14 +130,7 @@ std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::ui
     rewritten += propertySet.mid(section->at + valueEnd, section->size - valueEnd);
 
     QByteArray updated = propertySet.left(section->at) + rewritten + propertySet.mid(section->at + section->size);
-    // A second section after the first moves up by what the first lost.
-    const qsizetype shrink = 8 + removed;
-    const qsizetype sections = U32At(propertySet, 24);
-    for (qsizetype s = 0; s < sections && 28 + 20 * s + 20 <= propertySet.size(); ++s) {
-        const qsizetype entry = 28 + 20 * s + 16;
-        const qsizetype at = U32At(propertySet, entry);
-        if (at > section->at) qToLittleEndian<quint32>(quint32(at - shrink), updated.data() + entry);
-    }
+    ShiftSectionsAfter(propertySet, updated, section->at, -(8 + removed));
     return updated;
 }
 
@@ -135,7 +146,6 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr qsizetype kSectionListOffset = 28;  // FMTID and offset pairs, after the header
 constexpr std::uint16_t kBlob = 0x0041;
 constexpr std::uint16_t kWideString = 0x001F;
 constexpr int kFieldsPerLink = 6;  // hash, app, office use, info, address, location
@@ -217,7 +227,6 @@ QByteArray WriteLinks(const LinkVector& links) {
 
 // The hyperlinks blob of the stream: where its property value starts and its links.
 struct FoundLinks {
-    qsizetype sectionEntry = 0;  // the section's offset field in the header
     qsizetype section = 0;
     qsizetype value = 0;  // the property's value (type, size, content)
     qsizetype valueSize = 0;
@@ -226,11 +235,11 @@ struct FoundLinks {
 
 std::optional<FoundLinks> FindLinks(const QByteArray& summary) {
     if (!IsPropertySet(summary, kSectionListOffset)) return std::nullopt;
-    const qsizetype sections = U32At(summary, 24);
-    if (sections < 1 || sections > 2 || kSectionListOffset + 20 * sections > summary.size()) return std::nullopt;
+    const qsizetype sections = U32At(summary, kSectionCountOffset);
+    if (sections < 1 || sections > 2 || kSectionListOffset + kSectionEntrySize * sections > summary.size())
+        return std::nullopt;
     for (qsizetype s = 0; s < sections; ++s) {
-        const qsizetype entry = kSectionListOffset + 20 * s + 16;
-        const auto section = SectionAt(summary, U32At(summary, entry));
+        const auto section = SectionAt(summary, U32At(summary, SectionEntryAt(s)));
         if (!section) return std::nullopt;
         for (qsizetype i = 0; i < section->count; ++i) {
             const qsizetype value = section->valueAt(summary, i);
@@ -238,7 +247,7 @@ std::optional<FoundLinks> FindLinks(const QByteArray& summary) {
             const qsizetype size = U32At(summary, value + 4);
             if (size > section->at + section->size - value - 8) continue;
             if (auto links = ReadLinks(summary, value + 8, value + 8 + size))
-                return FoundLinks{entry, section->at, value, size, std::move(*links)};
+                return FoundLinks{section->at, value, size, std::move(*links)};
         }
     }
     return std::nullopt;
@@ -268,20 +277,13 @@ std::optional<QByteArray> WithHyperlinks(const QByteArray& summary,
     updated += summary.mid(oldEnd);
     // Everything after the value moves: the section's later property offsets, its size, and the
     // sections after it.
-    const qsizetype section = found->section;
-    const qsizetype count = U32At(summary, section + 4);
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype field = section + 8 + 8 * i + 4;
-        const qsizetype offset = U32At(summary, field);
-        if (section + offset > found->value) qToLittleEndian<quint32>(quint32(offset + grow), updated.data() + field);
-    }
-    qToLittleEndian<quint32>(quint32(U32At(summary, section) + grow), updated.data() + section);
-    const qsizetype sections = U32At(summary, 24);
-    for (qsizetype s = 0; s < sections; ++s) {
-        const qsizetype entry = kSectionListOffset + 20 * s + 16;
-        if (qsizetype(U32At(summary, entry)) > section)
-            qToLittleEndian<quint32>(quint32(U32At(summary, entry) + grow), updated.data() + entry);
-    }
+    const auto section = SectionAt(summary, found->section);
+    for (qsizetype i = 0; i < section->count; ++i)
+        if (section->at + section->offsetAt(summary, i) > found->value)
+            qToLittleEndian<quint32>(quint32(section->offsetAt(summary, i) + grow),
+                                     updated.data() + section->offsetFieldAt(i));
+    qToLittleEndian<quint32>(quint32(section->size + grow), updated.data() + section->at);
+    ShiftSectionsAfter(summary, updated, section->at, grow);
     return updated;
 }
 
