@@ -115,8 +115,14 @@ bool WriteSeeds(const QString& name, const BinaryDeckSpec& spec, const QDir& lay
         return false;
     }
     const QString file = name + QStringLiteral(".ppt");
-    return WriteFile(layouts.filePath(name + QStringLiteral(".streams")), layout) &&
-           WriteFile(decks.filePath(file), CompoundFile::OfRootStreams(streams).serialize(file));
+    if (!WriteFile(layouts.filePath(name + QStringLiteral(".streams")), layout)) return false;
+    try {
+        CompoundFile::OfRootStreams(streams).write(decks.filePath(file), file);
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "ppt_seeds: %s cannot be written\n", qPrintable(file));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 #include <map>
@@ -48,6 +51,18 @@ Failure Unreadable(const QString& displayName, const QString& why) {
                    QStringLiteral("The file \"%1\" cannot be read as a compound file: %2.").arg(displayName, why));
 }
 
+// Reads the stream into `bytes`, already of its size, a block of bytes at a time: libgsf gathers a
+// read whose sectors are not contiguous in a buffer of the read's size, which for a whole stream of
+// pictures would hold it twice.
+bool ReadStream(GsfInput* stream, QByteArray& bytes) {
+    constexpr qsizetype kReadBlock = 256 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += kReadBlock) {
+        const qsizetype length = std::min(kReadBlock, bytes.size() - at);
+        if (!gsf_input_read(stream, size_t(length), reinterpret_cast<guint8*>(bytes.data() + at))) return false;
+    }
+    return true;
+}
+
 void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& displayName,
                  std::vector<CompoundEntry>& entries) {
     CompoundEntry self;
@@ -72,7 +87,7 @@ void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& dis
         CompoundEntry stream;
         stream.path = childPath;
         stream.bytes.resize(qsizetype(size));
-        if (size > 0 && !gsf_input_read(child.p, size_t(size), reinterpret_cast<guint8*>(stream.bytes.data())))
+        if (!ReadStream(child.p, stream.bytes))
             throw Unreadable(displayName, QStringLiteral("the stream \"%1\" is damaged").arg(childPath.join(u'/')));
         entries.push_back(std::move(stream));
     }
@@ -154,15 +169,18 @@ void CompoundFile::raiseStorage(const QString& name) {
     entries_ = std::move(kept);
 }
 
-QByteArray CompoundFile::serialize(const QString& displayName) const {
-    InitGsf();
-    const auto failed = [&](const QString& why) {
-        return Failure(FailureKind::CannotSave,
-                       QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName, why));
-    };
-    Ref<GsfOutput> sink(gsf_output_memory_new());
-    GsfOutfile* root = gsf_outfile_msole_new(sink.p);
-    if (!root) throw failed(QStringLiteral("the compound file cannot be made"));
+namespace {
+
+Failure CannotWrite(const QString& displayName, const QString& why, FailureKind kind = FailureKind::CannotSave) {
+    return Failure(kind, QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName, why));
+}
+
+}  // namespace
+
+// Writes every entry through `sink`; false when libgsf fails.
+bool CompoundFile::writeEntries(GsfOutput* sink) const {
+    GsfOutfile* root = gsf_outfile_msole_new(sink);
+    if (!root) return false;
     // Storages stay open until everything is written: a storage is written out when it is closed.
     std::map<QStringList, GsfOutfile*> storages;
     std::vector<GsfOutput*> toClose;  // in the order they must be closed: the deepest last opened first
@@ -202,11 +220,26 @@ QByteArray CompoundFile::serialize(const QString& displayName) const {
     }
     ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
     g_object_unref(root);
-    if (!ok) throw failed(QStringLiteral("the compound file writer failed"));
-    const gsf_off_t size = gsf_output_size(sink.p);
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
-    if (!bytes || size <= 0) throw failed(QStringLiteral("the compound file writer wrote nothing"));
-    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    return ok;
+}
+
+void CompoundFile::write(const QString& path, const QString& displayName) const {
+    InitGsf();
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file) throw CannotWrite(displayName, QString::fromLocal8Bit(std::strerror(errno)));
+    // The sink owns the file and closes it when it is closed, flushing what is buffered.
+    Ref<GsfOutput> sink(gsf_output_stdio_new_FILE(QFile::encodeName(path).constData(), file, FALSE));
+    if (!sink.p) {
+        std::fclose(file);
+        throw CannotWrite(displayName, QStringLiteral("the compound file cannot be made"));
+    }
+    errno = 0;
+    const bool written = writeEntries(sink.p);
+    const int error = errno;
+    if (!written || !gsf_output_is_closed(sink.p))
+        throw CannotWrite(displayName,
+                          error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the compound file writer failed"),
+                          error == ENOSPC ? FailureKind::DiskFull : FailureKind::CannotSave);
 }
 
 }  // namespace drennic::engine::ppt

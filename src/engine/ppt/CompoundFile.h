@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+typedef struct _GsfOutput GsfOutput;  // libgsf's
+
 namespace drennic::engine::ppt {
 
 struct CompoundEntry {
@@ -40,10 +42,13 @@ public:
     // and the storage goes: the file reads as if its content had been saved at the root.
     void raiseStorage(const QString& name);
 
-    // The compound file as bytes, written anew. Throws Failure naming `displayName`.
-    QByteArray serialize(const QString& displayName) const;
+    // The compound file written anew into the file at `path` (made or emptied), straight from the
+    // entries. Throws Failure naming `displayName`; DiskFull when the disk is.
+    void write(const QString& path, const QString& displayName) const;
 
 private:
+    bool writeEntries(GsfOutput* sink) const;
+
     std::vector<CompoundEntry> entries_;
 };
 

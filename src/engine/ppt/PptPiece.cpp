@@ -180,15 +180,8 @@ int WritePptPiece(const PptDocument& source, const std::vector<int>& slides, con
     if (streams.pictures) compound.setRootStream(kPicturesStream, std::move(*streams.pictures));
     if (streams.summary) compound.setRootStream(kDocumentSummaryStream, std::move(*streams.summary));
     if (streams.summaryInformation) compound.setRootStream(kSummaryStream, std::move(*streams.summaryInformation));
-    const QString name = QFileInfo(target).fileName();
-    const QByteArray bytes = compound.serialize(name);
     TemporaryBeside temporary(target);
-    QFile file(temporary.path());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        // Qt reports a full disk as a resource error.
-        throw Failure(file.error() == QFileDevice::ResourceError ? FailureKind::DiskFull : FailureKind::CannotSave,
-                      QStringLiteral("The file \"%1\" cannot be written: %2.").arg(name, file.errorString()), target);
-    file.close();
+    compound.write(temporary.path(), QFileInfo(target).fileName());
     temporary.moveIntoPlace();
     return streams.jumpsOutside;
 }

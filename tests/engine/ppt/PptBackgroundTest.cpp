@@ -267,11 +267,7 @@ TEST_F(PptBackground, PastedSlidesAcceptTheirOwnBackgroundAndStayByteForByte) {
 TEST_F(PptBackground, BackgroundsItCannotReadAreKeptAsTheSourceHasThem) {
     const auto deck = engine::ppt::PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
     const QString input = dir.filePath(QStringLiteral("Unknown.ppt"));
-    {
-        QFile file(input);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ChangedDeck(*deck, "800105000000", "80012a000000").serialize(QStringLiteral("Unknown.ppt")));
-    }
+    ChangedDeck(*deck, "800105000000", "80012a000000").write(input, QStringLiteral("Unknown.ppt"));
     app = automation->CreateObject(QString::fromLatin1(model::kPresentationClass));
     auto shown = app->Presentations()->Open(input)->Slides()->Item(4);
     EXPECT_EQ(shown->FollowMasterBackground(), model::kFalse);
