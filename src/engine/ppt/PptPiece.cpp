@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/Leftovers.h"
 #include "engine/ppt/Atoms.h"
+#include "engine/ppt/Embeds.h"
 #include "engine/ppt/Pictures.h"
 #include "engine/ppt/Summary.h"
 
@@ -20,6 +21,7 @@ struct Kept {
     std::vector<int> slides;
     std::vector<int> notes;           // notes list positions, in list order
     std::set<std::uint32_t> dropped;  // persist ids left out
+    std::set<qsizetype> objects;      // ExObjList entries left out
 };
 
 Kept PlanPiece(const PptDocument& source, const std::vector<int>& slides) {
@@ -46,6 +48,9 @@ Kept PlanPiece(const PptDocument& source, const std::vector<int>& slides) {
         else
             kept.dropped.insert(source.notes()[size_t(i)].persistId);
     }
+    UnusedObjects unused = FindUnusedObjects(source, kept.dropped);
+    kept.dropped.merge(unused.persistIds);
+    kept.objects = std::move(unused.entries);
     return kept;
 }
 
@@ -65,7 +70,7 @@ QByteArray PieceDocument(const PptDocument& source, const Kept& kept, const Slid
         } else if (child.type == rt::kSlideShowDocInfoAtom && !child.isContainer()) {
             body += jumps.slideShowSettings(child).value_or(source.recordBytes(child));
         } else if (child.type == rt::kExObjList && child.isContainer()) {
-            body += jumps.exObjList(child, made);
+            body += jumps.exObjList(child, made, kept.objects);
         } else if (child.type == rt::kSlideListWithText && child.instance == 0) {
             std::vector<const ListEntry*> entries;
             for (int i : kept.slides) entries.push_back(&source.slides()[size_t(i)].entry);

@@ -156,9 +156,10 @@ std::optional<QByteArray> SlideJumps::slideLeadingToSiblings(const Record& slide
     return marked;
 }
 
-QByteArray SlideJumps::exObjList(const Record& list, JumpsMade& made) const {
+QByteArray SlideJumps::exObjList(const Record& list, JumpsMade& made, const std::set<qsizetype>& leftOut) const {
     QByteArray body;
     for (const Record& object : Children(source_.stream(), list).value_or(std::vector<Record>{})) {
+        if (leftOut.count(object.offset)) continue;
         const auto rewritten =
             object.type == rt::kExHyperlink && object.isContainer() ? exHyperlink(object, made) : std::nullopt;
         body += rewritten ? *rewritten : source_.recordBytes(object);

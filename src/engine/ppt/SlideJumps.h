@@ -54,8 +54,9 @@ public:
     // show the piece dropped, becomes "all slides" (its flag cleared in place); nullopt when they
     // stay as they are.
     std::optional<QByteArray> slideShowSettings(const Record& atom) const;
-    // The ExObjList for the piece, with its slide jumps rewritten.
-    QByteArray exObjList(const Record& list, JumpsMade& made) const;
+    // The ExObjList for the piece, with its slide jumps rewritten and without the entries at the
+    // offsets `leftOut` lists.
+    QByteArray exObjList(const Record& list, JumpsMade& made, const std::set<qsizetype>& leftOut = {}) const;
 
     // The slide (or any record) with the actions that follow one of `toSiblings` marked as leading to
     // another presentation: an InteractiveInfoAtom says what its hyperlink is, in the byte

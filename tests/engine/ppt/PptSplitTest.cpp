@@ -26,6 +26,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 
@@ -151,11 +153,13 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
                 }
                 const size_t leftOut = source->slides().size() - plans[p].size();
                 EXPECT_GE(piece->persistDirectory().size() + leftOut * 2, source->persistDirectory().size());
-                // The document's other records are kept as they are, but the picture store's entries.
+                // The document's other records are kept as they are, but the picture store's entries
+                // and the external objects (OleObjects below).
                 const auto others = [](const PptDocument& doc) {
                     std::vector<QByteArray> records;
                     for (const Record& r : doc.documentChildren())
-                        if ((r.type != rt::kSlideListWithText || r.instance == 1) && r.type != rt::kDrawingGroup)
+                        if ((r.type != rt::kSlideListWithText || r.instance == 1) && r.type != rt::kDrawingGroup &&
+                            r.type != rt::kExObjList)
                             records.push_back(doc.recordBytes(r));
                     return records;
                 };
@@ -193,6 +197,55 @@ TEST_F(PptSplit, PiecesKeepTheirSlidesAndEverythingElseByteForByte) {
                 }
             }
         }
+    }
+}
+
+// The OLE objects a deck lists, by id: the bytes of the storage each keeps as a persist object.
+std::map<std::uint32_t, QByteArray> OleObjects(const PptDocument& doc) {
+    std::map<std::uint32_t, QByteArray> objects;
+    for (const Record& list : doc.documentChildren()) {
+        if (list.type != rt::kExObjList) continue;
+        for (const Record& entry : Children(doc.stream(), list).value_or(std::vector<Record>{})) {
+            const auto atom = entry.type == rt::kExOleEmbed ? ChildOfType(doc.stream(), entry, rt::kExOleObjAtom)
+                                                            : std::nullopt;
+            if (!atom) continue;
+            const auto storage = doc.persistDirectory().find(U32(doc.stream(), *atom, 16));
+            objects[U32(doc.stream(), *atom, 8)] =
+                storage == doc.persistDirectory().end() ? QByteArray()
+                                                        : doc.recordBytes(*ReadRecord(doc.stream(), storage->second));
+        }
+    }
+    return objects;
+}
+
+int StorageCount(const PptDocument& doc) {
+    constexpr std::uint16_t kExOleObjStg = 0x1011;
+    return int(std::count_if(doc.persistDirectory().begin(), doc.persistDirectory().end(), [&](const auto& object) {
+        return ReadRecord(doc.stream(), object.second)->type == kExOleObjStg;
+    }));
+}
+
+// An embedded object stays, with its storage byte for byte, in the pieces whose slides show it, and
+// leaves the others with its storage (the deck shows one on each of slides 21, 24 and 28).
+TEST_F(PptSplit, AnOleObjectStaysOnlyWithTheSlidesThatShowIt) {
+    const auto source = PptDocument::Open(CorpusFile("apache_poi__test-data_slideshow_53446.ppt"), QStringLiteral("deck"));
+    const auto all = OleObjects(*source);
+    ASSERT_EQ(all.size(), 3u);
+    std::vector<int> every(29);
+    std::iota(every.begin(), every.end(), 0);
+    const struct {
+        std::vector<int> slides;
+        size_t objects;
+    } cases[] = {{{0, 1, 2}, 0}, {{20, 21, 22, 23}, 2}, {{27}, 1}, {every, 3}};
+    for (const auto& piece : cases) {
+        SCOPED_TRACE(::testing::PrintToString(piece.slides));
+        const QString target = dir.filePath(QStringLiteral("piece.ppt"));
+        WritePptPiece(*source, piece.slides, target);
+        const auto written = PptDocument::Open(target, QStringLiteral("piece"));
+        const auto kept = OleObjects(*written);
+        EXPECT_EQ(kept.size(), piece.objects);
+        for (const auto& [id, storage] : kept) EXPECT_EQ(storage, all.at(id)) << "object " << id;
+        EXPECT_EQ(StorageCount(*written), int(piece.objects));
     }
 }
 
