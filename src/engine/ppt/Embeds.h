@@ -1,10 +1,11 @@
 #pragma once
 
-// The OLE objects of a piece: the ExObjList's entries for embedded and linked objects and ActiveX
-// controls, each with its storage kept as a persist object (ExOleObjStg). Sheets name an entry by
-// its id (ExObjRefAtom in a shape's client data); an entry no sheet of the piece names is left out
-// with its storage, as the pictures no kept slide uses are. Hyperlinks and media entries are small
-// and stay.
+// The external objects and sounds of a piece. The ExObjList lists embedded and linked OLE objects,
+// ActiveX controls and media, each under an id that sheets name (ExObjRefAtom in a shape's client
+// data); an OLE object keeps its storage as a persist object (ExOleObjStg). The SoundCollection
+// holds the embedded sounds, which transitions, actions, animations and embedded WAV media name by
+// their sound id. An entry or sound nothing kept in the piece names is left out, with its storage,
+// as the pictures no kept slide uses are. Hyperlinks stay: the jumps (SlideJumps) decide on them.
 
 #include "engine/ppt/PptDocument.h"
 
@@ -14,13 +15,14 @@
 namespace drennic::engine::ppt {
 
 struct UnusedObjects {
-    std::set<qsizetype> entries;         // the ExObjList entries to leave out, by record offset
+    std::set<qsizetype> entries;         // ExObjList entries to leave out, by record offset
     std::set<std::uint32_t> persistIds;  // their storages
+    std::set<qsizetype> sounds;          // SoundCollection entries to leave out, by record offset
 };
 
-// The OLE entries of `source` that no persist object of the piece names: every persist object but
-// those in `leftOut` (the slides and notes pages left out) is searched. Nothing is left out when a
-// searched container does not parse.
+// What of `source` nothing in the piece names: every persist object but those in `leftOut` (the
+// slides and notes pages left out) is searched. Nothing is left out when a searched container does
+// not parse or an entry's id cannot be read.
 UnusedObjects FindUnusedObjects(const PptDocument& source, const std::set<std::uint32_t>& leftOut);
 
 }  // namespace drennic::engine::ppt

@@ -22,6 +22,7 @@ struct Kept {
     std::vector<int> notes;           // notes list positions, in list order
     std::set<std::uint32_t> dropped;  // persist ids left out
     std::set<qsizetype> objects;      // ExObjList entries left out
+    std::set<qsizetype> sounds;       // SoundCollection entries left out
 };
 
 Kept PlanPiece(const PptDocument& source, const std::vector<int>& slides) {
@@ -51,6 +52,7 @@ Kept PlanPiece(const PptDocument& source, const std::vector<int>& slides) {
     UnusedObjects unused = FindUnusedObjects(source, kept.dropped);
     kept.dropped.merge(unused.persistIds);
     kept.objects = std::move(unused.entries);
+    kept.sounds = std::move(unused.sounds);
     return kept;
 }
 
@@ -58,6 +60,14 @@ QByteArray ListContainer(const PptDocument& source, const Record& list, const st
     QByteArray body;
     for (const ListEntry* entry : entries) body += source.stream().mid(entry->begin, entry->end - entry->begin);
     return RecordHeader(list.version, list.instance, list.type, std::uint32_t(body.size())) + body;
+}
+
+// The container without the children at the offsets `leftOut` lists.
+QByteArray WithoutChildren(const PptDocument& source, const Record& container, const std::set<qsizetype>& leftOut) {
+    QByteArray body;
+    for (const Record& child : Children(source.stream(), container).value_or(std::vector<Record>{}))
+        if (!leftOut.count(child.offset)) body += source.recordBytes(child);
+    return Container(container, body);
 }
 
 // The DocumentContainer with its slide and notes lists holding only the piece's entries, its custom
@@ -69,6 +79,8 @@ QByteArray PieceDocument(const PptDocument& source, const Kept& kept, const Slid
             body += jumps.namedShows(child);
         } else if (child.type == rt::kSlideShowDocInfoAtom && !child.isContainer()) {
             body += jumps.slideShowSettings(child).value_or(source.recordBytes(child));
+        } else if (child.type == rt::kSoundCollection && child.isContainer() && !kept.sounds.empty()) {
+            body += WithoutChildren(source, child, kept.sounds);
         } else if (child.type == rt::kExObjList && child.isContainer()) {
             body += jumps.exObjList(child, made, kept.objects);
         } else if (child.type == rt::kSlideListWithText && child.instance == 0) {

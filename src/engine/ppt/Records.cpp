@@ -92,4 +92,12 @@ QString Utf16Text(QByteArrayView bytes) {
     return text;
 }
 
+QString CStringText(QByteArrayView stream, const Record& atom) {
+    return Utf16Text(stream.sliced(atom.body(), qsizetype(atom.length)));
+}
+
+QByteArray Container(const Record& like, const QByteArray& body) {
+    return RecordHeader(like.version, like.instance, like.type, std::uint32_t(body.size())) + body;
+}
+
 }  // namespace drennic::engine::ppt

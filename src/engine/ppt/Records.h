@@ -89,8 +89,13 @@ void WriteFields(QByteArray& stream, const Record& record, const Atom& atom, con
 // UTF-16LE text (as the format stores strings), bytes past an even count ignored.
 QString Utf16Text(QByteArrayView bytes);
 
+// A CString atom's text.
+QString CStringText(QByteArrayView stream, const Record& atom);
+
 // A header as written.
 QByteArray RecordHeader(std::uint16_t version, std::uint16_t instance, std::uint16_t type, std::uint32_t length);
+// A container like `like` (its version, instance and type) holding `body`.
+QByteArray Container(const Record& like, const QByteArray& body);
 void AppendU32(QByteArray& out, std::uint32_t value);
 void AppendU16(QByteArray& out, std::uint16_t value);
 

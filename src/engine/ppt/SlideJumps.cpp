@@ -33,13 +33,6 @@ void MarkToOtherPresentation(const QByteArray& stream, const Record& record, con
         MarkToOtherPresentation(stream, child, ids, base, out, depth + 1);
 }
 
-QString CStringText(const QByteArray& stream, const Record& atom) {
-    return Utf16Text(QByteArrayView(stream).sliced(atom.body(), qsizetype(atom.length)));
-}
-
-QByteArray Container(const Record& like, const QByteArray& body) {
-    return RecordHeader(like.version, like.instance, like.type, std::uint32_t(body.size())) + body;
-}
 
 // "slide id,slide number,title": the id and the title, when the location reads so.
 std::optional<std::pair<std::uint32_t, QString>> SlideLocation(const QString& location) {

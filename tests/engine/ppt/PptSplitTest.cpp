@@ -249,6 +249,64 @@ TEST_F(PptSplit, AnOleObjectStaysOnlyWithTheSlidesThatShowIt) {
     }
 }
 
+// The transition sounds the record's slides name (SlideShowSlideInfoAtom), 0 for none; with
+// `silence`, they are set to none in `stream`.
+std::set<std::uint32_t> TransitionSounds(QByteArray& stream, const Record& record, bool silence = false) {
+    if (record.type == rt::kSlideShowSlideInfoAtom) {
+        const std::uint32_t sound = U32(stream, record, 4);
+        if (silence) PutU32(stream, record, 4, 0);
+        return {sound};
+    }
+    std::set<std::uint32_t> sounds;
+    if (record.isContainer())
+        for (const Record& child : Children(stream, record).value_or(std::vector<Record>{}))
+            sounds.merge(TransitionSounds(stream, child, silence));
+    return sounds;
+}
+
+// The embedded sounds a deck holds, in its SoundCollection.
+std::vector<QByteArray> Sounds(const PptDocument& doc) {
+    std::vector<QByteArray> sounds;
+    for (const Record& collection : doc.documentChildren())
+        if (collection.type == rt::kSoundCollection)
+            for (const Record& sound : Children(doc.stream(), collection).value_or(std::vector<Record>{}))
+                if (sound.type == rt::kSound) sounds.push_back(doc.recordBytes(sound));
+    return sounds;
+}
+
+// An embedded sound stays with the slides whose transition plays it and leaves the others. The
+// corpus deck's master plays it too, which keeps it in every piece: here the master is silenced.
+TEST_F(PptSplit, ASoundStaysOnlyWithTheSlidesThatPlayIt) {
+    const auto deck = PptDocument::Open(
+        CorpusFile("apache_poi__test-data_slideshow_br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_"
+                   "pmrg_462538ba7a204-programa_alianca_12-04-2007.ppt"),
+        QStringLiteral("deck"));
+    QByteArray stream = deck->stream();
+    for (const ListEntry& master : deck->masters())
+        TransitionSounds(stream, *ReadRecord(stream, deck->persistDirectory().at(master.persistId)), true);
+    const QString silenced = dir.filePath(QStringLiteral("silenced.ppt"));
+    dt::WithDocumentStream(*deck, stream).write(silenced, QStringLiteral("silenced.ppt"));
+    const auto source = PptDocument::Open(silenced, QStringLiteral("silenced"));
+    ASSERT_EQ(Sounds(*source).size(), 1u);
+
+    int playing = -1, silent = -1;  // the first slide that plays the sound, the first that does not
+    for (int i = 0; i < int(source->slides().size()); ++i) {
+        int& first = TransitionSounds(stream, source->slides()[size_t(i)].record).count(1) ? playing : silent;
+        if (first < 0) first = i;
+    }
+    ASSERT_GE(playing, 0);
+    ASSERT_GE(silent, 0);
+    for (const auto& [slides, sounds] : std::vector<std::pair<std::vector<int>, size_t>>{
+             {{silent}, 0}, {{playing}, 1}, {{std::min(playing, silent), std::max(playing, silent)}, 1}}) {
+        SCOPED_TRACE(::testing::PrintToString(slides));
+        const QString target = dir.filePath(QStringLiteral("piece.ppt"));
+        WritePptPiece(*source, slides, target);
+        const auto kept = Sounds(*PptDocument::Open(target, QStringLiteral("piece")));
+        ASSERT_EQ(kept.size(), sounds);
+        if (sounds) EXPECT_EQ(kept.front(), Sounds(*source).front());
+    }
+}
+
 // The slides' texts as LibreOffice reads them, through a package it converts the deck into.
 QStringList TextsAsLibreOfficeReads(office::OfficeConverter& office, const QString& deck) {
     QString converted;
