@@ -63,7 +63,18 @@ bool ReadStream(GsfInput* stream, QByteArray& bytes) {
     return true;
 }
 
-void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& displayName,
+// What a reading keeps open: the file and its root, for the streams left in it.
+struct OpenFile {
+    GsfInput* input = nullptr;
+    GsfInfile* root = nullptr;
+    QStringList leftInFile;  // root stream names
+};
+
+bool LeftInFile(const OpenFile& file, const QStringList& path) {
+    return path.size() == 1 && file.leftInFile.contains(path.front(), Qt::CaseInsensitive);
+}
+
+void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& displayName, const OpenFile& file,
                  std::vector<CompoundEntry>& entries) {
     CompoundEntry self;
     self.path = path;
@@ -78,7 +89,7 @@ void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& dis
         QStringList childPath = path;
         childPath << QString::fromUtf8(name);
         if (GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0) {
-            ReadStorage(GSF_INFILE(child.p), childPath, displayName, entries);
+            ReadStorage(GSF_INFILE(child.p), childPath, displayName, file, entries);
             continue;
         }
         const gsf_off_t size = gsf_input_size(child.p);
@@ -86,9 +97,14 @@ void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& dis
             throw Unreadable(displayName, QStringLiteral("a stream is too large"));
         CompoundEntry stream;
         stream.path = childPath;
-        stream.bytes.resize(qsizetype(size));
-        if (!ReadStream(child.p, stream.bytes))
-            throw Unreadable(displayName, QStringLiteral("the stream \"%1\" is damaged").arg(childPath.join(u'/')));
+        if (LeftInFile(file, childPath)) {
+            stream.inFile = std::make_shared<StreamInFile>(file.input, file.root, child.p);
+        } else {
+            stream.bytes.resize(qsizetype(size));
+            if (!ReadStream(child.p, stream.bytes))
+                throw Unreadable(displayName,
+                                 QStringLiteral("the stream \"%1\" is damaged").arg(childPath.join(u'/')));
+        }
         entries.push_back(std::move(stream));
     }
 }
@@ -101,7 +117,27 @@ bool IsZero(const std::array<std::uint8_t, 16>& clsid) {
 
 }  // namespace
 
-CompoundFile CompoundFile::Read(const QString& path, const QString& displayName) {
+StreamInFile::StreamInFile(GsfInput* file, GsfInfile* root, GsfInput* stream)
+    : file_(GSF_INPUT(g_object_ref(file))),
+      root_(GSF_INFILE(g_object_ref(root))),
+      stream_(GSF_INPUT(g_object_ref(stream))),
+      size_(gsf_input_size(stream)) {}
+
+StreamInFile::~StreamInFile() {
+    g_object_unref(stream_);
+    g_object_unref(root_);
+    g_object_unref(file_);
+}
+
+std::optional<QByteArray> StreamInFile::read(qint64 at, qint64 length) const {
+    if (at < 0 || length < 0 || length > size_ - at) return std::nullopt;
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (gsf_input_seek(stream_, gsf_off_t(at), G_SEEK_SET) != 0 || !ReadStream(stream_, bytes)) return std::nullopt;
+    return bytes;
+}
+
+CompoundFile CompoundFile::Read(const QString& path, const QString& displayName, const QStringList& leftInFile) {
     InitGsf();
     GError* error = nullptr;
     Ref<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
@@ -109,7 +145,7 @@ CompoundFile CompoundFile::Read(const QString& path, const QString& displayName)
     Ref<GsfInfile> root(gsf_infile_msole_new(input.p, &error));
     if (!root.p) throw Unreadable(displayName, ErrorText(error));
     CompoundFile file;
-    ReadStorage(root.p, {}, displayName, file.entries_);
+    ReadStorage(root.p, {}, displayName, OpenFile{input.p, root.p, leftInFile}, file.entries_);
     return file;
 }
 
@@ -120,16 +156,39 @@ CompoundFile CompoundFile::OfRootStreams(const std::vector<std::pair<QString, QB
     return file;
 }
 
-const QByteArray* CompoundFile::rootStream(const QString& name) const {
+const CompoundEntry* CompoundFile::rootEntry(const QString& name) const {
     for (const CompoundEntry& entry : entries_)
-        if (!entry.storage && entry.path.size() == 1 && entry.path.front() == name) return &entry.bytes;
+        if (!entry.storage && entry.path.size() == 1 && entry.path.front() == name) return &entry;
     return nullptr;
+}
+
+const QByteArray* CompoundFile::rootStream(const QString& name) const {
+    const CompoundEntry* entry = rootEntry(name);
+    return entry && !entry->inFile ? &entry->bytes : nullptr;
+}
+
+std::optional<StreamRange> CompoundFile::rootStreamRanges(const QString& name) const {
+    const CompoundEntry* entry = rootEntry(name);
+    if (!entry) return std::nullopt;
+    if (entry->inFile)
+        return StreamRange([file = entry->inFile](qint64 at, qint64 length) { return file->read(at, length); });
+    return StreamRange([bytes = entry->bytes](qint64 at, qint64 length) -> std::optional<QByteArray> {
+        if (at < 0 || length < 0 || length > bytes.size() - at) return std::nullopt;
+        return bytes.mid(qsizetype(at), qsizetype(length));
+    });
+}
+
+std::optional<QByteArray> CompoundFile::readRootStream(const QString& name) const {
+    const CompoundEntry* entry = rootEntry(name);
+    if (!entry) return std::nullopt;
+    return entry->inFile ? entry->inFile->read(0, entry->inFile->size()) : std::optional(entry->bytes);
 }
 
 void CompoundFile::setRootStream(const QString& name, QByteArray bytes) {
     for (CompoundEntry& entry : entries_)
         if (!entry.storage && entry.path.size() == 1 && entry.path.front() == name) {
             entry.bytes = std::move(bytes);
+            entry.inFile.reset();
             return;
         }
     CompoundEntry stream;
@@ -171,6 +230,17 @@ void CompoundFile::raiseStorage(const QString& name) {
 
 namespace {
 
+// Copies a stream left in the file a block at a time.
+bool CopyInto(GsfOutput* output, const StreamInFile& stream) {
+    constexpr qint64 kCopyBlock = 1024 * 1024;
+    for (qint64 at = 0; at < stream.size(); at += kCopyBlock) {
+        const auto bytes = stream.read(at, std::min(kCopyBlock, stream.size() - at));
+        if (!bytes || !gsf_output_write(output, size_t(bytes->size()), reinterpret_cast<const guint8*>(bytes->constData())))
+            return false;
+    }
+    return true;
+}
+
 Failure CannotWrite(const QString& displayName, const QString& why, FailureKind kind = FailureKind::CannotSave) {
     return Failure(kind, QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName, why));
 }
@@ -206,6 +276,8 @@ bool CompoundFile::writeEntries(GsfOutput* sink) const {
         if (entry.storage) {
             storages[entry.path] = GSF_OUTFILE(child);
             if (!IsZero(entry.clsid)) gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child), entry.clsid.data());
+        } else if (entry.inFile) {
+            ok = CopyInto(child, *entry.inFile) && ok;
         } else if (!entry.bytes.isEmpty()) {
             ok = gsf_output_write(child, size_t(entry.bytes.size()),
                                   reinterpret_cast<const guint8*>(entry.bytes.constData())) &&

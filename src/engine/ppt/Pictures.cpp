@@ -31,7 +31,7 @@ bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::u
 }  // namespace
 
 std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vector<qsizetype>& objects,
-                                           qsizetype documentOffset, const QByteArray& pictures) {
+                                           qsizetype documentOffset, const StreamRange& pictures) {
     std::set<std::uint32_t> used;
     for (qsizetype at : objects) {
         const auto object = ReadRecord(document, at);
@@ -54,9 +54,12 @@ std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vect
             patches.emplace_back(record, *entry);
             continue;
         }
-        if (qint64(entry->delayOffset) + entry->size > pictures.size()) return std::nullopt;
         auto [where, added] = moved.emplace(entry->delayOffset, std::uint32_t(kept.size()));
-        if (added) kept += pictures.mid(entry->delayOffset, entry->size);
+        if (added) {
+            const auto blip = pictures(entry->delayOffset, entry->size);
+            if (!blip) return std::nullopt;
+            kept += *blip;
+        }
         entry->delayOffset = where->second;
         patches.emplace_back(record, *entry);
     }

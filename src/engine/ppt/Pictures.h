@@ -3,6 +3,8 @@
 // The pictures of a piece: the Pictures stream holds the BLIPs the drawing group's BLIP store
 // (OfficeArtFBSE entries) points at; a piece keeps only those its records refer to.
 
+#include "engine/ppt/CompoundFile.h"
+
 #include <QByteArray>
 #include <optional>
 #include <vector>
@@ -17,6 +19,6 @@ namespace drennic::engine::ppt {
 // stay, so every reference stays valid). Nothing is changed, and nullopt returned, when the
 // document has no BLIP store, a record it walks does not parse or a BLIP lies outside the stream.
 std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vector<qsizetype>& objects,
-                                           qsizetype documentOffset, const QByteArray& pictures);
+                                           qsizetype documentOffset, const StreamRange& pictures);
 
 }  // namespace drennic::engine::ppt

@@ -477,9 +477,13 @@ public:
             const auto blip = ReadRecord(stream, entry->blipAt, record.end());
             return blip ? PictureOfBlip(stream, *blip) : QByteArray();
         }
-        const QByteArray* pictures = document_.compound().rootStream(kPicturesStream);
-        const auto blip = pictures ? ReadRecord(*pictures, qsizetype(entry->delayOffset)) : std::nullopt;
-        return blip ? PictureOfBlip(*pictures, *blip) : QByteArray();
+        const auto pictures = document_.compound().rootStreamRanges(kPicturesStream);
+        // The BLIP's header says how long it is; then the BLIP is read whole.
+        const auto header = pictures ? (*pictures)(entry->delayOffset, Record::kHeaderSize) : std::nullopt;
+        const auto bytes = header ? (*pictures)(entry->delayOffset, Record::kHeaderSize + qFromLittleEndian<quint32>(header->constData() + 4))
+                                  : std::nullopt;
+        const auto blip = bytes ? ReadRecord(*bytes, 0) : std::nullopt;
+        return blip ? PictureOfBlip(*bytes, *blip) : QByteArray();
     }
 
 private:

@@ -48,7 +48,7 @@ std::vector<ListEntry> ReadList(QByteArrayView stream, const Record& list) {
 std::shared_ptr<const PptDocument> PptDocument::Open(const QString& path, const QString& displayName) {
     CompoundFile compound;
     try {
-        compound = CompoundFile::Read(path, displayName);
+        compound = CompoundFile::Read(path, displayName, {kPicturesStream});
     } catch (const Failure& failure) {
         // LibreOffice reads some compound files libgsf does not: those go its way.
         throw NotNative(failure.description());

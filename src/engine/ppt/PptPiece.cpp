@@ -169,7 +169,7 @@ PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>&
     std::vector<qsizetype> objects;
     objects.reserve(offsets.size());
     for (const auto& [id, at] : offsets) objects.push_back(qsizetype(at));
-    if (const QByteArray* pictures = source.compound().rootStream(kPicturesStream))
+    if (const auto pictures = source.compound().rootStreamRanges(kPicturesStream))
         piece.pictures =
             KeepUsedPictures(piece.document, objects, qsizetype(offsets.at(source.documentPersistId())), *pictures);
     const std::uint32_t directoryOffset = Offset(piece.document.size(), source);

@@ -202,7 +202,7 @@ TEST_F(PptBackground, ExportDrawsTheBackgroundAlone) {
         } else {
             // The picture is the deck's first: a light corner, the drawing in the middle.
             const auto document = engine::ppt::PptDocument::Open(CorpusFile(c.deck), QStringLiteral("deck"));
-            const QByteArray* pictures = document->compound().rootStream(engine::ppt::kPicturesStream);
+            const auto pictures = document->compound().readRootStream(engine::ppt::kPicturesStream);
             ASSERT_TRUE(pictures);
             const QImage picture = QImage::fromData(pictures->mid(8 + 17)).convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(picture.isNull());

@@ -39,7 +39,9 @@ engine::ppt::CompoundFile WithRootStream(const engine::ppt::PptDocument& deck, c
     std::vector<std::pair<QString, QByteArray>> streams;
     for (const auto& entry : deck.compound().entries())
         if (!entry.storage && entry.path.size() == 1)
-            streams.emplace_back(entry.path.front(), entry.path.front() == name ? bytes : entry.bytes);
+            streams.emplace_back(entry.path.front(), entry.path.front() == name
+                                                         ? bytes
+                                                         : deck.compound().readRootStream(entry.path.front()).value());
     return engine::ppt::CompoundFile::OfRootStreams(streams);
 }
 

@@ -47,7 +47,7 @@ const std::vector<DeckCase>& kDecks = dt::kPptCorpusDecks;
 // Pictures stream, empty for an empty slot.
 std::vector<QByteArray> Blips(const PptDocument& deck) {
     std::vector<QByteArray> blips;
-    const QByteArray* pictures = deck.compound().rootStream(kPicturesStream);
+    const auto pictures = deck.compound().readRootStream(kPicturesStream);
     std::optional<Record> level;
     for (const Record& child : deck.documentChildren())
         if (child.type == rt::kDrawingGroup) level = child;
@@ -446,7 +446,8 @@ TEST_F(PptSplit, ADualStorageDeckIsReadFromIts97Copy) {
     std::vector<fixtures::CompoundStream> streams{{kDocumentStream, QByteArray(512, '\x95')}};
     for (const auto& entry : source->compound().entries())
         if (!entry.storage && entry.path.size() == 1)
-            streams.push_back({kDualStorage + u'/' + entry.path.front(), entry.bytes});
+            streams.push_back({kDualStorage + u'/' + entry.path.front(),
+                               source->compound().readRootStream(entry.path.front()).value()});
     const QString dual = dir.filePath(QStringLiteral("Dual.ppt"));
     QFile file(dual);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
