@@ -151,10 +151,10 @@ void PptDocument::readEditChain() {
     }
     if (persistIdSeed_ <= (persist_.empty() ? 0 : persist_.rbegin()->first))
         persistIdSeed_ = persist_.empty() ? 1 : persist_.rbegin()->first + 1;
-    // Every object of the directory is copied into pieces: each must be a record within the stream.
-    for (const auto& [id, at] : persist_)
-        if (!ReadRecord(stream_, at))
-            throw NotNative(QStringLiteral("persist object %1 lies outside the stream").arg(id));
+    // Every object of the directory is copied into pieces, so each must be a record within the
+    // stream. One that is not is not there, as readers that open such decks take it: a slide or
+    // notes page of it is missing (see readSlides), and pieces leave it out.
+    std::erase_if(persist_, [&](const auto& object) { return !ReadRecord(stream_, object.second); });
 }
 
 void PptDocument::readDocument() {

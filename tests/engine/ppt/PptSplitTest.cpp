@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <numeric>
@@ -385,26 +386,46 @@ TEST_F(PptSplit, ASlideWhoseNotesPageIsMissingGoesOnWithoutNotes) {
     GTEST_SKIP() << "no corpus deck with notes";
 }
 
-// A slide list entry whose slide is not there (its persist reference cut), as readers that open such
-// decks take it: the deck is read natively without that slide, and the pieces hold the others in
-// order.
+// Points persist object `id` at `offset` in the stream's persist directories.
+void MovePersistObject(QByteArray& stream, std::uint32_t id, std::uint32_t offset) {
+    for (auto record = ReadRecord(stream, 0); record; record = ReadRecord(stream, record->end())) {
+        if (record->type != rt::kPersistDirectoryAtom) continue;
+        for (qsizetype at = 0; at + 4 <= qsizetype(record->length);) {
+            const std::uint32_t run = U32(stream, *record, at), first = run & 0xFFFFF, count = run >> 20;
+            at += 4;
+            for (std::uint32_t i = 0; i < count; ++i, at += 4)
+                if (first + i == id) PutU32(stream, *record, at, offset);
+        }
+    }
+}
+
+// A slide list entry whose slide is not there (its persist reference cut, or its persist object
+// outside the stream), as readers that open such decks take it: the deck is read natively without
+// that slide, and the pieces hold the others in order.
 TEST_F(PptSplit, ASlideListEntryWithoutItsSlideIsLeftOut) {
     const DeckCase& deck = kDecks.front();
     const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
     const int cutSlide = 1;
-    QByteArray stream = source->stream();
-    qToLittleEndian<quint32>(0x7FFFFF, stream.data() + source->slides()[cutSlide].entry.begin + 8);
-    const auto cut = PptDocument::Read(WithDocumentStream(*source, stream), QStringLiteral("Cut.ppt"));
-    ASSERT_EQ(cut->slides().size(), source->slides().size() - 1);
+    const ListEntry& entry = source->slides()[cutSlide].entry;
+    const std::function<void(QByteArray&)> cuts[] = {
+        [&](QByteArray& stream) { qToLittleEndian<quint32>(0x7FFFFF, stream.data() + entry.begin + 8); },
+        [&](QByteArray& stream) { MovePersistObject(stream, entry.persistId, 0x7FFFFFF0); },
+    };
+    for (const auto& cutOut : cuts) {
+        QByteArray stream = source->stream();
+        cutOut(stream);
+        const auto cut = PptDocument::Read(WithDocumentStream(*source, stream), QStringLiteral("Cut.ppt"));
+        ASSERT_EQ(cut->slides().size(), source->slides().size() - 1);
 
-    std::vector<std::uint32_t> expected, written;
-    for (int i = 0; i < int(source->slides().size()); ++i)
-        if (i != cutSlide) expected.push_back(source->slides()[size_t(i)].entry.slideId);
-    for (const QString& piece : Split(*cut, QStringLiteral("cut"), 3)) {
-        const auto read = PptDocument::Open(piece, QStringLiteral("piece"));
-        for (const SlideInfo& slide : read->slides()) written.push_back(slide.entry.slideId);
+        std::vector<std::uint32_t> expected, written;
+        for (int i = 0; i < int(source->slides().size()); ++i)
+            if (i != cutSlide) expected.push_back(source->slides()[size_t(i)].entry.slideId);
+        for (const QString& piece : Split(*cut, QStringLiteral("cut"), 3)) {
+            const auto read = PptDocument::Open(piece, QStringLiteral("piece"));
+            for (const SlideInfo& slide : read->slides()) written.push_back(slide.entry.slideId);
+        }
+        EXPECT_EQ(written, expected);
     }
-    EXPECT_EQ(written, expected);
 }
 
 // A Current User stream with no usable record (empty, cut short, another token), as readers that
