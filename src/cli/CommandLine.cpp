@@ -118,6 +118,13 @@ const std::vector<OptionSpec>& OptionSpecs() {
              return std::nullopt;
          },
          true},
+        {{QStringLiteral("pieces")},
+         QStringLiteral("K"),
+         QStringLiteral("K pieces with slide counts as equal as can be, the first ones taking a slide more; "
+                        "a deck of fewer than K slides gives one piece a slide."),
+         QStringLiteral("a number"),
+         SetsWholeNumber(&Options::pieces, QStringLiteral("--pieces takes a whole number of 1 or more, not '%1'")),
+         true},
         {{QStringLiteral("links")},
          QStringLiteral("pieces|none"),
          QStringLiteral("A jump to a slide in another piece becomes a link to that piece at that slide "
@@ -237,8 +244,9 @@ void DefineOptions(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.setApplicationDescription(QStringLiteral(
-        "Splits presentations into pieces of N consecutive slides, one piece per section, or one piece\n"
-        "per range of slides: Deck.pptx gives Deck-0001.pptx, Deck-0002.pptx, ... in the output folder.\n"
+        "Splits presentations into pieces of N consecutive slides, one piece per section, one piece\n"
+        "per range of slides, or K pieces of equal size: Deck.pptx gives Deck-0001.pptx,\n"
+        "Deck-0002.pptx, ... in the output folder.\n"
         "The input files are never changed."));
     for (const OptionSpec& spec : OptionSpecs())
         parser.addOption(spec.valueName.isEmpty() ? QCommandLineOption(spec.names, spec.description)
@@ -415,6 +423,7 @@ Examples:
   drennic-split --every 5 -o pieces talks/    every presentation under talks/, into pieces/
   drennic-split --by-section Talk.pptx        one piece per section: Talk-0001-Intro.pptx, ...
   drennic-split --ranges 1-5,8 Talk.pptx      slides 1-5 in Talk-0001.pptx, slide 8 in Talk-0002.pptx
+  drennic-split --pieces 3 Talk.pptx          three pieces: 10 slides give 4, 3 and 3
   drennic-split --links none -n 3 Talk.pptx   jumps to slides in other pieces do nothing
   drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
   drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file

@@ -36,6 +36,7 @@ struct Options {
     std::int32_t every = 1;
     bool bySection = false;            // one piece per section
     std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
+    std::int32_t pieces = 0;           // this many pieces of as equal slide counts as can be; 0 for none
     LinkMode links = LinkMode::Pieces;
     QString outFolder;  // "" for the current folder
     QString extension;  // without its dot; "" for every presentation type

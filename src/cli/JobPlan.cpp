@@ -71,8 +71,17 @@ QString SafeSectionName(const QString& name) {
     return safe;
 }
 
-FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections) {
+FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections,
+                 const std::function<int()>& countSlides) {
     if (!options.ranges.empty()) return FilePlan{options.ranges, 1, std::nullopt, QString()};
+    if (options.pieces > 0) {
+        if (!countSlides) throw Failure(FailureKind::Other, QStringLiteral("Slides cannot be counted here."));
+        const int slides = countSlides();
+        FilePlan plan{EqualPieces(slides, options.pieces), 1, std::nullopt, QString()};
+        if (slides < options.pieces)
+            plan.note = QStringLiteral("the deck has %1 slide(s): one piece a slide").arg(slides);
+        return plan;
+    }
     if (!options.bySection) return FilePlan{{}, options.every, std::nullopt, QString()};
     if (!readSections) throw Failure(FailureKind::Other, QStringLiteral("Sections cannot be read here."));
     return SectionPlan(readSections(file));

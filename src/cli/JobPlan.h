@@ -51,8 +51,10 @@ struct FilePlan {
 };
 
 // The plan of one file for the options: their ranges, one piece per section (read with
-// readSections), or every N slides. Throws when --by-section cannot read the deck's sections.
-FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections);
+// readSections), K equal pieces (of the slides countSlides counts), or every N slides. Throws when
+// --by-section cannot read the deck's sections or --pieces cannot count its slides.
+FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections,
+                 const std::function<int()>& countSlides = {});
 
 // The slide count of a presentation, read through the object model without changing anything.
 int CountSlides(model::Automation& automation, const QString& file, model::OpenedBy* openedBy = nullptr);

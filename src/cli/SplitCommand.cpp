@@ -46,7 +46,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     const QString& file = outcome.path;
     FilePlan plan;
     try {
-        plan = PlanFor(options, file, readSections);
+        plan = PlanFor(options, file, readSections, [&] { return CountSlides(automation, file); });
     } catch (const std::exception& e) {
         host.ShowFailure(e);
         return;

@@ -55,4 +55,18 @@ std::vector<Piece> PlanPieces(const QString& fileName, std::int32_t slideCount, 
 
 QString PiecePath(const QString& outFolder, const Piece& piece) { return CollapseBackslashes(outFolder + piece.name); }
 
+std::vector<PlannedPiece> EqualPieces(std::int32_t slideCount, std::int32_t pieces) {
+    std::vector<PlannedPiece> planned;
+    const std::int32_t count = std::min(slideCount, pieces);
+    if (count <= 0) return planned;
+    const std::int32_t base = slideCount / count, larger = slideCount % count;
+    std::int32_t first = 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t slides = base + (i < larger ? 1 : 0);
+        planned.push_back({first, first + slides - 1, QString()});
+        first += slides;
+    }
+    return planned;
+}
+
 }  // namespace drennic

@@ -37,6 +37,10 @@ struct Piece {
 std::vector<Piece> PlanPieces(const QString& fileName, std::int32_t slideCount, std::int32_t slidesPerPiece,
                               const std::vector<PlannedPiece>& planned, const QString& pieceExtension);
 
+// `pieces` pieces of a deck of slideCount slides, their slide counts as equal as can be, the first
+// ones taking a slide more; a deck of fewer slides gives one piece a slide.
+std::vector<PlannedPiece> EqualPieces(std::int32_t slideCount, std::int32_t pieces);
+
 // Where a piece is saved in outFolder (which ends with its separator): doubled separators collapsed.
 QString PiecePath(const QString& outFolder, const Piece& piece);
 

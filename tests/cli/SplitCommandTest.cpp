@@ -62,6 +62,7 @@ TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
     EXPECT_EQ(modes.links, LinkMode::None);
     EXPECT_TRUE(modes.verbose);
     EXPECT_TRUE(std::get<Options>(ParseArguments(Args({"--by-section", "x"}))).bySection);
+    EXPECT_EQ(std::get<Options>(ParseArguments(Args({"--pieces", "4", "x"}))).pieces, 4);
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(ParseArguments(Args({"x", "--help"}))));
     EXPECT_TRUE(std::holds_alternative<ShowVersion>(ParseArguments(Args({"--version"}))));
 }
@@ -86,8 +87,11 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"--ranges", "2-x", "x"}), "--ranges: '2-x' is not a slide number or a range"},
         {Args({"--ranges", "1-5,8,4-6", "x"}), "--ranges: '4-6' overlaps '1-5'"},
         {Args({"--ranges", "7,7", "x"}), "--ranges: '7' overlaps '7'"},
-        {Args({"--by-section", "--ranges", "1", "x"}), "choose one of -n, --by-section and --ranges"},
-        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section and --ranges"},
+        {Args({"--by-section", "--ranges", "1", "x"}), "choose one of -n, --by-section, --ranges and --pieces"},
+        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section, --ranges and --pieces"},
+        {Args({"--pieces", "3", "-n", "2", "x"}), "choose one of -n, --by-section, --ranges and --pieces"},
+        {Args({"--pieces", "0", "x"}), "--pieces takes a whole number of 1 or more, not '0'"},
+        {Args({"x", "--pieces"}), "--pieces needs a number"},
         {Args({"--links", "all", "x"}), "--links takes pieces or none, not 'all'"},
         {Args({"-j", "0", "x"}), "--jobs takes a whole number of 1 or more, not '0'"},
         {Args({"--jobs", "x", "y"}), "--jobs takes a whole number of 1 or more, not 'x'"},
@@ -355,6 +359,33 @@ TEST_F(CommandJob, RangesGiveOnePieceEachInTheOrderGiven) {
     EXPECT_EQ(Run(options), kExitFileFailed);
     EXPECT_TRUE(outText.contains(QStringLiteral("  ") + out + QStringLiteral("/Deck-0003.pptx\n")));
     EXPECT_TRUE(outText.contains(small + QStringLiteral(": 4 slides, 0 pieces, 1 failure(s)\n")));
+}
+
+TEST_F(CommandJob, PiecesGiveKPiecesOfEqualSizeOrOneASlide) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 10);
+    const QString small = AddDeck(QStringLiteral("in/Small.pptx"), 2);
+    Options options;
+    options.pieces = 3;
+    options.paths = {deck, small};
+
+    EXPECT_EQ(Run(options), kExitOk);
+
+    const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
+    const auto countOf = [&](const QString& piece) { return model.saved[out + u'/' + piece].size(); };
+    EXPECT_EQ(countOf(QStringLiteral("Deck-0001.pptx")), 4u);
+    EXPECT_EQ(countOf(QStringLiteral("Deck-0002.pptx")), 3u);
+    EXPECT_EQ(countOf(QStringLiteral("Deck-0003.pptx")), 3u);
+    EXPECT_EQ(countOf(QStringLiteral("Small-0001.pptx")), 1u);
+    EXPECT_EQ(countOf(QStringLiteral("Small-0002.pptx")), 1u);
+    EXPECT_EQ(model.saved.size(), 5u);
+    EXPECT_TRUE(outText.contains(small + QStringLiteral(": 2 slides, 2 pieces written (the deck has 2 slide(s): "
+                                                        "one piece a slide)\n")))
+        << outText.toStdString();
+
+    outText.clear();
+    options.dryRun = true;
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_TRUE(outText.contains(deck + QStringLiteral(": 10 slides, 3 pieces\n")));
 }
 
 // After a file fails to open, the steps that depend on it fail too: one line says why, one more

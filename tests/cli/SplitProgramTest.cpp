@@ -97,7 +97,7 @@ TEST_F(SplitProgram, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: drennic-split [options] PATH...\n")));
     for (const char* option :
-         {"--every <N>", "--by-section", "--ranges <LIST>", "--links <pieces|none>", "--out <DIR>", "--ext <EXT>",
+         {"--every <N>", "--by-section", "--ranges <LIST>", "--pieces <K>", "--links <pieces|none>", "--out <DIR>", "--ext <EXT>",
           "--format <KIND>", "--jobs <N>", "--dry-run", "--json", "--quiet", "--verbose", "--help", "--version"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
     EXPECT_TRUE(help.out.contains(QStringLiteral("\nExamples:\n")));

@@ -126,6 +126,26 @@ TEST(PiecePlan, PlannedPiecePastTheEndFailsThePlan) {
     }
 }
 
+// K pieces: the slide counts of each, first to last.
+TEST(PiecePlan, EqualPiecesDifferByOneSlideAtMostTheFirstTakingMore) {
+    const struct {
+        int slides, pieces;
+        std::vector<std::pair<int, int>> ranges;
+    } cases[] = {
+        {10, 3, {{1, 4}, {5, 7}, {8, 10}}},
+        {9, 3, {{1, 3}, {4, 6}, {7, 9}}},
+        {5, 1, {{1, 5}}},
+        {2, 4, {{1, 1}, {2, 2}}},  // fewer slides than pieces: one a slide
+        {0, 3, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.slides) + " slides in " + std::to_string(c.pieces));
+        std::vector<std::pair<int, int>> ranges;
+        for (const PlannedPiece& piece : EqualPieces(c.slides, c.pieces)) ranges.emplace_back(piece.first, piece.last);
+        EXPECT_EQ(ranges, c.ranges);
+    }
+}
+
 TEST(PiecePlan, PiecePathCollapsesADoubledSeparator) {
     const Piece piece = P("Deck-0001.pptx", 1, 1);
     const QString out = QStringLiteral("out") + QDir::separator();
