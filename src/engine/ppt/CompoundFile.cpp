@@ -32,13 +32,29 @@ void InitGsf() {
 template <typename T>
 struct Ref {
     T* p = nullptr;
-    explicit Ref(T* object) : p(object) {}
+    // Takes over the reference `object` comes with, or with `share`, takes one of its own.
+    explicit Ref(T* object, bool share = false) : p(object) {
+        if (p && share) g_object_ref(p);
+    }
     ~Ref() {
         if (p) g_object_unref(p);
     }
+    Ref(Ref&& other) noexcept : p(std::exchange(other.p, nullptr)) {}
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
+    Ref& operator=(Ref&&) = delete;
 };
+
+}  // namespace
+
+// The file, its root and the stream, in the order they are opened: released in the other order.
+struct StreamInFile::Handles {
+    Ref<GsfInput> file;
+    Ref<GsfInfile> root;
+    Ref<GsfInput> stream;
+};
+
+namespace {
 
 QString ErrorText(GError* error) {
     QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
@@ -55,7 +71,7 @@ Failure Unreadable(const QString& displayName, const QString& why) {
 // read whose sectors are not contiguous in a buffer of the read's size, which for a whole stream of
 // pictures would hold it twice.
 bool ReadStream(GsfInput* stream, QByteArray& bytes) {
-    constexpr qsizetype kReadBlock = 256 * 1024;
+    constexpr qsizetype kReadBlock = qsizetype(256) << 10;
     for (qsizetype at = 0; at < bytes.size(); at += kReadBlock) {
         const qsizetype length = std::min(kReadBlock, bytes.size() - at);
         if (!gsf_input_read(stream, size_t(length), reinterpret_cast<guint8*>(bytes.data() + at))) return false;
@@ -98,12 +114,13 @@ void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& dis
         CompoundEntry stream;
         stream.path = childPath;
         if (LeftInFile(file, childPath)) {
-            stream.inFile = std::make_shared<StreamInFile>(file.input, file.root, child.p);
+            stream.inFile =
+                std::make_shared<StreamInFile>(std::make_unique<StreamInFile::Handles>(StreamInFile::Handles{
+                    Ref<GsfInput>(file.input, true), Ref<GsfInfile>(file.root, true), Ref<GsfInput>(child.p, true)}));
         } else {
             stream.bytes.resize(qsizetype(size));
             if (!ReadStream(child.p, stream.bytes))
-                throw Unreadable(displayName,
-                                 QStringLiteral("the stream \"%1\" is damaged").arg(childPath.join(u'/')));
+                throw Unreadable(displayName, QStringLiteral("the stream \"%1\" is damaged").arg(childPath.join(u'/')));
         }
         entries.push_back(std::move(stream));
     }
@@ -117,23 +134,17 @@ bool IsZero(const std::array<std::uint8_t, 16>& clsid) {
 
 }  // namespace
 
-StreamInFile::StreamInFile(GsfInput* file, GsfInfile* root, GsfInput* stream)
-    : file_(GSF_INPUT(g_object_ref(file))),
-      root_(GSF_INFILE(g_object_ref(root))),
-      stream_(GSF_INPUT(g_object_ref(stream))),
-      size_(gsf_input_size(stream)) {}
+StreamInFile::StreamInFile(std::unique_ptr<Handles> handles)
+    : handles_(std::move(handles)), size_(gsf_input_size(handles_->stream.p)) {}
 
-StreamInFile::~StreamInFile() {
-    g_object_unref(stream_);
-    g_object_unref(root_);
-    g_object_unref(file_);
-}
+StreamInFile::~StreamInFile() = default;
 
 std::optional<QByteArray> StreamInFile::read(qint64 at, qint64 length) const {
     if (at < 0 || length < 0 || length > size_ - at) return std::nullopt;
     QByteArray bytes(qsizetype(length), Qt::Uninitialized);
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (gsf_input_seek(stream_, gsf_off_t(at), G_SEEK_SET) != 0 || !ReadStream(stream_, bytes)) return std::nullopt;
+    GsfInput* stream = handles_->stream.p;
+    if (gsf_input_seek(stream, gsf_off_t(at), G_SEEK_SET) != 0 || !ReadStream(stream, bytes)) return std::nullopt;
     return bytes;
 }
 
@@ -232,10 +243,11 @@ namespace {
 
 // Copies a stream left in the file a block at a time.
 bool CopyInto(GsfOutput* output, const StreamInFile& stream) {
-    constexpr qint64 kCopyBlock = 1024 * 1024;
+    constexpr qint64 kCopyBlock = qint64(1) << 20;
     for (qint64 at = 0; at < stream.size(); at += kCopyBlock) {
         const auto bytes = stream.read(at, std::min(kCopyBlock, stream.size() - at));
-        if (!bytes || !gsf_output_write(output, size_t(bytes->size()), reinterpret_cast<const guint8*>(bytes->constData())))
+        if (!bytes) return false;
+        if (!gsf_output_write(output, size_t(bytes->size()), reinterpret_cast<const guint8*>(bytes->constData())))
             return false;
     }
     return true;
@@ -245,10 +257,8 @@ Failure CannotWrite(const QString& displayName, const QString& why, FailureKind 
     return Failure(kind, QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName, why));
 }
 
-}  // namespace
-
 // Writes every entry through `sink`; false when libgsf fails.
-bool CompoundFile::writeEntries(GsfOutput* sink) const {
+bool WriteEntries(const std::vector<CompoundEntry>& entries, GsfOutput* sink) {
     GsfOutfile* root = gsf_outfile_msole_new(sink);
     if (!root) return false;
     // Storages stay open until everything is written: a storage is written out when it is closed.
@@ -256,7 +266,7 @@ bool CompoundFile::writeEntries(GsfOutput* sink) const {
     std::vector<GsfOutput*> toClose;  // in the order they must be closed: the deepest last opened first
     storages[QStringList{}] = root;
     bool ok = true;
-    for (const CompoundEntry& entry : entries_) {
+    for (const CompoundEntry& entry : entries) {
         if (entry.path.isEmpty()) {
             if (!IsZero(entry.clsid)) gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), entry.clsid.data());
             continue;
@@ -295,6 +305,8 @@ bool CompoundFile::writeEntries(GsfOutput* sink) const {
     return ok;
 }
 
+}  // namespace
+
 void CompoundFile::write(const QString& path, const QString& displayName) const {
     InitGsf();
     FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
@@ -306,12 +318,13 @@ void CompoundFile::write(const QString& path, const QString& displayName) const 
         throw CannotWrite(displayName, QStringLiteral("the compound file cannot be made"));
     }
     errno = 0;
-    const bool written = writeEntries(sink.p);
+    const bool written = WriteEntries(entries_, sink.p);
     const int error = errno;
     if (!written || !gsf_output_is_closed(sink.p))
-        throw CannotWrite(displayName,
-                          error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the compound file writer failed"),
-                          error == ENOSPC ? FailureKind::DiskFull : FailureKind::CannotSave);
+        throw CannotWrite(
+            displayName,
+            error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the compound file writer failed"),
+            error == ENOSPC ? FailureKind::DiskFull : FailureKind::CannotSave);
 }
 
 }  // namespace drennic::engine::ppt

@@ -17,17 +17,14 @@
 #include <utility>
 #include <vector>
 
-// libgsf's
-typedef struct _GsfInput GsfInput;
-typedef struct _GsfInfile GsfInfile;
-typedef struct _GsfOutput GsfOutput;
-
 namespace drennic::engine::ppt {
 
 // A stream of a compound file read where it lies, the file kept open; reads may come from any thread.
+// Made by CompoundFile::Read.
 class StreamInFile {
 public:
-    StreamInFile(GsfInput* file, GsfInfile* root, GsfInput* stream);
+    struct Handles;  // libgsf's, which this header keeps to itself
+    explicit StreamInFile(std::unique_ptr<Handles> handles);
     ~StreamInFile();
     StreamInFile(const StreamInFile&) = delete;
     StreamInFile& operator=(const StreamInFile&) = delete;
@@ -37,9 +34,7 @@ public:
     std::optional<QByteArray> read(qint64 at, qint64 length) const;
 
 private:
-    GsfInput* file_;
-    GsfInfile* root_;
-    GsfInput* stream_;
+    std::unique_ptr<Handles> handles_;
     qint64 size_;
     mutable std::mutex mutex_;
 };
@@ -47,9 +42,9 @@ private:
 struct CompoundEntry {
     QStringList path;  // names from the root down; the root storage itself has an empty path
     bool storage = false;
-    QByteArray bytes;                       // a stream's content, unless it is left in the file
+    QByteArray bytes;                            // a stream's content, unless it is left in the file
     std::shared_ptr<const StreamInFile> inFile;  // the stream's content in the file read
-    std::array<std::uint8_t, 16> clsid{};   // a storage's class id
+    std::array<std::uint8_t, 16> clsid{};        // a storage's class id
 };
 
 // The bytes [at, at + length) of a stream; nullopt when they are not all in it or cannot be read.
@@ -88,7 +83,6 @@ public:
 
 private:
     const CompoundEntry* rootEntry(const QString& name) const;
-    bool writeEntries(GsfOutput* sink) const;
 
     std::vector<CompoundEntry> entries_;
 };

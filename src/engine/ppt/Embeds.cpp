@@ -10,7 +10,7 @@ namespace drennic::engine::ppt {
 namespace {
 
 constexpr int kMaxDepth = 64;
-constexpr qsizetype kOleObjectIdAt = 8;   // ExOleObjAtom.exObjId
+constexpr qsizetype kOleObjectIdAt = 8;    // ExOleObjAtom.exObjId
 constexpr qsizetype kOleStorageIdAt = 16;  // ExOleObjAtom.persistIdRef
 constexpr std::uint32_t kOleObjAtomLength = 24;
 constexpr int kSoundIdInstance = 2;  // the CString of a SoundContainer holding its id
@@ -22,7 +22,7 @@ struct SoundField {
     qsizetype at;
 };
 constexpr SoundField kSoundFields[] = {
-    {rt::kSlideShowSlideInfoAtom, 4}, {rt::kAnimationInfoAtom, 8},     {rt::kInteractiveInfoAtom, 0},
+    {rt::kSlideShowSlideInfoAtom, 4}, {rt::kAnimationInfoAtom, 8}, {rt::kInteractiveInfoAtom, 0},
     {rt::kExWavAudioEmbeddedAtom, 0}, {rt::kVisualShapeAtom, 8},
 };
 

@@ -304,7 +304,9 @@ TEST_F(PptSplit, ASoundStaysOnlyWithTheSlidesThatPlayIt) {
         WritePptPiece(*source, slides, target);
         const auto kept = Sounds(*PptDocument::Open(target, QStringLiteral("piece")));
         ASSERT_EQ(kept.size(), sounds);
-        if (sounds) EXPECT_EQ(kept.front(), Sounds(*source).front());
+        if (sounds) {
+            EXPECT_EQ(kept.front(), Sounds(*source).front());
+        }
     }
 }
 
