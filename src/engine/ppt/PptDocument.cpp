@@ -21,6 +21,8 @@ Failure PasswordProtected(const QString& name) {
 }
 
 // The entries of a SlideListWithTextContainer: each SlidePersistAtom with the records after it.
+// Records before the first SlidePersistAtom belong to no slide: readers that open such decks pass
+// them by, and so do pieces.
 std::vector<ListEntry> ReadList(QByteArrayView stream, const Record& list) {
     const auto children = Children(stream, list);
     if (!children) throw NotNative(QStringLiteral("a slide list does not fit in the document"));
@@ -36,8 +38,6 @@ std::vector<ListEntry> ReadList(QByteArrayView stream, const Record& list) {
             entries.push_back(entry);
         } else if (!entries.empty()) {
             entries.back().end = child.end();
-        } else {
-            throw NotNative(QStringLiteral("a slide list starts with a record that is not a slide's"));
         }
     }
     return entries;

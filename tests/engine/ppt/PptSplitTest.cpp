@@ -401,27 +401,32 @@ void MovePersistObject(QByteArray& stream, std::uint32_t id, std::uint32_t offse
     }
 }
 
-// A slide list entry whose slide is not there (its persist reference cut, or its persist object
-// outside the stream), as readers that open such decks take it: the deck is read natively without
-// that slide, and the pieces hold the others in order.
+// A slide list entry whose slide is not there (its persist reference cut, its persist object
+// outside the stream, or its SlidePersistAtom turned into another record, which leaves records of
+// no slide at the list's start), as readers that open such decks take it: the deck is read
+// natively without that slide, and the pieces hold the others in order.
 TEST_F(PptSplit, ASlideListEntryWithoutItsSlideIsLeftOut) {
     const DeckCase& deck = kDecks.front();
     const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
-    const int cutSlide = 1;
-    const ListEntry& entry = source->slides()[cutSlide].entry;
-    const std::function<void(QByteArray&)> cuts[] = {
-        [&](QByteArray& stream) { qToLittleEndian<quint32>(0x7FFFFF, stream.data() + entry.begin + 8); },
-        [&](QByteArray& stream) { MovePersistObject(stream, entry.persistId, 0x7FFFFFF0); },
+    const auto entry = [&](int slide) { return source->slides()[size_t(slide)].entry; };
+    const struct {
+        int slide;
+        std::function<void(QByteArray&)> cut;
+    } cases[] = {
+        {1, [&](QByteArray& stream) { qToLittleEndian<quint32>(0x7FFFFF, stream.data() + entry(1).begin + 8); }},
+        {1, [&](QByteArray& stream) { MovePersistObject(stream, entry(1).persistId, 0x7FFFFFF0); }},
+        {0, [&](QByteArray& stream) { qToLittleEndian<quint16>(rt::kCString, stream.data() + entry(0).begin + 2); }},
     };
-    for (const auto& cutOut : cuts) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slide);
         QByteArray stream = source->stream();
-        cutOut(stream);
+        c.cut(stream);
         const auto cut = PptDocument::Read(WithDocumentStream(*source, stream), QStringLiteral("Cut.ppt"));
         ASSERT_EQ(cut->slides().size(), source->slides().size() - 1);
 
         std::vector<std::uint32_t> expected, written;
         for (int i = 0; i < int(source->slides().size()); ++i)
-            if (i != cutSlide) expected.push_back(source->slides()[size_t(i)].entry.slideId);
+            if (i != c.slide) expected.push_back(source->slides()[size_t(i)].entry.slideId);
         for (const QString& piece : Split(*cut, QStringLiteral("cut"), 3)) {
             const auto read = PptDocument::Open(piece, QStringLiteral("piece"));
             for (const SlideInfo& slide : read->slides()) written.push_back(slide.entry.slideId);
