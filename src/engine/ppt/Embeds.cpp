@@ -9,7 +9,6 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
 constexpr qsizetype kOleObjectIdAt = 8;    // ExOleObjAtom.exObjId
 constexpr qsizetype kOleStorageIdAt = 16;  // ExOleObjAtom.persistIdRef
 constexpr std::uint32_t kOleObjAtomLength = 24;
@@ -32,20 +31,13 @@ struct Names {
 };
 
 // Adds what the record names; false when a container in it does not parse.
-bool CollectNames(QByteArrayView stream, const Record& record, Names& names, int depth = 0) {
-    if (!record.isContainer()) {
-        if (record.type == rt::kExObjRefAtom && record.length >= 4) names.objects.insert(U32(stream, record, 0));
+bool CollectNames(QByteArrayView stream, const Record& record, Names& names) {
+    return ForEachAtom(stream, record, [&](const Record& atom) {
+        if (atom.type == rt::kExObjRefAtom && atom.length >= 4) names.objects.insert(U32(stream, atom, 0));
         for (const SoundField& field : kSoundFields)
-            if (record.type == field.type && record.length >= field.at + 4)
-                names.sounds.insert(U32(stream, record, field.at));
-        return true;
-    }
-    if (depth > kMaxDepth) return false;
-    const auto children = Children(stream, record);
-    if (!children) return false;
-    for (const Record& child : *children)
-        if (!CollectNames(stream, child, names, depth + 1)) return false;
-    return true;
+            if (atom.type == field.type && atom.length >= field.at + 4)
+                names.sounds.insert(U32(stream, atom, field.at));
+    });
 }
 
 // An ExObjList entry with an id sheets name, and its storage (0 for none).
@@ -74,7 +66,8 @@ std::optional<ListedObject> ReadListed(QByteArrayView stream, const Record& entr
     return ListedObject{entry, U32(stream, *atom, 0), 0};
 }
 
-std::vector<Record> ChildrenOfType(const PptDocument& source, std::uint16_t listType) {
+// The entries of the document's lists of this type (its ExObjList, its SoundCollection).
+std::vector<Record> EntriesOfLists(const PptDocument& source, std::uint16_t listType) {
     std::vector<Record> found;
     for (const Record& child : source.documentChildren())
         if (child.type == listType && child.isContainer())
@@ -122,7 +115,7 @@ UnusedObjects FindUnusedObjects(const PptDocument& source, const std::set<std::u
 
     UnusedObjects unused;
     std::set<std::uint32_t> keptStorages, droppedStorages;
-    for (const Record& entry : ChildrenOfType(source, rt::kExObjList)) {
+    for (const Record& entry : EntriesOfLists(source, rt::kExObjList)) {
         const auto listed = ReadListed(stream, entry);
         if (listed && !names->objects.count(listed->id)) {
             unused.entries.insert(entry.offset);
@@ -135,7 +128,7 @@ UnusedObjects FindUnusedObjects(const PptDocument& source, const std::set<std::u
     for (std::uint32_t storage : droppedStorages)
         if (!keptStorages.count(storage) && storage != source.documentPersistId()) unused.persistIds.insert(storage);
 
-    for (const Record& sound : ChildrenOfType(source, rt::kSoundCollection)) {
+    for (const Record& sound : EntriesOfLists(source, rt::kSoundCollection)) {
         const auto id = SoundId(stream, sound);
         if (id && !names->sounds.count(*id)) unused.sounds.insert(sound.offset);
     }

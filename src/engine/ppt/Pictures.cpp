@@ -10,22 +10,13 @@ namespace drennic::engine::ppt {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
-
 // Adds the BLIP ids the record's property tables name; false when a container does not parse.
-bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::uint32_t>& ids, int depth = 0) {
-    if (IsPropertyTable(record.type)) {
-        for (const PropertyEntry& property : PropertyEntries(stream, record))
+bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::uint32_t>& ids) {
+    return ForEachAtom(stream, record, [&](const Record& atom) {
+        if (!IsPropertyTable(atom.type)) return;
+        for (const PropertyEntry& property : PropertyEntries(stream, atom))
             if (property.blipId && !property.complex) ids.insert(property.value);
-        return true;
-    }
-    if (!record.isContainer()) return true;
-    if (depth > kMaxDepth) return false;
-    const auto children = Children(stream, record);
-    if (!children) return false;
-    for (const Record& child : *children)
-        if (!CollectBlipIds(stream, child, ids, depth + 1)) return false;
-    return true;
+    });
 }
 
 }  // namespace

@@ -92,6 +92,30 @@ QString Utf16Text(QByteArrayView bytes) {
     return text;
 }
 
+namespace {
+
+constexpr int kMaxWalkDepth = 64;
+
+bool WalkAtoms(QByteArrayView stream, const Record& record, const std::function<void(const Record&)>& visit,
+               int depth) {
+    if (!record.isContainer()) {
+        visit(record);
+        return true;
+    }
+    if (depth > kMaxWalkDepth) return false;
+    const auto children = Children(stream, record);
+    if (!children) return false;
+    for (const Record& child : *children)
+        if (!WalkAtoms(stream, child, visit, depth + 1)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ForEachAtom(QByteArrayView stream, const Record& record, const std::function<void(const Record&)>& visit) {
+    return WalkAtoms(stream, record, visit, 0);
+}
+
 QString CStringText(QByteArrayView stream, const Record& atom) {
     return Utf16Text(stream.sliced(atom.body(), qsizetype(atom.length)));
 }

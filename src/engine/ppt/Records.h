@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,9 @@ inline std::optional<Record> ReadRecord(QByteArrayView stream, qsizetype offset)
 
 // The records directly inside a container, in order; nullopt when one does not fit in it.
 std::optional<std::vector<Record>> Children(QByteArrayView stream, const Record& container);
+// Calls `visit` on every atom in `record` (on the record itself when it is one), in order; false when
+// a container in it does not fit or lies deeper than 64 levels, where the walk stops.
+bool ForEachAtom(QByteArrayView stream, const Record& record, const std::function<void(const Record&)>& visit);
 // The first record directly inside `parent` of `type` (and of `instance`, unless negative); nullopt
 // when there is none or the children do not fit in it.
 std::optional<Record> ChildOfType(QByteArrayView stream, const Record& parent, std::uint16_t type, int instance = -1);
