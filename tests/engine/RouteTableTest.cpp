@@ -125,8 +125,10 @@ TEST_P(RouteTable, TheSameFaultGivesTheSameKind) {
     // A slide of another kind of presentation is not pasted.
     const QString other = dir_.filePath(QStringLiteral("Other.pptx"));
     const QString otherOdp = dir_.filePath(QStringLiteral("Other.odp"));
+    const QString corpusOdp = Corpus("docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp");
+    if (!QFile::exists(corpusOdp)) GTEST_SKIP() << "no shared corpus beside the repository";
     fixtures::BuildDeck(fixtures::PlainDeck(2), other);
-    ASSERT_TRUE(QFile::copy(Corpus("docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"), otherOdp));
+    ASSERT_TRUE(QFile::copy(corpusOdp, otherOdp));
     const auto stranger =
         app_->Presentations()->Open(QString::fromLatin1(GetParam().extension) == QLatin1String("pptx") ? otherOdp : other);
     source->Slides()->Item(1)->Copy();
