@@ -125,6 +125,21 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("a number"),
          SetsWholeNumber(&Options::pieces, QStringLiteral("--pieces takes a whole number of 1 or more, not '%1'")),
          true},
+        {{QStringLiteral("max-size")},
+         QStringLiteral("SIZE"),
+         QStringLiteral("Pieces of as many slides as keep each file within SIZE bytes, planned from the sizes stored "
+                        "in the deck; K, M, G are powers of 1024, KB, MB, GB of 1000 (10M, 25MB). A slide larger "
+                        "than SIZE alone is a piece of its own, reported as over the limit."),
+         QStringLiteral("a size"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             const auto size = ParseSize(value);
+             if (!size)
+                 return UsageError{
+                     QStringLiteral("--max-size takes a size such as 500K, 10M or 25MB, not '%1'").arg(value)};
+             options.maxSize = *size;
+             return std::nullopt;
+         },
+         true},
         {{QStringLiteral("links")},
          QStringLiteral("pieces|none"),
          QStringLiteral("A jump to a slide in another piece becomes a link to that piece at that slide "
@@ -371,6 +386,25 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
 
 }  // namespace
 
+std::optional<std::int64_t> ParseSize(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral("^([0-9]+)([kKMG](?:B|iB)?)?$"));
+    const auto match = shape.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    bool ok = false;
+    const qulonglong number = match.captured(1).toULongLong(&ok);
+    if (!ok || number == 0) return std::nullopt;
+    const QString unit = match.captured(2).toUpper();
+    const qulonglong base = unit.endsWith(u"B") && !unit.endsWith(u"IB") ? 1000 : 1024;
+    const int power = unit.isEmpty() ? 0 : QStringLiteral("KMG").indexOf(unit.front()) + 1;
+    qulonglong bytes = number;
+    for (int i = 0; i < power; ++i) {
+        if (bytes > qulonglong(std::numeric_limits<std::int64_t>::max()) / base) return std::nullopt;
+        bytes *= base;
+    }
+    if (bytes > qulonglong(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return std::int64_t(bytes);
+}
+
 std::variant<std::vector<PlannedPiece>, UsageError> ParseRanges(const QString& text) {
     std::vector<PlannedPiece> pieces;
     for (const QString& item : text.split(u',')) {
@@ -424,6 +458,7 @@ Examples:
   drennic-split --by-section Talk.pptx        one piece per section: Talk-0001-Intro.pptx, ...
   drennic-split --ranges 1-5,8 Talk.pptx      slides 1-5 in Talk-0001.pptx, slide 8 in Talk-0002.pptx
   drennic-split --pieces 3 Talk.pptx          three pieces: 10 slides give 4, 3 and 3
+  drennic-split --max-size 10M Talk.pptx      pieces of at most 10 MiB each
   drennic-split --links none -n 3 Talk.pptx   jumps to slides in other pieces do nothing
   drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
   drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file

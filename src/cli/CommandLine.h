@@ -37,6 +37,7 @@ struct Options {
     bool bySection = false;            // one piece per section
     std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
     std::int32_t pieces = 0;           // this many pieces of as equal slide counts as can be; 0 for none
+    std::int64_t maxSize = 0;          // pieces of as many slides as keep each within this many bytes; 0 for none
     LinkMode links = LinkMode::Pieces;
     QString outFolder;  // "" for the current folder
     QString extension;  // without its dot; "" for every presentation type
@@ -64,6 +65,10 @@ using ParsedArguments = std::variant<Options, ShowHelp, ShowVersion, UsageError>
 // The pieces --ranges describes ("1-5,8,10-12"), in that order; a UsageError names the range at
 // fault (empty, reversed, not a slide number of 1 or more, or overlapping another).
 std::variant<std::vector<PlannedPiece>, UsageError> ParseRanges(const QString& text);
+
+// A size in bytes as `split -b` takes it: a whole number of 1 or more, with K, M or G for powers of
+// 1024 (KiB, MiB, GiB too) or KB, MB or GB for powers of 1000; nothing for a size that is not one.
+std::optional<std::int64_t> ParseSize(const QString& text);
 
 // The paths of a file list (--files-from): one a line, or NUL-separated; empty entries are skipped.
 QStringList PathsOfList(const QByteArray& list, bool nullSeparated);

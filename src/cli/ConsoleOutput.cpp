@@ -30,6 +30,12 @@ QJsonObject FileJson(const FileOutcome& outcome, bool dryRun) {
     if (!outcome.note.isEmpty()) object.insert(QStringLiteral("note"), outcome.note);
     if (!outcome.openedBy.route.isEmpty()) object.insert(QStringLiteral("route"), outcome.openedBy.route);
     if (!outcome.openedBy.declined.isEmpty()) object.insert(QStringLiteral("declined"), outcome.openedBy.declined);
+    if (!outcome.estimatedSizes.empty()) {
+        QJsonArray sizes;
+        for (const std::int64_t size : outcome.estimatedSizes) sizes.append(QJsonValue(qint64(size)));
+        object.insert(QStringLiteral("estimatedSizes"), sizes);
+    }
+    if (!outcome.overLimit.isEmpty()) object.insert(QStringLiteral("overLimit"), QJsonArray::fromStringList(outcome.overLimit));
     if (dryRun) object.insert(QStringLiteral("dryRun"), true);
     if (outcome.skipped) object.insert(QStringLiteral("skipped"), true);
     return object;
@@ -51,11 +57,19 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun, boo
         out << "]";
     }
     out << "\n";
-    if (!dryRun) return out.flush();
+    if (!dryRun) {
+        for (const QString& piece : outcome.overLimit) out << "  over the size limit, a single slide: " << piece << "\n";
+        return out.flush();
+    }
     for (qsizetype i = 0; i < outcome.pieces.size(); ++i) {
         out << "  " << outcome.pieces[i];
         if (outcome.sections && i < outcome.sections->size())
             out << "  (section \"" << outcome.sections->at(i) << "\")";
+        if (std::size_t(i) < outcome.estimatedSizes.size()) {
+            out << "  (about " << outcome.estimatedSizes[std::size_t(i)] << " bytes";
+            if (outcome.overLimit.contains(outcome.pieces[i])) out << ", over the size limit: a single slide";
+            out << ")";
+        }
         out << "\n";
     }
     out.flush();

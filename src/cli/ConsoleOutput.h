@@ -37,6 +37,8 @@ public:
 
     // The reports since the last call.
     std::vector<ConsoleReport> TakeReports();
+    // Whether a report came since the last call.
+    bool HasReports() const { return !reports_.empty(); }
 
     // Starts the reports of a file (named at the start of each report line); "" for none.
     void BeginSubject(const QString& file);
@@ -100,6 +102,8 @@ struct FileOutcome {
     QString note;                         // said after the summary, such as a deck without sections
     model::OpenedBy openedBy;             // how the deck was opened; empty when unknown
     bool skipped = false;                 // with --skip-existing: its pieces were all there already
+    std::vector<std::int64_t> estimatedSizes;  // a dry run with --max-size: each piece's estimated bytes
+    QStringList overLimit;                     // with --max-size: the pieces over it, a slide each
 };
 
 // A file's JSON line (--json): path, slides, pieces, failures, and what else the outcome holds; the

@@ -49,6 +49,23 @@ FilePlan SectionPlan(const std::vector<DeckSection>& sections) {
     return plan;
 }
 
+// Pieces within maxSize, planned from what the deck's slides cost. The sizes of pieces another
+// format would give are not known: LibreOffice writes them.
+FilePlan SizePlan(const Options& options, const QString& file, const CostReader& readCosts) {
+    if (!PieceExtensionFor(file, options.format).isEmpty())
+        throw Failure(FailureKind::Other,
+                      QStringLiteral("--max-size cannot plan pieces converted to %1: their sizes are not known "
+                                     "before LibreOffice writes them")
+                          .arg(options.format),
+                      file);
+    if (!readCosts) throw Failure(FailureKind::Other, QStringLiteral("Slide sizes cannot be read here."));
+    FilePlan plan;
+    plan.costs = readCosts(file);
+    plan.pieces = PiecesBySize(*plan.costs, options.maxSize);
+    plan.every = std::numeric_limits<std::int32_t>::max();
+    return plan;
+}
+
 // The pieces the split would cut the file into, as it plans them.
 std::vector<Piece> PiecesOf(const QString& file, int slides, const FilePlan& plan, const CutOptions& cut) {
     return PlanPieces(file, slides, plan.every, plan.pieces, cut.pieceExtension);
@@ -71,20 +88,34 @@ QString SafeSectionName(const QString& name) {
     return safe;
 }
 
-FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections,
+FilePlan PlanFor(const Options& options, const QString& file, const DeckReaders& readers,
                  const std::function<int()>& countSlides) {
-    if (!options.ranges.empty()) return FilePlan{options.ranges, 1, std::nullopt, QString()};
+    if (options.maxSize > 0) return SizePlan(options, file, readers.costs);
+    if (!options.ranges.empty()) return FilePlan{options.ranges, 1, std::nullopt, QString(), std::nullopt};
     if (options.pieces > 0) {
         if (!countSlides) throw Failure(FailureKind::Other, QStringLiteral("Slides cannot be counted here."));
         const int slides = countSlides();
-        FilePlan plan{EqualPieces(slides, options.pieces), 1, std::nullopt, QString()};
+        FilePlan plan{EqualPieces(slides, options.pieces), 1, std::nullopt, QString(), std::nullopt};
         if (slides < options.pieces)
             plan.note = QStringLiteral("the deck has %1 slide(s): one piece a slide").arg(slides);
         return plan;
     }
-    if (!options.bySection) return FilePlan{{}, options.every, std::nullopt, QString()};
-    if (!readSections) throw Failure(FailureKind::Other, QStringLiteral("Sections cannot be read here."));
-    return SectionPlan(readSections(file));
+    if (!options.bySection) return FilePlan{{}, options.every, std::nullopt, QString(), std::nullopt};
+    if (!readers.sections) throw Failure(FailureKind::Other, QStringLiteral("Sections cannot be read here."));
+    return SectionPlan(readers.sections(file));
+}
+
+bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<std::int64_t>& writtenSizes) {
+    if (!plan.costs) return false;
+    for (std::size_t i = 0; i < writtenSizes.size() && i < plan.pieces.size(); ++i) {
+        const PlannedPiece piece = plan.pieces[i];
+        if (writtenSizes[i] <= maxSize || piece.first == piece.last) continue;
+        std::vector<PlannedPiece> settled(plan.pieces.begin(), plan.pieces.begin() + qsizetype(i));
+        settled.push_back({piece.first, piece.last - 1, QString()});
+        plan.pieces = PiecesBySize(*plan.costs, maxSize, std::move(settled));
+        return true;
+    }
+    return false;
 }
 
 int CountSlides(model::Automation& automation, const QString& file, model::OpenedBy* openedBy) {

@@ -7,6 +7,7 @@
 #include "cli/CommandLine.h"
 #include "core/Host.h"
 #include "model/ObjectModel.h"
+#include "model/SlideCosts.h"
 #include "split/CutFileByInterval.h"
 
 #include <QString>
@@ -25,6 +26,14 @@ struct DeckSection {
 };
 // Reads a deck's sections; throws on a file it cannot read.
 using SectionReader = std::function<std::vector<DeckSection>(const QString& file)>;
+// Reads what a deck's slides cost in a piece (--max-size); throws when the pieces' sizes cannot be known.
+using CostReader = std::function<model::SlideCosts(const QString& file)>;
+
+// What plans read from a deck besides its slide count. Either may be missing where no plan needs it.
+struct DeckReaders {
+    SectionReader sections;
+    CostReader costs;
+};
 
 // Longest section name kept in a piece's name.
 inline constexpr int kSectionNameLimit = 60;
@@ -48,13 +57,19 @@ struct FilePlan {
     std::int32_t every = 1;
     std::optional<QStringList> sections;
     QString note;
+    std::optional<model::SlideCosts> costs;  // with --max-size: what the plan was made from
 };
 
-// The plan of one file for the options: their ranges, one piece per section (read with
-// readSections), K equal pieces (of the slides countSlides counts), or every N slides. Throws when
-// --by-section cannot read the deck's sections or --pieces cannot count its slides.
-FilePlan PlanFor(const Options& options, const QString& file, const SectionReader& readSections,
+// The plan of one file for the options: their ranges, one piece per section (read with the
+// section reader), K equal pieces (of the slides countSlides counts), pieces within --max-size
+// (from the slide costs read), or every N slides. Throws when the deck cannot be read for its plan.
+FilePlan PlanFor(const Options& options, const QString& file, const DeckReaders& readers,
                  const std::function<int()>& countSlides = {});
+
+// With --max-size: the plan made again after a piece came out over the limit though it holds more
+// than one slide. The pieces before it are kept, it takes a slide fewer, and the rest are planned
+// anew; false when every piece is within the limit or a single slide.
+bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<std::int64_t>& writtenSizes);
 
 // The slide count of a presentation, read through the object model without changing anything.
 int CountSlides(model::Automation& automation, const QString& file, model::OpenedBy* openedBy = nullptr);

@@ -40,13 +40,55 @@ FileOutcome StartOutcome(const QString& path) {
     return outcome;
 }
 
+namespace {
+
+std::vector<std::int64_t> SizesOf(const QStringList& files) {
+    std::vector<std::int64_t> sizes;
+    for (const QString& file : files) sizes.push_back(QFileInfo(file).size());
+    return sizes;
+}
+
+// With --max-size: the pieces over the limit, each a single slide.
+QStringList OverLimit(const QStringList& pieces, const std::vector<std::int64_t>& sizes, std::int64_t maxSize) {
+    QStringList over;
+    for (qsizetype i = 0; i < pieces.size() && std::size_t(i) < sizes.size(); ++i)
+        if (sizes[std::size_t(i)] > maxSize) over << pieces[i];
+    return over;
+}
+
+// The estimated size of each planned piece (a dry run with --max-size).
+std::vector<std::int64_t> EstimatesOf(const FilePlan& plan) {
+    std::vector<std::int64_t> estimates;
+    if (plan.costs)
+        for (const PlannedPiece& piece : plan.pieces) estimates.push_back(EstimatedBytes(*plan.costs, piece.first, piece.last));
+    return estimates;
+}
+
+// Cuts the file by the plan; with --max-size, while a piece of several slides came out over the
+// limit, plans again from that piece and cuts again (the pieces cut before are not linked).
+CutResult CutWithinSize(const Options& options, model::Automation& automation, ConsoleHost& host,
+                        const QString& file, const QString& outArgument, FilePlan& plan, CutOptions& cut) {
+    CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
+    for (int again = 0; options.maxSize > 0 && result.inputFound && again < result.slideCount; ++again) {
+        if (host.HasReports() ||
+            !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved)))
+            break;
+        automation.ForgetPieces(file);
+        cut.plan = plan.pieces;
+        result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
+    }
+    return result;
+}
+
+}  // namespace
+
 // Cuts one file (or, on a dry run, names its pieces) as the plan says.
 void SplitFile(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& outArgument,
-               const QStringList& jobInputs, const SectionReader& readSections, FileOutcome& outcome) {
+               const QStringList& jobInputs, const DeckReaders& readers, FileOutcome& outcome) {
     const QString& file = outcome.path;
     FilePlan plan;
     try {
-        plan = PlanFor(options, file, readSections, [&] { return CountSlides(automation, file); });
+        plan = PlanFor(options, file, readers, [&] { return CountSlides(automation, file); });
     } catch (const std::exception& e) {
         host.ShowFailure(e);
         return;
@@ -63,6 +105,8 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
             outcome.slides = CountSlides(automation, file, &openedBy);
             outcome.openedBy = openedBy;
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
+            outcome.estimatedSizes = EstimatesOf(plan);
+            if (options.maxSize > 0) outcome.overLimit = OverLimit(outcome.pieces, outcome.estimatedSizes, options.maxSize);
         } catch (const std::exception& e) {
             host.ShowFailure(e);
         }
@@ -76,12 +120,13 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
             return;
         }
     }
-    const CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
+    const CutResult result = CutWithinSize(options, automation, host, file, outArgument, plan, cut);
     LinkPiecesOf(host, automation, file);
     if (result.inputFound) outcome.slides = result.slideCount;
     outcome.openedBy = result.openedBy;
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
     if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
+    if (options.maxSize > 0) outcome.overLimit = OverLimit(outcome.pieces, SizesOf(outcome.pieces), options.maxSize);
 }
 
 namespace {
@@ -155,14 +200,14 @@ int RunJob(const Options& options, ConsoleHost& host, Console& console, const st
     return job.anyFailure ? kExitFileFailed : kExitOk;
 }
 
-void SplitOneAtATime(Job& job, model::Automation& automation, const SectionReader& readSections) {
+void SplitOneAtATime(Job& job, model::Automation& automation, const DeckReaders& readers) {
     for (int i = 0; i < job.total(); ++i) {
         const QString& file = job.inputs[i];
         job.progress.Show(i, job.total(), GetFileName(file));
         job.host.BeginSubject(file);
         FileOutcome outcome = StartOutcome(file);
         try {
-            SplitFile(job.options, automation, job.host, job.outArgument, job.inputs, readSections, outcome);
+            SplitFile(job.options, automation, job.host, job.outArgument, job.inputs, readers, outcome);
         } catch (const ProgramEnded&) {
             job.unfinished[std::size_t(i)] = 1;
             throw;
@@ -176,8 +221,8 @@ void SplitOneAtATime(Job& job, model::Automation& automation, const SectionReade
 }  // namespace
 
 int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
-                    const SectionReader& readSections) {
-    return RunJob(options, host, console, [&](Job& job) { SplitOneAtATime(job, automation, readSections); });
+                    const DeckReaders& readers) {
+    return RunJob(options, host, console, [&](Job& job) { SplitOneAtATime(job, automation, readers); });
 }
 
 int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console) {
@@ -186,7 +231,7 @@ int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost&
         if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
             return SplitAtOnce(job, backend, std::move(groups), slots);
         const auto automation = backend.makeAutomation(options);
-        SplitOneAtATime(job, *automation, backend.readSections);
+        SplitOneAtATime(job, *automation, backend.readers);
     });
 }
 

@@ -3,8 +3,11 @@
 #include "core/Failure.h"
 #include "engine/decks/Route.h"
 #include "engine/libreoffice/LibreOfficeRoute.h"
+#include "engine/odf/OdfCosts.h"
 #include "engine/odf/OdfModel.h"
+#include "engine/ppt/PptCosts.h"
 #include "engine/ppt/PptModel.h"
+#include "engine/pptx/PackageCosts.h"
 #include "engine/pptx/PackageRoute.h"
 #include "sniff/Sniff.h"
 
@@ -315,6 +318,7 @@ public:
     }
 
     void LinkPieces(const QString& fileName) override { job_->linkPiecesOf(FileKey(fileName)); }
+    void ForgetPieces(const QString& fileName) override { job_->unlinked.erase(FileKey(fileName)); }
 
     // Pieces the job did not ask to link (it was stopped) stay as saved.
     void EndJob() override {
@@ -326,7 +330,41 @@ private:
     std::shared_ptr<JobState> job_;
 };
 
+// A deck that goes through LibreOffice cannot be planned by size.
+[[noreturn]] void ThrowSizesUnknown(const QString& fileName, const QString& why) {
+    const QString name = QFileInfo(fileName).fileName();
+    throw Failure(FailureKind::Other,
+                  QStringLiteral("The sizes of the pieces of \"%1\" cannot be known before they are written: %2, so "
+                                 "LibreOffice would write them. Split it by slide count instead.")
+                      .arg(name, why),
+                  name);
+}
+
 }  // namespace
+
+model::SlideCosts ReadSlideCosts(const QString& fileName) {
+    const sniff::Sniffed sniffed = sniff::SniffFile(fileName);
+    switch (sniffed.route) {
+    case sniff::Route::Package:
+        return ReadPackageCosts(fileName);
+    case sniff::Route::OpenDocument:
+        try {
+            return odf::ReadOdfCosts(*odf::Document::Open(
+                fileName, sniffed.content == sniff::Content::OpenDocument ? odf::Layout::Package : odf::Layout::Flat));
+        } catch (const odf::NotTaken& notTaken) {
+            ThrowSizesUnknown(fileName, notTaken.description());
+        }
+    case sniff::Route::Binary:
+        try {
+            return ppt::ReadPptCosts(*ppt::PptDocument::Open(fileName, QFileInfo(fileName).fileName()));
+        } catch (const ppt::NotNative& notNative) {
+            ThrowSizesUnknown(fileName, notNative.why());
+        }
+    case sniff::Route::LibreOffice:
+        break;
+    }
+    ThrowSizesUnknown(fileName, QStringLiteral("the engine does not read this kind of presentation itself"));
+}
 
 std::unique_ptr<model::Automation> MakeEngineAutomation(const EngineOptions& options) {
     return std::make_unique<EngineAutomation>(options);

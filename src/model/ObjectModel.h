@@ -176,6 +176,8 @@ public:
     // each other, each jump to a slide that went to another piece made to open that piece there.
     // A job asks after each file it split; a file with nothing to link is left alone.
     virtual void LinkPieces(const QString& /*fileName*/) {}
+    // The pieces saved from `fileName` so far are to be cut again: they are not linked.
+    virtual void ForgetPieces(const QString& /*fileName*/) {}
     // The job that used this automation has ended: whatever it kept running for the job stops.
     virtual void EndJob() {}
 };

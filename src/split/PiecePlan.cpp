@@ -38,7 +38,65 @@ std::vector<PlannedPiece> EveryNSlides(std::int32_t slideCount, std::int32_t sli
     return runs;
 }
 
+// The resources a run of slides uses, each counted once: slides are added one at a time.
+class ResourcesInUse {
+public:
+    explicit ResourcesInUse(const model::SlideCosts& costs) : costs_(costs), used_(costs.resourceBytes.size(), 0) {}
+
+    // The bytes the run takes with slide (0-based) added to it.
+    std::int64_t bytesWith(std::int32_t slide) const {
+        std::int64_t bytes = bytes_;
+        for (const int resource : resourcesOf(slide))
+            if (!used_[std::size_t(resource)]) bytes += costs_.resourceBytes[std::size_t(resource)];
+        return bytes;
+    }
+    std::int64_t bytes() const { return bytes_; }
+    void add(std::int32_t slide) {
+        bytes_ = bytesWith(slide);
+        for (const int resource : resourcesOf(slide))
+            if (!used_[std::size_t(resource)]) {
+                used_[std::size_t(resource)] = 1;
+                marked_.push_back(resource);
+            }
+    }
+    void clear() {
+        for (const int resource : marked_) used_[std::size_t(resource)] = 0;
+        marked_.clear();
+        bytes_ = costs_.shared;
+    }
+
+private:
+    const std::vector<int>& resourcesOf(std::int32_t slide) const { return costs_.slideResources[std::size_t(slide)]; }
+
+    const model::SlideCosts& costs_;
+    std::vector<char> used_;
+    std::vector<int> marked_;
+    std::int64_t bytes_ = costs_.shared;
+};
+
 }  // namespace
+
+std::int64_t EstimatedBytes(const model::SlideCosts& costs, std::int32_t first, std::int32_t last) {
+    ResourcesInUse run(costs);
+    for (std::int32_t slide = first; slide <= last; ++slide) run.add(slide - 1);
+    return run.bytes();
+}
+
+std::vector<PlannedPiece> PiecesBySize(const model::SlideCosts& costs, std::int64_t maxBytes,
+                                       std::vector<PlannedPiece> settled) {
+    ResourcesInUse run(costs);
+    const std::int32_t slides = costs.slideCount();
+    std::int32_t first = settled.empty() ? 1 : settled.back().last + 1;
+    while (first <= slides) {
+        run.clear();
+        run.add(first - 1);  // a slide over the limit alone is still a piece
+        std::int32_t last = first;
+        while (last < slides && run.bytesWith(last) <= maxBytes) run.add(last++);
+        settled.push_back({first, last, QString()});
+        first = last + 1;
+    }
+    return settled;
+}
 
 std::vector<Piece> PlanPieces(const QString& fileName, std::int32_t slideCount, std::int32_t slidesPerPiece,
                               const std::vector<PlannedPiece>& planned, const QString& pieceExtension) {

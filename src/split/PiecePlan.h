@@ -4,6 +4,8 @@
 // The cutter cuts by this plan and drennic-split reports from it (dry run, --skip-existing), so
 // what is reported is what is cut. It reads no deck and touches no file.
 
+#include "model/SlideCosts.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -40,6 +42,16 @@ std::vector<Piece> PlanPieces(const QString& fileName, std::int32_t slideCount, 
 // `pieces` pieces of a deck of slideCount slides, their slide counts as equal as can be, the first
 // ones taking a slide more; a deck of fewer slides gives one piece a slide.
 std::vector<PlannedPiece> EqualPieces(std::int32_t slideCount, std::int32_t pieces);
+
+// The bytes a piece of slides first to last (1-based, inclusive) is estimated to take: what every
+// piece carries, and each resource its slides need, once.
+std::int64_t EstimatedBytes(const model::SlideCosts& costs, std::int32_t first, std::int32_t last);
+
+// Pieces of consecutive slides, each estimated within maxBytes and as long as it can be, after the
+// pieces already settled (which are kept as they are); a slide over maxBytes alone is a piece of its
+// own. Each piece is the longest that fits, so no two neighbouring pieces fit in one.
+std::vector<PlannedPiece> PiecesBySize(const model::SlideCosts& costs, std::int64_t maxBytes,
+                                       std::vector<PlannedPiece> settled = {});
 
 // Where a piece is saved in outFolder (which ends with its separator): doubled separators collapsed.
 QString PiecePath(const QString& outFolder, const Piece& piece);

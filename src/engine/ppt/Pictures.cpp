@@ -8,9 +8,6 @@
 
 namespace drennic::engine::ppt {
 
-namespace {
-
-// Adds the BLIP ids the record's property tables name; false when a container does not parse.
 bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::uint32_t>& ids) {
     return ForEachAtom(stream, record, [&](const Record& atom) {
         if (!IsPropertyTable(atom.type)) return;
@@ -18,8 +15,6 @@ bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::u
             if (property.blipId && !property.complex) ids.insert(property.value);
     });
 }
-
-}  // namespace
 
 std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vector<qsizetype>& objects,
                                            qsizetype documentOffset, const StreamRange& pictures) {

@@ -5,8 +5,12 @@
 
 #include "engine/ppt/CompoundFile.h"
 
+#include "engine/ppt/Records.h"
+
 #include <QByteArray>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace drennic::engine::ppt {
@@ -18,6 +22,9 @@ namespace drennic::engine::ppt {
 // become empty slots, the others point at their BLIP's new offset; the entries and their numbering
 // stay, so every reference stays valid). Nothing is changed, and nullopt returned, when the
 // document has no BLIP store, a record it walks does not parse or a BLIP lies outside the stream.
+// Adds the BLIP ids the record's property tables name; false when a container does not parse.
+bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::uint32_t>& ids);
+
 std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vector<qsizetype>& objects,
                                            qsizetype documentOffset, const StreamRange& pictures);
 
