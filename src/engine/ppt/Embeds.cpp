@@ -135,4 +135,18 @@ UnusedObjects FindUnusedObjects(const PptDocument& source, const std::set<std::u
     return unused;
 }
 
+std::map<std::uint32_t, std::uint32_t> ObjectStorages(const PptDocument& source) {
+    std::map<std::uint32_t, std::uint32_t> storages;
+    for (const Record& entry : EntriesOfLists(source, rt::kExObjList))
+        if (const auto listed = ReadListed(source.stream(), entry); listed && listed->storage)
+            storages.emplace(listed->id, listed->storage);
+    return storages;
+}
+
+std::set<std::uint32_t> ObjectsNamedBy(QByteArrayView stream, const Record& record) {
+    Names names;
+    if (!CollectNames(stream, record, names)) return {};
+    return names.objects;
+}
+
 }  // namespace drennic::engine::ppt

@@ -10,6 +10,7 @@
 #include "engine/ppt/PptDocument.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 namespace drennic::engine::ppt {
@@ -24,5 +25,11 @@ struct UnusedObjects {
 // slides and notes pages left out) is searched. Nothing is left out when a searched container does
 // not parse or an entry's id cannot be read.
 UnusedObjects FindUnusedObjects(const PptDocument& source, const std::set<std::uint32_t>& leftOut);
+
+// The storage (persist id) of each ExObjList entry that has one, by the object id sheets name.
+std::map<std::uint32_t, std::uint32_t> ObjectStorages(const PptDocument& source);
+
+// The object ids the record names (its ExObjRefAtoms); empty when a container does not parse.
+std::set<std::uint32_t> ObjectsNamedBy(QByteArrayView stream, const Record& record);
 
 }  // namespace drennic::engine::ppt

@@ -1,6 +1,7 @@
 #include "engine/ppt/PptCosts.h"
 
 #include "engine/decks/CostBook.h"
+#include "engine/ppt/Embeds.h"
 #include "engine/ppt/OfficeArt.h"
 #include "engine/ppt/Pictures.h"
 
@@ -30,7 +31,10 @@ public:
         : document_(document), stream_(document.stream()), book_(int(document.slides().size())) {}
 
     model::SlideCosts read() {
+        for (const SlideInfo& slide : document_.slides()) slideObjects_.insert(slide.entry.persistId);
+        for (const ListEntry& notes : document_.notes()) slideObjects_.insert(notes.persistId);
         addStreams();
+        addObjectStorages();
         addRecords();
         addPictures();
         return book_.take();
@@ -53,15 +57,12 @@ private:
     // document less the slides' and notes' list entries.
     void addRecords() {
         const auto& slides = document_.slides();
-        std::set<std::uint32_t> slideObjects;
         std::int64_t entries = 0;
         for (std::size_t i = 0; i < slides.size(); ++i) {
             const SlideInfo& slide = slides[i];
             std::int64_t bytes = std::int64_t(slide.record.end() - slide.record.offset) + EntryBytes(slide.entry);
-            slideObjects.insert(slide.entry.persistId);
             if (slide.notesIndex >= 0) {
                 const ListEntry& notes = document_.notes()[std::size_t(slide.notesIndex)];
-                slideObjects.insert(notes.persistId);
                 bytes += EntryBytes(notes) + objectBytes(notes.persistId);
                 entries += EntryBytes(notes);
             }
@@ -70,7 +71,8 @@ private:
         }
         std::int64_t shared = kEditBytes - entries;
         for (const auto& [id, offset] : document_.persistDirectory())
-            if (!slideObjects.count(id)) shared += RecordBytes(stream_, offset) + kPersistEntryBytes;
+            if (!slideObjects_.count(id) && !slideStorages_.count(id))
+                shared += RecordBytes(stream_, offset) + kPersistEntryBytes;
         book_.addShared(std::max<std::int64_t>(shared, 0));
     }
 
@@ -85,11 +87,8 @@ private:
         const auto entries = BlipStoreEntries(stream_, document_.documentContainer());
         if (!entries) return;
         std::set<std::uint32_t> sharedIds;
-        std::set<std::uint32_t> slideObjects;
-        for (const SlideInfo& slide : document_.slides()) slideObjects.insert(slide.entry.persistId);
-        for (const ListEntry& notes : document_.notes()) slideObjects.insert(notes.persistId);
         for (const auto& [id, offset] : document_.persistDirectory())
-            if (!slideObjects.count(id))
+            if (!slideObjects_.count(id) && !slideStorages_.count(id))
                 if (const auto record = ReadRecord(stream_, offset)) CollectBlipIds(stream_, *record, sharedIds);
         std::set<std::uint32_t> countedShared;
         const auto blip = [&](std::uint32_t id) -> std::optional<BlipStoreEntry> {
@@ -114,6 +113,26 @@ private:
         }
     }
 
+    // The storages of OLE objects only slides show go with the slides that show them.
+    void addObjectStorages() {
+        slideStorages_ = FindUnusedObjects(document_, slideObjects_).persistIds;
+        if (slideStorages_.empty()) return;
+        const auto storages = ObjectStorages(document_);
+        const auto& slides = document_.slides();
+        for (std::size_t i = 0; i < slides.size(); ++i) {
+            std::set<std::uint32_t> named = ObjectsNamedBy(stream_, slides[i].record);
+            if (slides[i].notesIndex >= 0)
+                if (const auto notes = objectRecord(document_.notes()[std::size_t(slides[i].notesIndex)].persistId))
+                    named.merge(ObjectsNamedBy(stream_, *notes));
+            for (const std::uint32_t object : named) {
+                const auto storage = storages.find(object);
+                if (storage == storages.end() || !slideStorages_.count(storage->second)) continue;
+                book_.addToSlide(int(i), QStringLiteral("object %1").arg(storage->second),
+                                 objectBytes(storage->second) + kPersistEntryBytes);
+            }
+        }
+    }
+
     std::optional<Record> objectRecord(std::uint32_t persistId) const {
         const auto found = document_.persistDirectory().find(persistId);
         if (found == document_.persistDirectory().end()) return std::nullopt;
@@ -123,6 +142,8 @@ private:
     const PptDocument& document_;
     const QByteArray& stream_;
     CostBook book_;
+    std::set<std::uint32_t> slideObjects_;   // the slides' and notes pages' persist ids
+    std::set<std::uint32_t> slideStorages_;  // storages of OLE objects only slides show
 };
 
 }  // namespace
