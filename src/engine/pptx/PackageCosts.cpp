@@ -3,7 +3,11 @@
 #include "engine/decks/CostBook.h"
 #include "engine/pptx/Package.h"
 #include "engine/opc/PartName.h"
+#include "formats/PresentationFormats.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <unordered_set>
@@ -15,27 +19,41 @@ namespace {
 // (46), each with the name; the end of the directory (22) once per piece.
 constexpr std::int64_t kEntryHeaderBytes = 30 + 46;
 constexpr std::int64_t kDirectoryEndBytes = 22;
+// The parts that list every slide (the presentation, its relationships, the content types, the
+// application properties) shrink with a piece: an entry naming a slide is a short run of text
+// much like its neighbours, which compresses to a few bytes. Measured on the corpus: 21 bytes a
+// slide over those four parts; taking a little more keeps the estimate of the rest on the low
+// side, which the check of the written piece makes good.
+constexpr std::int64_t kListEntryBytesPerPart = 6;
 
 class PackageCosts {
 public:
     explicit PackageCosts(const Package& package)
-        : package_(package), book_(int(package.slides().size())) {}
+        : package_(package), book_(int(package.slides().size())), keepsMacros_(PiecesKeepMacros(package.filePath())) {}
 
     model::SlideCosts read() {
-        book_.addShared(kDirectoryEndBytes + entryBytes(QStringLiteral("[Content_Types].xml")));
         sharedParts_ = closure(QString(), [this](const QString& part, const Relationship& rel) {
             return isSharedStop(part, rel);
         });
-        for (const QString& part : sharedParts_) book_.addShared(partBytes(part));
+        book_.addShared(kDirectoryEndBytes + entryBytes(RelsPartName(QString())));
+        const std::vector<QString> lists = listParts();
+        const auto listsSlides = [&](const QString& part) {
+            return std::find(lists.begin(), lists.end(), part) != lists.end();
+        };
+        for (const QString& part : lists) addListPart(part);
+        for (const QString& part : sharedParts_)
+            for (const QString& entry : {part, RelsPartName(part)})
+                if (!listsSlides(entry)) book_.addShared(entryBytes(entry));
         const auto thumbnail = FindByType(package_.relationships(QString()), RelationshipType::Thumbnail);
         const auto& slides = package_.slides();
         // Only the piece that starts with the first slide keeps the source's thumbnail.
         if (thumbnail && !thumbnail->external && !slides.empty())
             book_.addToSlide(0, thumbnail->part, partBytes(thumbnail->part));
         for (std::size_t i = 0; i < slides.size(); ++i) {
-            const auto reached = closure(slides[i].part, [](const QString&, const Relationship& rel) {
-                return IsType(rel, RelationshipType::Slide);
+            const auto reached = closure(slides[i].part, [this](const QString&, const Relationship& rel) {
+                return IsType(rel, RelationshipType::Slide) || isDroppedMacro(rel);
             });
+            book_.addToSlide(int(i), QStringLiteral("entries of slide %1").arg(i), listEntryBytes_);
             for (const QString& part : reached)
                 if (!sharedParts_.count(part)) book_.addToSlide(int(i), part, partBytes(part));
             package_.releaseSlide(slides[i].part);
@@ -44,16 +62,46 @@ public:
     }
 
 private:
+    // The parts that list slides: the content types, the presentation with its relationships, and
+    // the application properties.
+    std::vector<QString> listParts() const {
+        std::vector<QString> parts{QStringLiteral("[Content_Types].xml"), package_.mainPart(),
+                                   RelsPartName(package_.mainPart())};
+        const auto app = FindByType(package_.relationships(QString()), RelationshipType::ExtendedProperties);
+        if (app && !app->external) parts.push_back(app->part);
+        return parts;
+    }
+
+    // Such a part counts its bytes less its slides' entries, which the slides carry; a quarter of
+    // the part at least.
+    void addListPart(const QString& part) {
+        const std::int64_t bytes = entryBytes(part);
+        const std::int64_t entries = kListEntryBytesPerPart * std::int64_t(package_.slides().size());
+        book_.addShared(std::max(bytes - entries, bytes / 4));
+        listEntryBytes_ += kListEntryBytesPerPart;
+    }
+
     using PartSet = std::unordered_set<QString>;
     using Stop = std::function<bool(const QString& from, const Relationship&)>;
 
     // What every piece carries stops at what slides bring: the slides, their masters and the theme
     // presentation.xml names (a kept master's), and the thumbnail.
     bool isSharedStop(const QString& from, const Relationship& rel) const {
+        if (isDroppedMacro(rel)) return true;
         if (from.isEmpty()) return IsType(rel, RelationshipType::Thumbnail);
         return from == package_.mainPart() &&
                (IsType(rel, RelationshipType::Slide) || IsType(rel, RelationshipType::SlideMaster) ||
                 IsType(rel, RelationshipType::Theme));
+    }
+
+    // Pieces take the source's extension: a format without macros leaves its macros out.
+    static bool PiecesKeepMacros(const QString& path) {
+        const formats::PresentationFormat* format = formats::FindFormat(QFileInfo(path).suffix());
+        return !format || format->family != formats::Family::Package || format->macroEnabled;
+    }
+    bool isDroppedMacro(const Relationship& rel) const {
+        return !keepsMacros_ &&
+               (IsType(rel, RelationshipType::VbaProject) || IsType(rel, RelationshipType::VbaProjectSignature));
     }
 
     // The parts reached from `start` (itself included unless it is the root), not crossing `stop`.
@@ -84,6 +132,8 @@ private:
     const Package& package_;
     CostBook book_;
     PartSet sharedParts_;
+    bool keepsMacros_;
+    std::int64_t listEntryBytes_ = 0;  // what a slide's entries add to the parts that list slides
 };
 
 }  // namespace
