@@ -24,6 +24,9 @@ public:
     // The default for an extension (lower-case); "" when none.
     QString defaultFor(const QString& extension) const { return defaults_.value(extension); }
 
+    qsizetype defaultCount() const { return defaults_.size(); }
+    qsizetype overrideCount() const { return overrides_.size(); }
+
     void addDefault(const QString& extension, const QString& type) { defaults_.insert(extension.toLower(), type); }
     void addOverride(const QString& part, const QString& type);
 

@@ -19,12 +19,12 @@ namespace {
 // (46), each with the name; the end of the directory (22) once per piece.
 constexpr std::int64_t kEntryHeaderBytes = 30 + 46;
 constexpr std::int64_t kDirectoryEndBytes = 22;
-// The parts that list every slide (the presentation, its relationships, the content types, the
-// application properties) shrink with a piece: an entry naming a slide is a short run of text
-// much like its neighbours, which compresses to a few bytes. Measured on the corpus: 21 bytes a
-// slide over those four parts; taking a little more keeps the estimate of the rest on the low
-// side, which the check of the written piece makes good.
-constexpr std::int64_t kListEntryBytesPerPart = 6;
+// The parts that list every slide (the presentation, its relationships, the application
+// properties) shrink with a piece: an entry naming a slide is a short run of text much like its
+// neighbours, which compresses to a few bytes. Measured on the corpus: 5 to 8 bytes a slide in
+// each; taking the most keeps the estimate of the rest on the low side, which the check of the
+// written piece makes good.
+constexpr std::int64_t kListEntryBytesPerPart = 8;
 
 class PackageCosts {
 public:
@@ -35,7 +35,7 @@ public:
         sharedParts_ = closure(QString(), [this](const QString& part, const Relationship& rel) {
             return isSharedStop(part, rel);
         });
-        book_.addShared(kDirectoryEndBytes + entryBytes(RelsPartName(QString())));
+        book_.addShared(kDirectoryEndBytes + entryBytes(RelsPartName(QString())) + contentTypesBytes());
         const std::vector<QString> lists = listParts();
         const auto listsSlides = [&](const QString& part) {
             return std::find(lists.begin(), lists.end(), part) != lists.end();
@@ -43,7 +43,7 @@ public:
         for (const QString& part : lists) addListPart(part);
         for (const QString& part : sharedParts_)
             for (const QString& entry : {part, RelsPartName(part)})
-                if (!listsSlides(entry)) book_.addShared(entryBytes(entry));
+                if (!listsSlides(entry)) book_.addShared(entryBytes(entry) + overrideBytes(entry));
         const auto thumbnail = FindByType(package_.relationships(QString()), RelationshipType::Thumbnail);
         const auto& slides = package_.slides();
         // Only the piece that starts with the first slide keeps the source's thumbnail.
@@ -62,11 +62,10 @@ public:
     }
 
 private:
-    // The parts that list slides: the content types, the presentation with its relationships, and
-    // the application properties.
+    // The parts that list slides: the presentation with its relationships, and the application
+    // properties.
     std::vector<QString> listParts() const {
-        std::vector<QString> parts{QStringLiteral("[Content_Types].xml"), package_.mainPart(),
-                                   RelsPartName(package_.mainPart())};
+        std::vector<QString> parts{package_.mainPart(), RelsPartName(package_.mainPart())};
         const auto app = FindByType(package_.relationships(QString()), RelationshipType::ExtendedProperties);
         if (app && !app->external) parts.push_back(app->part);
         return parts;
@@ -75,7 +74,7 @@ private:
     // Such a part counts its bytes less its slides' entries, which the slides carry; a quarter of
     // the part at least.
     void addListPart(const QString& part) {
-        const std::int64_t bytes = entryBytes(part);
+        const std::int64_t bytes = entryBytes(part) + overrideBytes(part);
         const std::int64_t entries = kListEntryBytesPerPart * std::int64_t(package_.slides().size());
         book_.addShared(std::max(bytes - entries, bytes / 4));
         listEntryBytes_ += kListEntryBytesPerPart;
@@ -120,8 +119,25 @@ private:
         return reached;
     }
 
-    // A part with its relationships part, as stored.
-    std::int64_t partBytes(const QString& part) const { return entryBytes(part) + entryBytes(RelsPartName(part)); }
+    // A part with its relationships part, as stored, and its line in the content types.
+    std::int64_t partBytes(const QString& part) const {
+        return entryBytes(part) + overrideBytes(part) + entryBytes(RelsPartName(part));
+    }
+
+    // The content types list the defaults and a line for each part that overrides them, which
+    // goes with its part: each line is taken as an equal share of the stored part.
+    std::int64_t contentTypeLineBytes() const {
+        const ContentTypes& types = package_.contentTypes();
+        return entryBytes(QString::fromLatin1(kContentTypesPart)) / (types.defaultCount() + types.overrideCount() + 1);
+    }
+    std::int64_t contentTypesBytes() const {
+        const std::int64_t whole = entryBytes(QString::fromLatin1(kContentTypesPart));
+        const std::int64_t lines = contentTypeLineBytes() * package_.contentTypes().overrideCount();
+        return whole - lines;
+    }
+    std::int64_t overrideBytes(const QString& part) const {
+        return package_.contentTypes().isOverride(part) ? contentTypeLineBytes() : 0;
+    }
 
     std::int64_t entryBytes(const QString& part) const {
         const ZipEntry* entry = package_.entry(part);
