@@ -4,6 +4,7 @@
 #include "engine/ppt/Embeds.h"
 #include "engine/ppt/OfficeArt.h"
 #include "engine/ppt/Pictures.h"
+#include "engine/ppt/Summary.h"
 
 #include <set>
 
@@ -49,8 +50,20 @@ private:
             const QString name = entry.path.isEmpty() ? QString() : entry.path.back();
             if (entry.storage || (entry.path.size() == 1 && (name == kDocumentStream || name == kPicturesStream)))
                 continue;
+            if (entry.path.size() == 1 && name == kSummaryStream) {
+                addSummaryInformation(entry.bytes);
+                continue;
+            }
             book_.addShared(entry.inFile ? entry.inFile->size() : entry.bytes.size());
         }
+    }
+
+    // The summary's thumbnail shows the first slide: only the piece that starts with it keeps it.
+    void addSummaryInformation(const QByteArray& summary) {
+        const auto without = WithoutProperty(summary, kThumbnailProperty);
+        const std::int64_t rest = without ? without->size() : summary.size();
+        book_.addShared(rest);
+        if (!document_.slides().empty()) book_.addToSlide(0, QStringLiteral("thumbnail"), summary.size() - rest);
     }
 
     // Slides with their notes and list entries; every other persist object is shared, the
