@@ -67,6 +67,55 @@ TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
     EXPECT_TRUE(std::holds_alternative<ShowVersion>(ParseArguments(Args({"--version"}))));
 }
 
+// Sizes as split -b takes them: K, M, G in powers of 1024 (KiB, MiB, GiB too), KB, MB, GB in
+// powers of 1000.
+TEST(ParseSize, ReadsTheSuffixesOfSplitAndRejectsTheRest) {
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"1500", 1500},
+        {"10K", 10 * 1024},
+        {"10k", 10 * 1024},
+        {"10KiB", 10 * 1024},
+        {"10KB", 10'000},
+        {"10kB", 10'000},
+        {"2M", 2 * 1024 * 1024},
+        {"25MB", 25'000'000},
+        {"3G", std::int64_t(3) << 30},
+        {"3GB", 3'000'000'000},
+        {"0", std::nullopt},
+        {"0K", std::nullopt},
+        {"", std::nullopt},
+        {"M", std::nullopt},
+        {"1.5M", std::nullopt},
+        {"-5K", std::nullopt},
+        {"10 M", std::nullopt},
+        {"10T", std::nullopt},
+        {"10Mb", std::nullopt},
+        {"99999999999G", std::nullopt},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(ParseSize(QString::fromLatin1(text)), bytes) << text;
+}
+
+// A written piece of several slides over the limit is planned again with a slide fewer, the pieces
+// before it kept and the rest planned anew; a piece of one slide over it stays.
+TEST(PlanAgainForSizes, TakesASlideFromTheFirstPieceOverTheLimit) {
+    FilePlan plan;
+    plan.costs = model::SlideCosts{0, {100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}}};
+    plan.pieces = PiecesBySize(*plan.costs, 300);
+    const auto ranges = [&] {
+        std::vector<std::pair<int, int>> all;
+        for (const PlannedPiece& piece : plan.pieces) all.emplace_back(piece.first, piece.last);
+        return all;
+    };
+    ASSERT_EQ(ranges(), (std::vector<std::pair<int, int>>{{1, 3}, {4, 5}}));
+
+    EXPECT_FALSE(PlanAgainForSizes(plan, 300, {300, 200}));
+    EXPECT_TRUE(PlanAgainForSizes(plan, 300, {310, 200}));
+    EXPECT_EQ(ranges(), (std::vector<std::pair<int, int>>{{1, 2}, {3, 5}}));
+    EXPECT_TRUE(PlanAgainForSizes(plan, 300, {290, 320}));
+    EXPECT_EQ(ranges(), (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}, {5, 5}}));
+    EXPECT_FALSE(PlanAgainForSizes(plan, 300, {290, 280, 400}));
+}
+
 TEST(ParseArguments, RejectsUsageErrors) {
     const std::pair<QStringList, const char*> cases[] = {
         {Args({}), "no PATH given"},
@@ -87,9 +136,13 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"--ranges", "2-x", "x"}), "--ranges: '2-x' is not a slide number or a range"},
         {Args({"--ranges", "1-5,8,4-6", "x"}), "--ranges: '4-6' overlaps '1-5'"},
         {Args({"--ranges", "7,7", "x"}), "--ranges: '7' overlaps '7'"},
-        {Args({"--by-section", "--ranges", "1", "x"}), "choose one of -n, --by-section, --ranges and --pieces"},
-        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section, --ranges and --pieces"},
-        {Args({"--pieces", "3", "-n", "2", "x"}), "choose one of -n, --by-section, --ranges and --pieces"},
+        {Args({"--by-section", "--ranges", "1", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+        {Args({"--pieces", "3", "-n", "2", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+        {Args({"--max-size", "1M", "--pieces", "2", "x"}),
+         "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+        {Args({"--max-size", "0", "x"}), "--max-size takes a size such as 500K, 10M or 25MB, not '0'"},
+        {Args({"x", "--max-size"}), "--max-size needs a size"},
         {Args({"--pieces", "0", "x"}), "--pieces takes a whole number of 1 or more, not '0'"},
         {Args({"x", "--pieces"}), "--pieces needs a number"},
         {Args({"--links", "all", "x"}), "--links takes pieces or none, not 'all'"},

@@ -146,6 +146,48 @@ TEST(PiecePlan, EqualPiecesDifferByOneSlideAtMostTheFirstTakingMore) {
     }
 }
 
+// A deck of five slides: every piece carries 100 bytes; slides 1-3 share a 400-byte picture,
+// slide 4 alone is over 1000 bytes, slide 5 is small.
+model::SlideCosts FiveSlides() {
+    model::SlideCosts costs;
+    costs.shared = 100;
+    costs.resourceBytes = {400, 50, 60, 70, 1200, 30};
+    costs.slideResources = {{0, 1}, {0, 2}, {0, 3}, {4}, {5}};
+    return costs;
+}
+
+TEST(PiecePlan, EstimatedBytesCountSharedResourcesOncePerPiece) {
+    const model::SlideCosts costs = FiveSlides();
+    EXPECT_EQ(EstimatedBytes(costs, 1, 1), 100 + 400 + 50);
+    EXPECT_EQ(EstimatedBytes(costs, 1, 3), 100 + 400 + 50 + 60 + 70);
+    EXPECT_EQ(EstimatedBytes(costs, 4, 5), 100 + 1200 + 30);
+}
+
+// Each piece as long as it can be within the limit; a slide over it alone; pieces settled before
+// stay as they are.
+TEST(PiecePlan, PiecesBySizeTakeAsManySlidesAsFit) {
+    const struct {
+        const char* name;
+        std::int64_t limit;
+        std::vector<PlannedPiece> settled;
+        std::vector<std::pair<int, int>> ranges;
+    } cases[] = {
+        {"the shared picture counted once", 680, {}, {{1, 3}, {4, 4}, {5, 5}}},
+        {"one byte short of three slides", 679, {}, {{1, 2}, {3, 3}, {4, 4}, {5, 5}}},
+        {"every slide over the limit", 10, {}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
+        {"everything fits", 5000, {}, {{1, 5}}},
+        {"after a settled piece", 680, {{1, 2, QString()}}, {{1, 2}, {3, 3}, {4, 4}, {5, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, int>> ranges;
+        for (const PlannedPiece& piece : PiecesBySize(FiveSlides(), c.limit, c.settled))
+            ranges.emplace_back(piece.first, piece.last);
+        EXPECT_EQ(ranges, c.ranges);
+    }
+    EXPECT_TRUE(PiecesBySize(model::SlideCosts{}, 100).empty());
+}
+
 TEST(PiecePlan, PiecePathCollapsesADoubledSeparator) {
     const Piece piece = P("Deck-0001.pptx", 1, 1);
     const QString out = QStringLiteral("out") + QDir::separator();

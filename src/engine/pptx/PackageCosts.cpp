@@ -83,14 +83,14 @@ private:
     using PartSet = std::unordered_set<QString>;
     using Stop = std::function<bool(const QString& from, const Relationship&)>;
 
-    // What every piece carries stops at what slides bring: the slides, their masters and the theme
-    // presentation.xml names (a kept master's), and the thumbnail.
+    // What every piece carries stops at what slides bring: the slides (which the outline view's
+    // list names too), the masters and the theme presentation.xml names (a kept master's), and the
+    // thumbnail.
     bool isSharedStop(const QString& from, const Relationship& rel) const {
-        if (isDroppedMacro(rel)) return true;
+        if (isDroppedMacro(rel) || IsType(rel, RelationshipType::Slide)) return true;
         if (from.isEmpty()) return IsType(rel, RelationshipType::Thumbnail);
         return from == package_.mainPart() &&
-               (IsType(rel, RelationshipType::Slide) || IsType(rel, RelationshipType::SlideMaster) ||
-                IsType(rel, RelationshipType::Theme));
+               (IsType(rel, RelationshipType::SlideMaster) || IsType(rel, RelationshipType::Theme));
     }
 
     // Pieces take the source's extension: a format without macros leaves its macros out.
