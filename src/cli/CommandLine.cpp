@@ -237,7 +237,8 @@ const std::vector<OptionSpec>& OptionSpecs() {
         {{QStringLiteral("json")},
          QString(),
          QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures "
-                        "(and sections with --by-section)."),
+                        "(and sections with --by-section; estimatedSizes on a dry run and overLimit with "
+                        "--max-size)."),
          QString(),
          Sets(&Options::json)},
         {{QStringLiteral("q"), QStringLiteral("quiet")},
@@ -260,8 +261,8 @@ void DefineOptions(QCommandLineParser& parser) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.setApplicationDescription(QStringLiteral(
         "Splits presentations into pieces of N consecutive slides, one piece per section, one piece\n"
-        "per range of slides, or K pieces of equal size: Deck.pptx gives Deck-0001.pptx,\n"
-        "Deck-0002.pptx, ... in the output folder.\n"
+        "per range of slides, K pieces of equal size, or pieces within a file size: Deck.pptx\n"
+        "gives Deck-0001.pptx, Deck-0002.pptx, ... in the output folder.\n"
         "The input files are never changed."));
     for (const OptionSpec& spec : OptionSpecs())
         parser.addOption(spec.valueName.isEmpty() ? QCommandLineOption(spec.names, spec.description)
