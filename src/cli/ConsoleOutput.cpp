@@ -35,7 +35,8 @@ QJsonObject FileJson(const FileOutcome& outcome, bool dryRun) {
         for (const std::int64_t size : outcome.estimatedSizes) sizes.append(QJsonValue(qint64(size)));
         object.insert(QStringLiteral("estimatedSizes"), sizes);
     }
-    if (!outcome.overLimit.isEmpty()) object.insert(QStringLiteral("overLimit"), QJsonArray::fromStringList(outcome.overLimit));
+    if (!outcome.overLimit.isEmpty())
+        object.insert(QStringLiteral("overLimit"), QJsonArray::fromStringList(outcome.overLimit));
     if (dryRun) object.insert(QStringLiteral("dryRun"), true);
     if (outcome.skipped) object.insert(QStringLiteral("skipped"), true);
     return object;
@@ -58,7 +59,8 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun, boo
     }
     out << "\n";
     if (!dryRun) {
-        for (const QString& piece : outcome.overLimit) out << "  over the size limit, a single slide: " << piece << "\n";
+        for (const QString& piece : outcome.overLimit)
+            out << "  over the size limit, a single slide: " << piece << "\n";
         return out.flush();
     }
     for (qsizetype i = 0; i < outcome.pieces.size(); ++i) {

@@ -98,10 +98,10 @@ struct FileOutcome {
     std::optional<int> slides;
     QStringList pieces;
     std::vector<ConsoleReport> failures;
-    std::optional<QStringList> sections;  // with --by-section: the section of each piece
-    QString note;                         // said after the summary, such as a deck without sections
-    model::OpenedBy openedBy;             // how the deck was opened; empty when unknown
-    bool skipped = false;                 // with --skip-existing: its pieces were all there already
+    std::optional<QStringList> sections;       // with --by-section: the section of each piece
+    QString note;                              // said after the summary, such as a deck without sections
+    model::OpenedBy openedBy;                  // how the deck was opened; empty when unknown
+    bool skipped = false;                      // with --skip-existing: its pieces were all there already
     std::vector<std::int64_t> estimatedSizes;  // a dry run with --max-size: each piece's estimated bytes
     QStringList overLimit;                     // with --max-size: the pieces over it, a slide each
 };

@@ -49,6 +49,13 @@ FilePlan SectionPlan(const std::vector<DeckSection>& sections) {
     return plan;
 }
 
+FilePlan PlanOf(std::vector<PlannedPiece> pieces, std::int32_t every) {
+    FilePlan plan;
+    plan.pieces = std::move(pieces);
+    plan.every = every;
+    return plan;
+}
+
 // Pieces within maxSize, planned from what the deck's slides cost. The sizes of pieces another
 // format would give are not known: LibreOffice writes them.
 FilePlan SizePlan(const Options& options, const QString& file, const CostReader& readCosts) {
@@ -61,6 +68,7 @@ FilePlan SizePlan(const Options& options, const QString& file, const CostReader&
     if (!readCosts) throw Failure(FailureKind::Other, QStringLiteral("Slide sizes cannot be read here."));
     FilePlan plan;
     plan.costs = readCosts(file);
+    plan.plannedWithin = options.maxSize;
     plan.pieces = PiecesBySize(*plan.costs, options.maxSize);
     plan.every = std::numeric_limits<std::int32_t>::max();
     return plan;
@@ -91,16 +99,16 @@ QString SafeSectionName(const QString& name) {
 FilePlan PlanFor(const Options& options, const QString& file, const DeckReaders& readers,
                  const std::function<int()>& countSlides) {
     if (options.maxSize > 0) return SizePlan(options, file, readers.costs);
-    if (!options.ranges.empty()) return FilePlan{options.ranges, 1, std::nullopt, QString(), std::nullopt};
+    if (!options.ranges.empty()) return PlanOf(options.ranges, 1);
     if (options.pieces > 0) {
         if (!countSlides) throw Failure(FailureKind::Other, QStringLiteral("Slides cannot be counted here."));
         const int slides = countSlides();
-        FilePlan plan{EqualPieces(slides, options.pieces), 1, std::nullopt, QString(), std::nullopt};
+        FilePlan plan = PlanOf(EqualPieces(slides, options.pieces), 1);
         if (slides < options.pieces)
             plan.note = QStringLiteral("the deck has %1 slide(s): one piece a slide").arg(slides);
         return plan;
     }
-    if (!options.bySection) return FilePlan{{}, options.every, std::nullopt, QString(), std::nullopt};
+    if (!options.bySection) return PlanOf({}, options.every);
     if (!readers.sections) throw Failure(FailureKind::Other, QStringLiteral("Sections cannot be read here."));
     return SectionPlan(readers.sections(file));
 }
@@ -110,9 +118,13 @@ bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<s
     for (std::size_t i = 0; i < writtenSizes.size() && i < plan.pieces.size(); ++i) {
         const PlannedPiece piece = plan.pieces[i];
         if (writtenSizes[i] <= maxSize || piece.first == piece.last) continue;
+        // The estimates fell short by as much as this piece's did: the rest is planned within less.
+        const double shortBy = double(writtenSizes[i]) /
+                               double(std::max<std::int64_t>(EstimatedBytes(*plan.costs, piece.first, piece.last), 1));
+        plan.plannedWithin = std::min(plan.plannedWithin, std::int64_t(double(maxSize) / shortBy));
         std::vector<PlannedPiece> settled(plan.pieces.begin(), plan.pieces.begin() + qsizetype(i));
         settled.push_back({piece.first, piece.last - 1, QString()});
-        plan.pieces = PiecesBySize(*plan.costs, maxSize, std::move(settled));
+        plan.pieces = PiecesBySize(*plan.costs, plan.plannedWithin, std::move(settled));
         return true;
     }
     return false;

@@ -57,7 +57,8 @@ struct FilePlan {
     std::int32_t every = 1;
     std::optional<QStringList> sections;
     QString note;
-    std::optional<model::SlideCosts> costs;  // with --max-size: what the plan was made from
+    std::optional<model::SlideCosts> costs;  // with --max-size: what the plan was made from,
+    std::int64_t plannedWithin = 0;          // and the size its pieces were planned within
 };
 
 // The plan of one file for the options: their ranges, one piece per section (read with the
@@ -68,7 +69,8 @@ FilePlan PlanFor(const Options& options, const QString& file, const DeckReaders&
 
 // With --max-size: the plan made again after a piece came out over the limit though it holds more
 // than one slide. The pieces before it are kept, it takes a slide fewer, and the rest are planned
-// anew; false when every piece is within the limit or a single slide.
+// anew within a size lowered by as much as that piece's estimate fell short; false when every
+// piece is within the limit or a single slide.
 bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<std::int64_t>& writtenSizes);
 
 // The slide count of a presentation, read through the object model without changing anything.

@@ -60,19 +60,18 @@ QStringList OverLimit(const QStringList& pieces, const std::vector<std::int64_t>
 std::vector<std::int64_t> EstimatesOf(const FilePlan& plan) {
     std::vector<std::int64_t> estimates;
     if (plan.costs)
-        for (const PlannedPiece& piece : plan.pieces) estimates.push_back(EstimatedBytes(*plan.costs, piece.first, piece.last));
+        for (const PlannedPiece& piece : plan.pieces)
+            estimates.push_back(EstimatedBytes(*plan.costs, piece.first, piece.last));
     return estimates;
 }
 
 // Cuts the file by the plan; with --max-size, while a piece of several slides came out over the
 // limit, plans again from that piece and cuts again (the pieces cut before are not linked).
-CutResult CutWithinSize(const Options& options, model::Automation& automation, ConsoleHost& host,
-                        const QString& file, const QString& outArgument, FilePlan& plan, CutOptions& cut) {
+CutResult CutWithinSize(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& file,
+                        const QString& outArgument, FilePlan& plan, CutOptions& cut) {
     CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
     for (int again = 0; options.maxSize > 0 && result.inputFound && again < result.slideCount; ++again) {
-        if (host.HasReports() ||
-            !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved)))
-            break;
+        if (host.HasReports() || !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved))) break;
         automation.ForgetPieces(file);
         cut.plan = plan.pieces;
         result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
@@ -106,7 +105,8 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
             outcome.openedBy = openedBy;
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
             outcome.estimatedSizes = EstimatesOf(plan);
-            if (options.maxSize > 0) outcome.overLimit = OverLimit(outcome.pieces, outcome.estimatedSizes, options.maxSize);
+            if (options.maxSize > 0)
+                outcome.overLimit = OverLimit(outcome.pieces, outcome.estimatedSizes, options.maxSize);
         } catch (const std::exception& e) {
             host.ShowFailure(e);
         }

@@ -44,5 +44,6 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     cli::Console console{out, err, StandardErrorIsTerminal()};
-    return cli::RunCommandLine(app.arguments().mid(1), console, cli::Backend{&MakeAutomation, {&ReadSections, &engine::ReadSlideCosts}});
+    return cli::RunCommandLine(app.arguments().mid(1), console,
+                               cli::Backend{&MakeAutomation, {&ReadSections, &engine::ReadSlideCosts}});
 }

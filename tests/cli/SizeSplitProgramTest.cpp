@@ -22,7 +22,8 @@ using namespace drennic;
 
 QJsonObject RunJson(const QStringList& args, int* exitCode = nullptr) {
     QProcess process;
-    process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM), QStringList{QStringLiteral("-q"), QStringLiteral("--json")} + args);
+    process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM),
+                  QStringList{QStringLiteral("-q"), QStringLiteral("--json")} + args);
     EXPECT_TRUE(process.waitForFinished(600000)) << args.join(u' ').toStdString();
     if (exitCode) *exitCode = process.exitCode();
     const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
@@ -81,17 +82,17 @@ protected:
 
     // The slides of a written piece, as the program counts them.
     static int SlidesOf(const QString& piece) {
-        return RunJson({QStringLiteral("--dry-run"), QStringLiteral("-n"), QStringLiteral("1"), piece})
-            [QStringLiteral("slides")]
-                .toInt(-1);
+        return RunJson({QStringLiteral("--dry-run"), QStringLiteral("-n"), QStringLiteral("1"),
+                        piece})[QStringLiteral("slides")]
+            .toInt(-1);
     }
 
     // The size of the one piece slides first to last give.
     qint64 MergedSize(const QString& deck, int first, int last) {
         const QString out = dir.filePath(QStringLiteral("merged"));
-        const QJsonObject merged = RunJson({QStringLiteral("--ranges"), QStringLiteral("%1-%2").arg(first).arg(last),
-                                            QStringLiteral("--links"), QStringLiteral("none"), QStringLiteral("-o"),
-                                            out, deck});
+        const QJsonObject merged =
+            RunJson({QStringLiteral("--ranges"), QStringLiteral("%1-%2").arg(first).arg(last),
+                     QStringLiteral("--links"), QStringLiteral("none"), QStringLiteral("-o"), out, deck});
         const qint64 size = QFileInfo(Strings(merged[QStringLiteral("pieces")]).value(0)).size();
         QDir(out).removeRecursively();
         return size;
@@ -118,7 +119,8 @@ TEST_F(SizeSplit, EveryPieceFitsOrIsOneReportedSlideAndNoNeighboursFitInOne) {
             const QString out = dir.filePath(QStringLiteral("out"));
             QDir(out).removeRecursively();
             int exitCode = -1;
-            const QJsonObject result = RunJson({QStringLiteral("--max-size"), QString::number(limit), QStringLiteral("-o"), out, deck}, &exitCode);
+            const QJsonObject result = RunJson(
+                {QStringLiteral("--max-size"), QString::number(limit), QStringLiteral("-o"), out, deck}, &exitCode);
             EXPECT_EQ(exitCode, 0);
             EXPECT_EQ(result[QStringLiteral("route")].toString(), QStringLiteral("native"));
             const QStringList pieces = Strings(result[QStringLiteral("pieces")]);
@@ -139,7 +141,8 @@ TEST_F(SizeSplit, EveryPieceFitsOrIsOneReportedSlideAndNoNeighboursFitInOne) {
             EXPECT_EQ(next, 11);
             firsts.push_back(next);
             for (std::size_t i = 0; i + 2 < firsts.size(); ++i)
-                EXPECT_GT(MergedSize(deck, firsts[i], firsts[i + 2] - 1), limit) << "pieces " << i + 1 << " and " << i + 2;
+                EXPECT_GT(MergedSize(deck, firsts[i], firsts[i + 2] - 1), limit)
+                    << "pieces " << i + 1 << " and " << i + 2;
         }
     }
 }
@@ -149,7 +152,8 @@ TEST_F(SizeSplit, DryRunEstimatesPackagePiecesClosely) {
     const QString deck = Deck(QStringLiteral("pptx"));
     const QString limit = QString::number(QFileInfo(deck).size() / 3);
     const QString out = dir.filePath(QStringLiteral("out"));
-    const QJsonObject planned = RunJson({QStringLiteral("--dry-run"), QStringLiteral("--max-size"), limit, QStringLiteral("-o"), out, deck});
+    const QJsonObject planned =
+        RunJson({QStringLiteral("--dry-run"), QStringLiteral("--max-size"), limit, QStringLiteral("-o"), out, deck});
     const QJsonObject written = RunJson({QStringLiteral("--max-size"), limit, QStringLiteral("-o"), out, deck});
     const QJsonArray estimates = planned[QStringLiteral("estimatedSizes")].toArray();
     const QStringList pieces = Strings(written[QStringLiteral("pieces")]);
@@ -171,7 +175,8 @@ TEST_F(SizeSplit, PiecesConvertedByLibreOfficeAreRefused) {
                                         QStringLiteral("pptx"), QStringLiteral("-o"), out, Deck(QStringLiteral("odp"))},
                                        &exitCode);
     EXPECT_EQ(exitCode, 1);
-    EXPECT_TRUE(Strings(result[QStringLiteral("failures")]).join(u' ').contains(QStringLiteral("--max-size cannot plan")));
+    EXPECT_TRUE(
+        Strings(result[QStringLiteral("failures")]).join(u' ').contains(QStringLiteral("--max-size cannot plan")));
     EXPECT_TRUE(QDir(out).isEmpty());
 }
 

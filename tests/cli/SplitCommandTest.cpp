@@ -96,10 +96,12 @@ TEST(ParseSize, ReadsTheSuffixesOfSplitAndRejectsTheRest) {
 }
 
 // A written piece of several slides over the limit is planned again with a slide fewer, the pieces
-// before it kept and the rest planned anew; a piece of one slide over it stays.
+// before it kept and the rest planned anew within a limit lowered by as much as its estimate fell
+// short; a piece of one slide over it stays.
 TEST(PlanAgainForSizes, TakesASlideFromTheFirstPieceOverTheLimit) {
     FilePlan plan;
     plan.costs = model::SlideCosts{0, {100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}}};
+    plan.plannedWithin = 300;
     plan.pieces = PiecesBySize(*plan.costs, 300);
     const auto ranges = [&] {
         std::vector<std::pair<int, int>> all;
@@ -109,11 +111,11 @@ TEST(PlanAgainForSizes, TakesASlideFromTheFirstPieceOverTheLimit) {
     ASSERT_EQ(ranges(), (std::vector<std::pair<int, int>>{{1, 3}, {4, 5}}));
 
     EXPECT_FALSE(PlanAgainForSizes(plan, 300, {300, 200}));
-    EXPECT_TRUE(PlanAgainForSizes(plan, 300, {310, 200}));
-    EXPECT_EQ(ranges(), (std::vector<std::pair<int, int>>{{1, 2}, {3, 5}}));
-    EXPECT_TRUE(PlanAgainForSizes(plan, 300, {290, 320}));
+    EXPECT_TRUE(PlanAgainForSizes(plan, 300, {310, 200}));  // 3% short: the rest within 290
     EXPECT_EQ(ranges(), (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}, {5, 5}}));
-    EXPECT_FALSE(PlanAgainForSizes(plan, 300, {290, 280, 400}));
+    EXPECT_TRUE(PlanAgainForSizes(plan, 300, {290, 320, 100}));  // 60% short: the rest within 187
+    EXPECT_EQ(ranges(), (std::vector<std::pair<int, int>>{{1, 2}, {3, 3}, {4, 4}, {5, 5}}));
+    EXPECT_FALSE(PlanAgainForSizes(plan, 300, {290, 400, 400, 400}));
 }
 
 TEST(ParseArguments, RejectsUsageErrors) {
@@ -136,7 +138,8 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"--ranges", "2-x", "x"}), "--ranges: '2-x' is not a slide number or a range"},
         {Args({"--ranges", "1-5,8,4-6", "x"}), "--ranges: '4-6' overlaps '1-5'"},
         {Args({"--ranges", "7,7", "x"}), "--ranges: '7' overlaps '7'"},
-        {Args({"--by-section", "--ranges", "1", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+        {Args({"--by-section", "--ranges", "1", "x"}),
+         "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
         {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
         {Args({"--pieces", "3", "-n", "2", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
         {Args({"--max-size", "1M", "--pieces", "2", "x"}),
@@ -268,7 +271,7 @@ protected:
     int Run(Options options) {
         if (options.outFolder.isEmpty()) options.outFolder = dir.filePath(QStringLiteral("out"));
         ConsoleHost host(errStream, options.verbose);
-        return RunSplitCommand(options, model, host, console);
+        return RunSplitCommand(options, model, host, console, readers);
     }
 
     std::vector<QJsonObject> JsonLines() {
@@ -280,6 +283,7 @@ protected:
 
     QTemporaryDir dir;
     FakeAutomation model;
+    DeckReaders readers;
     QString outText;
     QString errText;
     QTextStream outStream{&outText};
@@ -439,6 +443,40 @@ TEST_F(CommandJob, PiecesGiveKPiecesOfEqualSizeOrOneASlide) {
     options.dryRun = true;
     EXPECT_EQ(Run(options), kExitOk);
     EXPECT_TRUE(outText.contains(deck + QStringLiteral(": 10 slides, 3 pieces\n")));
+}
+
+// --max-size: pieces planned from the slide costs; a written piece of several slides over the limit
+// makes the file planned again and cut again (the first cut's pieces forgotten, not linked), and a
+// slide over the limit alone is reported.
+TEST_F(CommandJob, MaxSizeCutsAgainWhenAPieceComesOutOverAndReportsSingleSlidesOver) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 5);
+    readers.costs = [](const QString&) {
+        return model::SlideCosts{0, {100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}}};
+    };
+    model.bytesPerSlide = 120;  // the pieces come out larger than the costs say
+    Options options;
+    options.maxSize = 300;
+    options.json = true;
+    options.paths = {deck};
+
+    EXPECT_EQ(Run(options), kExitOk);
+
+    const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
+    const auto countOf = [&](const char* piece) { return model.saved[out + u'/' + QLatin1String(piece)].size(); };
+    EXPECT_EQ(countOf("Deck-0001.pptx"), 2u);
+    EXPECT_EQ(countOf("Deck-0002.pptx"), 2u);
+    EXPECT_EQ(countOf("Deck-0003.pptx"), 1u);
+    EXPECT_EQ(model.CallsOf({QStringLiteral("ForgetPieces"), QStringLiteral("LinkPieces")}),
+              (std::vector<QString>{QStringLiteral("ForgetPieces ") + deck, QStringLiteral("LinkPieces ") + deck}));
+    const auto lines = JsonLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][QStringLiteral("pieces")].toArray().size(), 3);
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("overLimit")));
+
+    outText.clear();
+    model.bytesPerSlide = 400;  // every slide alone over the limit
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_EQ(JsonLines().at(0)[QStringLiteral("overLimit")].toArray().size(), 5);
 }
 
 // After a file fails to open, the steps that depend on it fail too: one line says why, one more

@@ -217,6 +217,12 @@ public:
         FakeDeck& deck = w_.saved[file];
         deck.clear();
         for (const SlidePtr& s : p_->slides) deck.push_back(*s);
+        if (w_.bytesPerSlide > 0) {
+            QFile piece(file);
+            if (!piece.open(QIODevice::WriteOnly) ||
+                piece.write(QByteArray(qsizetype(deck.size()) * w_.bytesPerSlide, 'x')) < 0)
+                throw Failure(FailureKind::CannotSave, QStringLiteral("Cannot write ") + file);
+        }
     }
     void Close() override {
         w_.Enter(QStringLiteral("Close"));

@@ -64,6 +64,9 @@ public:
     std::shared_ptr<model::Application> CreateObject(const QString& className) override;
     std::shared_ptr<model::Application> GetObject(const QString& className) override;
     void LinkPieces(const QString& fileName) override { Enter(QStringLiteral("LinkPieces"), fileName); }
+    void ForgetPieces(const QString& fileName) override { Enter(QStringLiteral("ForgetPieces"), fileName); }
+    // Above 0: SaveAs also writes a file of this many bytes a slide, for what reads pieces' sizes.
+    int bytesPerSlide = 0;
     void EndJob() override { ++jobsEnded; }
     int jobsEnded = 0;
 

@@ -64,8 +64,7 @@ model::SlideCosts PackageCosts(const Document& document) {
             AddPageShares(book, document, entry.size, entry.compressedSize);
         } else if (entry.name.startsWith(kPreviewFolder) && !pages.empty()) {
             book.addToSlide(0, entry.name, EntryBytes(entry));
-        } else if (!CoveredBy(pageReferences, entry.name) ||
-                   CoveredBy(document.referencesOutsidePages(), entry.name)) {
+        } else if (!CoveredBy(pageReferences, entry.name) || CoveredBy(document.referencesOutsidePages(), entry.name)) {
             book.addShared(EntryBytes(entry));
         } else {
             for (std::size_t i = 0; i < pages.size(); ++i)

@@ -32,9 +32,8 @@ public:
         : package_(package), book_(int(package.slides().size())), keepsMacros_(PiecesKeepMacros(package.filePath())) {}
 
     model::SlideCosts read() {
-        sharedParts_ = closure(QString(), [this](const QString& part, const Relationship& rel) {
-            return isSharedStop(part, rel);
-        });
+        sharedParts_ = closure(
+            QString(), [this](const QString& part, const Relationship& rel) { return isSharedStop(part, rel); });
         book_.addShared(kDirectoryEndBytes + entryBytes(RelsPartName(QString())) + contentTypesBytes());
         const std::vector<QString> lists = listParts();
         const auto listsSlides = [&](const QString& part) {
