@@ -1,3 +1,4 @@
+#include "core/TimeZone.h"
 #include "engine/Engine.h"
 #include "shell/Form1.h"
 #include "shell/QtHost.h"
@@ -38,6 +39,7 @@ bool AsksForHelpOrVersion(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    drennic::ReadLocalTimeZoneOnce();
     QCoreApplication::setApplicationVersion(QStringLiteral(DRENNIC_VERSION));
     if (AsksForHelpOrVersion(argc, argv)) {
         const QCoreApplication console(argc, argv);

@@ -1,6 +1,7 @@
 // drennic-split: parses the command line and runs the split job with the native engine.
 #include "cli/SplitCommand.h"
 #include "cli/StopSignals.h"
+#include "core/TimeZone.h"
 #include "engine/Engine.h"
 #include "engine/pptx/Sections.h"
 
@@ -39,6 +40,7 @@ std::vector<cli::DeckSection> ReadSections(const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReadLocalTimeZoneOnce();
     QCoreApplication app(argc, argv);
     cli::InstallStopSignals();
     QTextStream out(stdout);

@@ -19,6 +19,15 @@ constexpr std::int64_t kBytesPerStream = 128 + 256;
 constexpr std::int64_t kEditBytes = 64;
 constexpr std::int64_t kPersistEntryBytes = 8;
 
+// The file allocation table takes 4 bytes for each 512-byte sector of what the streams hold.
+constexpr std::int64_t kBytesPerTableEntry = 512 / 4;
+
+model::SlideCosts WithSectorTable(model::SlideCosts costs) {
+    costs.shared += costs.shared / kBytesPerTableEntry;
+    for (std::int64_t& bytes : costs.resourceBytes) bytes += bytes / kBytesPerTableEntry;
+    return costs;
+}
+
 std::int64_t RecordBytes(const QByteArray& stream, qsizetype offset) {
     const auto record = ReadRecord(stream, offset);
     return record ? std::int64_t(record->end() - record->offset) : 0;
@@ -38,7 +47,7 @@ public:
         addObjectStorages();
         addRecords();
         addPictures();
-        return book_.take();
+        return WithSectorTable(book_.take());
     }
 
 private:
