@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace drennic::engine {
 
@@ -55,13 +56,27 @@ const QString& RequireReadable(const QString& path, const QString& name) {
 
 }  // namespace
 
+// The package KeepForNextOpen holds for the thread's next Open.
+thread_local std::shared_ptr<Package> keptForNextOpen;
+
 std::shared_ptr<Package> Package::Open(const QString& path, std::int64_t maxPartBytes) {
+    std::shared_ptr<Package> kept = std::exchange(keptForNextOpen, nullptr);
+    if (kept && kept->path_ == path && kept->maxPartBytes_ == maxPartBytes) {
+        const QFileInfo now(path);
+        if (now.size() == kept->fileSize_ && now.lastModified() == kept->fileModified_) return kept;
+    }
     return std::shared_ptr<Package>(new Package(path, maxPartBytes));
 }
 
+void Package::KeepForNextOpen(std::shared_ptr<Package> package) { keptForNextOpen = std::move(package); }
+
 Package::Package(const QString& path, std::int64_t maxPartBytes)
     : PackageReader(RequireReadable(path, QFileInfo(path).fileName()), QFileInfo(path).fileName(), maxPartBytes),
-      path_(path) {
+      path_(path),
+      maxPartBytes_(maxPartBytes) {
+    const QFileInfo file(path);
+    fileSize_ = file.size();
+    fileModified_ = file.lastModified();
     findMainPart();
     readSlideList();
 }

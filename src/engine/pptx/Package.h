@@ -8,6 +8,7 @@
 #include "engine/opc/PartName.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -36,6 +37,10 @@ public:
     // Opens and checks the package: a clear Failure for anything that is not a readable presentation.
     // No part is unpacked to more than `maxPartBytes` (a ZIP bomb fails cleanly).
     static std::shared_ptr<Package> Open(const QString& path, std::int64_t maxPartBytes = kMaxPartBytes);
+    // Hands a package read for a plan (its sections, its slides' costs) to the next Open of the same
+    // file on this thread, if the file has not changed since: a split that plans first then reads
+    // the file's directory once. Anything else opened on the thread drops it.
+    static void KeepForNextOpen(std::shared_ptr<Package> package);
 
     const QString& filePath() const { return path_; }
     const QString& mainPart() const { return mainPart_; }
@@ -61,6 +66,9 @@ private:
     void readSlideList();
 
     QString path_;
+    std::int64_t maxPartBytes_;
+    QDateTime fileModified_;  // when the package was read, for KeepForNextOpen
+    std::int64_t fileSize_ = -1;
     QString mainPart_;
     std::vector<SourceSlide> slides_;
     QHash<QString, int> slideIndexByKey_;                     // part key -> position

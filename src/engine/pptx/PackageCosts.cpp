@@ -154,8 +154,10 @@ private:
 }  // namespace
 
 model::SlideCosts ReadPackageCosts(const QString& fileName) {
-    const auto package = Package::Open(fileName);
-    return PackageCosts(*package).read();
+    auto package = Package::Open(fileName);
+    model::SlideCosts costs = PackageCosts(*package).read();
+    Package::KeepForNextOpen(std::move(package));
+    return costs;
 }
 
 }  // namespace drennic::engine

@@ -39,6 +39,7 @@ std::vector<DeckSection> ReadSections(const QString& fileName) {
             if (IsNamed(section, "section")) sections.push_back(ReadSection(section, positions));
         break;
     }
+    Package::KeepForNextOpen(package);
     return sections;
 }
 
