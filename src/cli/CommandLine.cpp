@@ -396,9 +396,9 @@ std::optional<std::int64_t> ParseSize(const QString& text) {
     if (!ok || number == 0) return std::nullopt;
     const QString unit = match.captured(2).toUpper();
     const qulonglong base = unit.endsWith(u"B") && !unit.endsWith(u"IB") ? 1000 : 1024;
-    const int power = unit.isEmpty() ? 0 : QStringLiteral("KMG").indexOf(unit.front()) + 1;
+    const qsizetype power = unit.isEmpty() ? 0 : QStringLiteral("KMG").indexOf(unit.front()) + 1;
     qulonglong bytes = number;
-    for (int i = 0; i < power; ++i) {
+    for (qsizetype i = 0; i < power; ++i) {
         if (bytes > qulonglong(std::numeric_limits<std::int64_t>::max()) / base) return std::nullopt;
         bytes *= base;
     }
