@@ -111,7 +111,9 @@ TEST_F(SizeSplit, EveryPieceFitsOrIsOneReportedSlideAndNoNeighboursFitInOne) {
     for (const QString& extension : {QStringLiteral("pptx"), QStringLiteral("odp"), QStringLiteral("ppt")}) {
         const QString deck = Deck(extension);
         if (!QFileInfo::exists(deck)) {
-            ADD_FAILURE_AT(__FILE__, __LINE__) << "no " << extension.toStdString() << " deck (LibreOffice missing?)";
+            // Without LibreOffice there are only the package's pieces to check.
+            EXPECT_TRUE(office::OfficeSettings::FromEnvironment().soffice.isEmpty())
+                << "LibreOffice did not save the deck as " << extension.toStdString();
             continue;
         }
         for (const qint64 limit : {whole / 2, whole / 4, whole / 8, qint64(1000)}) {
