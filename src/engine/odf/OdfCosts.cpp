@@ -7,23 +7,15 @@
 namespace drennic::engine::odf {
 namespace {
 
-// A ZIP entry's headers beside its data, as written: local and central (each with the name), and
-// the end of the directory once.
-constexpr std::int64_t kEntryHeaderBytes = 30 + 46;
-constexpr std::int64_t kDirectoryEndBytes = 22;
 const QString kContentEntry = QStringLiteral("content.xml");
 const QString kPreviewFolder = QStringLiteral("Thumbnails/");
 
-std::int64_t EntryBytes(const opc::ZipEntry& entry) {
-    return entry.compressedSize + kEntryHeaderBytes + 2 * std::int64_t(entry.name.toUtf8().size());
-}
+std::int64_t EntryBytes(const opc::ZipEntry& entry) { return opc::WrittenEntryBytes(entry); }
 
-// Whether one of the references covers the entry: names it, or a folder it lies in.
+// Whether one of the references covers the entry (a folder entry's name without its "/").
 bool CoveredBy(const std::set<QString>& references, QString name) {
     while (name.endsWith(u'/')) name.chop(1);
-    for (qsizetype end = name.size(); end > 0; end = name.lastIndexOf(u'/', end - 1))
-        if (references.count(name.left(end))) return true;
-    return false;
+    return CoveredByAny(references, name);
 }
 
 // The bytes of each page's element in the parsed text, from where it starts to where the next
@@ -55,7 +47,7 @@ void AddPageShares(CostBook& book, const Document& document, std::int64_t textBy
 model::SlideCosts PackageCosts(const Document& document) {
     const auto& pages = document.pages();
     CostBook book(int(pages.size()));
-    book.addShared(kDirectoryEndBytes);
+    book.addShared(opc::kDirectoryEndBytes);
     std::set<QString> pageReferences;
     for (const Page& page : pages) pageReferences.insert(page.references.begin(), page.references.end());
     for (const opc::ZipEntry& entry : document.zip().entries()) {

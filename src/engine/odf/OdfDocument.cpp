@@ -74,6 +74,12 @@ bool Covers(const QString& reference, const QString& entryName) {
     return entryName.size() == reference.size() || entryName.at(reference.size()) == u'/';
 }
 
+bool CoveredByAny(const std::set<QString>& references, const QString& entryName) {
+    for (qsizetype end = entryName.size(); end > 0; end = entryName.lastIndexOf(u'/', end - 1))
+        if (references.count(entryName.left(end))) return true;
+    return false;
+}
+
 std::shared_ptr<const Document> Document::Open(const QString& path, Layout layout) {
     std::shared_ptr<Document> document(new Document());
     document->layout_ = layout;

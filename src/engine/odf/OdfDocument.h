@@ -28,6 +28,8 @@ QString EntryReference(const char* href);
 
 // Whether a package entry is `reference` itself or lies in the folder it names.
 bool Covers(const QString& reference, const QString& entryName);
+// Whether one of the references covers the entry (named without a trailing "/").
+bool CoveredByAny(const std::set<QString>& references, const QString& entryName);
 
 // A document the native route does not take (it goes the LibreOffice way instead); the
 // description says why, as a phrase.

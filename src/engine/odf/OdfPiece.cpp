@@ -238,16 +238,11 @@ std::set<QString> EntriesLeftOut(const Document& source, const std::vector<int>&
             if (entry.name.startsWith(kThumbnails)) leftOut.insert(entry.name);
     if (unused.empty()) return leftOut;
     // A reference covers its own entry and, for an embedded object, the entries of its folder.
-    const auto coveredBy = [](const std::set<QString>& references, const QString& name) {
-        for (qsizetype end = name.size(); end > 0; end = name.lastIndexOf(u'/', end - 1))
-            if (references.count(name.left(end))) return true;
-        return false;
-    };
     for (const opc::ZipEntry& entry : source.zip().entries()) {
         QString name = entry.name;
         while (name.endsWith(u'/')) name.chop(1);
         if (name == kMimetype || name.startsWith(QLatin1String("META-INF"))) continue;
-        if (coveredBy(unused, name) && !coveredBy(used, name)) leftOut.insert(entry.name);
+        if (CoveredByAny(unused, name) && !CoveredByAny(used, name)) leftOut.insert(entry.name);
     }
     return leftOut;
 }

@@ -32,6 +32,14 @@ struct ZipEntry {
     std::time_t modified = 0;  // as stored (ZIP keeps a clock reading, taken as local time)
 };
 
+// What an entry takes in an archive the writer makes: its stored bytes, and its local and central
+// headers (30 and 46 bytes) with its name in each; no extra fields or data descriptors.
+inline std::int64_t WrittenEntryBytes(const ZipEntry& entry) {
+    return entry.compressedSize + 30 + 46 + 2 * std::int64_t(entry.name.toUtf8().size());
+}
+// The end of the central directory, once per archive.
+inline constexpr std::int64_t kDirectoryEndBytes = 22;
+
 // A ZIP archive opened read-only. Failures name the file (`displayName`).
 class ZipReader {
 public:

@@ -15,10 +15,6 @@
 namespace drennic::engine {
 namespace {
 
-// A ZIP entry's headers beside its data: the local header (30 bytes) and the central directory's
-// (46), each with the name; the end of the directory (22) once per piece.
-constexpr std::int64_t kEntryHeaderBytes = 30 + 46;
-constexpr std::int64_t kDirectoryEndBytes = 22;
 // The parts that list every slide (the presentation, its relationships, the application
 // properties) shrink with a piece: an entry naming a slide is a short run of text much like its
 // neighbours, which compresses to a few bytes. Measured on the corpus: 5 to 8 bytes a slide in
@@ -141,7 +137,7 @@ private:
     std::int64_t entryBytes(const QString& part) const {
         const ZipEntry* entry = package_.entry(part);
         if (!entry) return 0;
-        return entry->compressedSize + kEntryHeaderBytes + 2 * std::int64_t(entry->name.toUtf8().size());
+        return WrittenEntryBytes(*entry);
     }
 
     const Package& package_;
