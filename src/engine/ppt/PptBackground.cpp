@@ -430,6 +430,11 @@ void AppendIdentityColorMap(pugi::xml_document& doc) {
 
 // --- Pictures ---------------------------------------------------------------------------------
 
+bool IsPictureBlip(std::uint16_t type) {
+    return type == rt::kBlipJpeg || type == rt::kBlipJpegCmyk || type == rt::kBlipPng || type == rt::kBlipTiff ||
+           type == rt::kBlipDib;
+}
+
 // A BLIP's picture as a file's bytes: JPEG, PNG and TIFF as stored, a DIB with a bitmap file header
 // put before it; metafiles are not drawn.
 QByteArray PictureOfBlip(QByteArrayView stream, const Record& blip) {
@@ -468,13 +473,10 @@ public:
 
     QByteArray bytes(std::uint32_t id) const {
         const QByteArrayView stream = document_.stream();
-        const auto entries = BlipStoreEntries(stream, document_.documentContainer());
-        if (!entries || id == 0 || id > entries->size()) return {};
-        const Record& record = (*entries)[id - 1];
-        const auto entry = BlipStoreEntry::Read(stream, record);
+        const auto entry = this->entry(id);
         if (!entry) return {};
         if (entry->holdsBlip()) {
-            const auto blip = ReadRecord(stream, entry->blipAt, record.end());
+            const auto blip = ReadRecord(stream, entry->blipAt, entry->end);
             return blip ? PictureOfBlip(stream, *blip) : QByteArray();
         }
         const auto pictures = document_.compound().rootStreamRanges(kPicturesStream);
@@ -486,7 +488,39 @@ public:
         return blip ? PictureOfBlip(*bytes, *blip) : QByteArray();
     }
 
+    // Whether the BLIP is a picture that bytes() gives, known from its header alone.
+    bool holdsPicture(std::uint32_t id) const {
+        const QByteArrayView stream = document_.stream();
+        const auto entry = this->entry(id);
+        if (!entry) return false;
+        if (entry->holdsBlip()) {
+            const auto blip = ReadRecord(stream, entry->blipAt, entry->end);
+            return blip && IsPictureBlip(blip->type);
+        }
+        const auto pictures = document_.compound().rootStreamRanges(kPicturesStream);
+        const auto header = pictures ? (*pictures)(entry->delayOffset, Record::kHeaderSize) : std::nullopt;
+        if (!header) return false;
+        const auto* p = reinterpret_cast<const uchar*>(header->constData());
+        const qint64 length = qFromLittleEndian<quint32>(p + 4);
+        // The BLIP's last byte is in the stream.
+        return IsPictureBlip(qFromLittleEndian<quint16>(p + 2)) &&
+               (*pictures)(entry->delayOffset + Record::kHeaderSize + length - 1, 1).has_value();
+    }
+
 private:
+    struct Entry : BlipStoreEntry {
+        qsizetype end;  // where the entry's record ends in the stream
+    };
+    std::optional<Entry> entry(std::uint32_t id) const {
+        const QByteArrayView stream = document_.stream();
+        const auto entries = BlipStoreEntries(stream, document_.documentContainer());
+        if (!entries || id == 0 || id > entries->size()) return std::nullopt;
+        const Record& record = (*entries)[id - 1];
+        const auto entry = BlipStoreEntry::Read(stream, record);
+        if (!entry) return std::nullopt;
+        return Entry{*entry, record.end()};
+    }
+
     const PptDocument& document_;
 };
 
@@ -526,7 +560,7 @@ public:
         AppendIdentityColorMap(colorMap_);
         AppendRoot(theme_, kDrawingMl, "theme", {kDrawingMl});
         for (const auto& [id, blip] : blipIds_)
-            if (picture(blip).isEmpty()) throw Unreadable(doc, QStringLiteral("its picture cannot be read"));
+            if (!blips_.holdsPicture(blip)) throw Unreadable(doc, QStringLiteral("its picture cannot be read"));
     }
 
     pugi::xml_node SlideCommonData() override { return slide_.document_element().first_child(); }
@@ -539,16 +573,11 @@ public:
         const auto found = blipIds_.find(relationshipId);
         return found == blipIds_.end() ? QByteArray() : picture(found->second);
     }
-    QString AddSlideImage(const QByteArray&, const QString&) override { throw Unchangeable(); }
-    QSize SlideSizeEmu() override {
-        // DocumentAtom's slideSize is in master units (576 to an inch).
-        const Record& atom = document_->documentChildren().front();
-        const auto width = qint64(U32(document_->stream(), atom, 0));
-        const auto height = qint64(U32(document_->stream(), atom, 4));
-        constexpr qint64 kLargest = qint64(576) * 200;  // 200 inches
-        if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) return {9144000, 6858000};
-        return QSize(int(width * 3175 / 2), int(height * 3175 / 2));
+    ImageOrigin ImageOriginOf(pugi::xml_node, const QString& relationshipId) override {
+        if (!blipIds_.count(relationshipId)) return {};
+        return {document_, relationshipId};
     }
+    QString AddSlideImage(const QByteArray&, const QString&) override { throw Unchangeable(); }
 
 private:
     // The background on the sheet that shows it, none on the other.
@@ -566,16 +595,11 @@ private:
             QStringLiteral("The background of a PowerPoint 97-2003 slide cannot be changed: its slides "
                            "are kept as the source has them."));
     }
-    QByteArray picture(std::uint32_t id) {
-        auto found = pictures_.find(id);
-        if (found == pictures_.end()) found = pictures_.emplace(id, blips_.bytes(id)).first;
-        return found->second;
-    }
+    QByteArray picture(std::uint32_t id) const { return blips_.bytes(id); }
 
     std::shared_ptr<const PptDocument> document_;
     BlipStore blips_;
     std::map<QString, std::uint32_t> blipIds_;  // relationship id -> BLIP id
-    std::map<std::uint32_t, QByteArray> pictures_;
     pugi::xml_document slide_, master_, colorMap_, theme_;
 };
 

@@ -2,7 +2,7 @@
 
 // The background of a PowerPoint 97-2003 slide, read from its records: the SlideAtom's flags (the
 // slide follows its master's background, shows its master's shapes) and the background shape of
-// the slide's or master's drawing with its fill properties. The fill layer draws and reports it
+// the slide's or master's drawing with its fill properties. The fill layer reports and exports it
 // through a BackgroundSource that describes the fill as the equivalent DrawingML; that source is
 // read-only, since a binary slide is kept as its source has it.
 

@@ -1,4 +1,4 @@
-// The backgrounds of PowerPoint 97-2003 slides as the object model reports and draws them, read
+// The backgrounds of PowerPoint 97-2003 slides as the object model reports and exports them, read
 // from the slides' drawings; pasted copies accept their own background and stay byte for byte.
 
 #include "core/Failure.h"
@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,7 +122,7 @@ TEST_F(PptBackground, ChangedFillsAreReadOrFailClearly) {
             PptDocument::Read(ChangedDeck(*deck, c.property, c.changed), QStringLiteral("Changed.ppt"));
         EXPECT_FALSE(engine::ppt::ReadSlideDrawing(*changed, 3).followsMasterBackground);
         try {
-            const auto fill = engine::MakeBackgroundFill(engine::ppt::MakeSlideBackground(changed, 3));
+            const auto fill = engine::MakeBackgroundFill(engine::ppt::MakeSlideBackground(changed, 3), nullptr);
             EXPECT_FALSE(c.failure) << "read";
             EXPECT_EQ(fill->ForeColor(), 0x404040);
             EXPECT_EQ(fill->BackColor(), c.back);
@@ -165,23 +164,22 @@ TEST_F(PptBackground, SlideAtomFlagsDecideWhatTheSlideTakesFromItsMaster) {
         const SlideDrawing drawing = ReadSlideDrawing(*changed, 3);
         EXPECT_EQ(drawing.followsMasterBackground, c.followsBackground);
         EXPECT_EQ(drawing.showsMasterShapes, c.showsMasterShapes);
-        const auto fill = engine::MakeBackgroundFill(MakeSlideBackground(changed, 3));
+        const auto fill = engine::MakeBackgroundFill(MakeSlideBackground(changed, 3), nullptr);
         EXPECT_EQ(fill->Type() == model::kFillGradient, !c.followsBackground) << fill->Type();
     }
 }
 
-// Export draws the background alone, once the slide's shapes and its master's are hidden: a solid
-// colour, and the background picture stretched over the slide.
-TEST_F(PptBackground, ExportDrawsTheBackgroundAlone) {
+// Export writes the background's picture as the deck stores it, once the slide's shapes and its
+// master's are hidden; a background without a picture (a solid colour) is not exported.
+TEST_F(PptBackground, ExportWritesTheStoredBackgroundPicture) {
     struct Case {
         const char* deck;
         int slide;
-        QSize size;  // the slide's at 96 pixels an inch
-        QRgb solid;  // 0 for the picture of slide 1 of the backgrounds deck
+        bool picture;
     };
     const Case cases[] = {
-        {"apache_poi__test-data_slideshow_slide_master.ppt", 1, {960, 720}, qRgb(0xCC, 0xFF, 0xCC)},
-        {kBackgrounds, 1, {1056, 816}, 0},
+        {"apache_poi__test-data_slideshow_slide_master.ppt", 1, false},
+        {kBackgrounds, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
@@ -193,29 +191,20 @@ TEST_F(PptBackground, ExportDrawsTheBackgroundAlone) {
         const int masterShapes = slide->DisplayMasterShapes();
         slide->SetDisplayMasterShapes(model::kFalse);
         EXPECT_EQ(slide->DisplayMasterShapes(), model::kFalse);
-        slide->Export(image, QStringLiteral("PNG"));
-        const QImage drawn(image);
-        ASSERT_EQ(drawn.size(), c.size);
-        if (c.solid) {
-            for (const QPoint at : {QPoint(0, 0), QPoint(480, 360), QPoint(959, 719)})
-                EXPECT_EQ(drawn.pixel(at), c.solid);
+        if (!c.picture) {
+            EXPECT_THROW(slide->Export(image, QStringLiteral("PNG")), Failure);
         } else {
-            // The picture is the deck's first: a light corner, the drawing in the middle.
+            slide->Export(image, QStringLiteral("PNG"));
+            // The picture is the deck's first BLIP: its bytes after the record header and the BLIP's
+            // id and tag.
             const auto document = engine::ppt::PptDocument::Open(CorpusFile(c.deck), QStringLiteral("deck"));
             const auto pictures = document->compound().readRootStream(engine::ppt::kPicturesStream);
             ASSERT_TRUE(pictures);
-            const QImage picture = QImage::fromData(pictures->mid(8 + 17)).convertToFormat(QImage::Format_RGB32);
-            ASSERT_FALSE(picture.isNull());
-            const QImage expected = picture.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            int far = 0;
-            for (int y = 0; y < drawn.height(); y += 8)
-                for (int x = 0; x < drawn.width(); x += 8) {
-                    const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
-                    if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) >
-                        60)
-                        ++far;
-                }
-            EXPECT_LT(far, drawn.width() * drawn.height() / 64 / 50) << "pixels far from the picture";
+            QFile written(image);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            const QByteArray bytes = written.readAll();
+            ASSERT_GT(bytes.size(), 1000);
+            EXPECT_EQ(bytes, pictures->mid(8 + 17, bytes.size()));
         }
         slide->SetDisplayMasterShapes(masterShapes);
         EXPECT_EQ(slide->DisplayMasterShapes(), masterShapes);

@@ -1,0 +1,43 @@
+#pragma once
+
+// A slide's Export writes the picture its background shows, as its file stores it: nothing is
+// drawn. The job's routes remember what they exported, so that UserPicture, given such a file back
+// for a slide whose background is that same picture, knows it without reading the picture and
+// leaves the slide as it is.
+
+#include "engine/fill/BackgroundSource.h"
+
+#include <QString>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace drennic::engine {
+
+// The pictures one job exported, by file name: what each file held when written (its size and
+// CRC-32) and which picture it is. A file changed since is not recognised.
+class ExportedPictures {
+public:
+    void Remember(const QString& fileName, const QByteArray& bytes, ImageOrigin origin);
+    // The picture the file holds when it is as Export wrote it.
+    std::optional<ImageOrigin> Recall(const QString& fileName, const QByteArray& bytes) const;
+
+private:
+    struct Record {
+        qint64 size = 0;
+        quint32 crc = 0;
+        ImageOrigin origin;
+    };
+    mutable std::mutex mutex_;
+    std::map<QString, Record> records_;
+};
+
+// Writes the picture of the background the slide shows (a stretched or tiled picture fill) to
+// `fileName`, its bytes as stored, and remembers it in `exported`. Throws Failure for a background
+// without a picture, a picture that cannot be read and a file that cannot be written.
+void ExportBackgroundPicture(BackgroundSource& source, const QString& fileName, ExportedPictures& exported);
+
+// The picture the slide's background shows, where it comes from; none for other fills.
+std::optional<ImageOrigin> ShownPicture(BackgroundSource& source);
+
+}  // namespace drennic::engine
