@@ -229,8 +229,7 @@ public:
         if (!IsGradient(r)) return kMixed;
         std::vector<GradientStop> stops;
         for (const Stop& stop : StopsOf(r.background.fill)) {
-            QColor c = ResolveColor(stop.color, r.colors);
-            stops.push_back({stop.position, static_cast<uint32_t>(c.rgb() & 0xFFFFFF)});
+            stops.push_back({stop.position, static_cast<uint32_t>(ResolveColor(stop.color, r.colors).rgb())});
         }
         return IdentifyPresetGradient(stops);
     }

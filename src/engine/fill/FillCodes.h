@@ -4,7 +4,6 @@
 // gradient style/variant for a:lin and a:path, preset gradients and preset textures.
 
 #include <QByteArray>
-#include <QColor>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -54,7 +53,8 @@ const std::vector<GradientStop>* PresetGradientStops(int presetType);
 // The preset whose stops these are, or kMixed.
 int IdentifyPresetGradient(const std::vector<GradientStop>& stops);
 
-// Preset textures 1..24 (papyrus .. medium wood): small tiles this engine generates, as PNG.
+// Preset textures 1..24 (papyrus .. medium wood): small tiles this engine generates, as PNG (made
+// only when a texture is set, or a picture is a PNG of a tile's size and kind).
 QByteArray PresetTextureImage(int presetTexture);
 // The preset texture whose image these bytes are, or 0.
 int IdentifyPresetTexture(const QByteArray& imageBytes);
