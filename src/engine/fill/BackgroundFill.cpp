@@ -258,14 +258,14 @@ public:
     }
 
     void UserPicture(const QString& pictureFile) override {
+        // The background's own picture, exported and given back, is already what it shows.
+        if (IsExportOfShownPicture(pictureFile)) return;
         QFile file(pictureFile);
         if (!file.open(QIODevice::ReadOnly))
             throw Failure(FailureKind::Unreadable, QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw Failure(FailureKind::Unreadable, QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
-        // The background's own picture, exported and given back, is already what it shows.
-        if (IsExportOfShownPicture(pictureFile, bytes)) return;
         const QString extension = ImageExtension(bytes);
         if (extension == QLatin1String("bin"))
             throw Failure(FailureKind::Other,
@@ -394,9 +394,9 @@ private:
         tile.append_attribute("algn") = "tl";
     }
 
-    bool IsExportOfShownPicture(const QString& pictureFile, const QByteArray& bytes) {
+    bool IsExportOfShownPicture(const QString& pictureFile) {
         if (!exported_) return false;
-        const auto exported = exported_->Recall(pictureFile, bytes);
+        const auto exported = exported_->Recall(pictureFile);
         const auto shown = exported ? ShownPicture(*source_) : std::nullopt;
         return shown && IsSameImage(*exported, *shown);
     }

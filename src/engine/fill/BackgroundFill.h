@@ -27,7 +27,7 @@
 // Writing: a new ForeColor on a fill without colours (picture, texture, none) makes it a solid
 // fill of that colour; BackColor is kept only by patterns and gradients. Methods that replace the
 // fill take the current ForeColor/BackColor. UserPicture leaves the fill alone when the file is
-// the background's own picture as Export wrote it (see ExportedPictures.h), unchanged since;
+// the background's own picture as Export wrote it (see ExportedPictures.h), not written since;
 // otherwise it embeds the file, a picture known by its header and never decoded, as a stretched
 // picture.
 

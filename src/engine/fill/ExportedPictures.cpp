@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QFile>
-#include <zlib.h>
 
 namespace drennic::engine {
 namespace {
@@ -14,12 +13,18 @@ namespace {
 using namespace fill;
 using namespace opc;
 
-quint32 Crc(const QByteArray& bytes) {
-    return quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
-                           std::size_t(bytes.size())));
-}
-
 QString KeyOf(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+
+// The file's size and last write; nothing when it cannot be looked at.
+std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>> Stamp(const QString& fileName) {
+    const std::filesystem::path path = QFile::encodeName(fileName).toStdString();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return std::pair{size, written};
+}
 
 // The blip of a picture or texture fill, with its relationship id.
 struct ShownBlip {
@@ -38,15 +43,22 @@ std::optional<ShownBlip> BlipOf(BackgroundSource& source) {
 
 }  // namespace
 
-void ExportedPictures::Remember(const QString& fileName, const QByteArray& bytes, ImageOrigin origin) {
+void ExportedPictures::Remember(const QString& fileName, ImageOrigin origin) {
+    const auto stamp = Stamp(fileName);
     const std::lock_guard lock(mutex_);
-    records_[KeyOf(fileName)] = {bytes.size(), Crc(bytes), std::move(origin)};
+    if (!stamp) {
+        records_.erase(KeyOf(fileName));
+        return;
+    }
+    records_[KeyOf(fileName)] = {stamp->first, stamp->second, std::move(origin)};
 }
 
-std::optional<ImageOrigin> ExportedPictures::Recall(const QString& fileName, const QByteArray& bytes) const {
+std::optional<ImageOrigin> ExportedPictures::Recall(const QString& fileName) const {
+    const auto stamp = Stamp(fileName);
     const std::lock_guard lock(mutex_);
     const auto found = records_.find(KeyOf(fileName));
-    if (found == records_.end() || found->second.size != bytes.size() || found->second.crc != Crc(bytes))
+    if (!stamp || found == records_.end() || found->second.size != stamp->first ||
+        found->second.written != stamp->second)
         return std::nullopt;
     return found->second.origin;
 }
@@ -66,7 +78,8 @@ void ExportBackgroundPicture(BackgroundSource& source, const QString& fileName, 
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         throw Failure(FailureKind::CannotSave,
             QStringLiteral("The slide image \"%1\" cannot be written: %2").arg(fileName, file.errorString()));
-    exported.Remember(fileName, bytes, source.ImageOriginOf(shown->blip, shown->relationshipId));
+    file.close();
+    exported.Remember(fileName, source.ImageOriginOf(shown->blip, shown->relationshipId));
 }
 
 std::optional<ImageOrigin> ShownPicture(BackgroundSource& source) {

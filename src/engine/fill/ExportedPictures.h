@@ -8,24 +8,28 @@
 #include "engine/fill/BackgroundSource.h"
 
 #include <QString>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 
 namespace drennic::engine {
 
-// The pictures one job exported, by file name: what each file held when written (its size and
-// CRC-32) and which picture it is. A file changed since is not recognised.
+// The pictures one job exported, by file name: the file as written (its size and the time it was
+// last written, to the clock's resolution) and which picture it is. A file written since is not
+// recognised.
 class ExportedPictures {
 public:
-    void Remember(const QString& fileName, const QByteArray& bytes, ImageOrigin origin);
+    // After the file was written.
+    void Remember(const QString& fileName, ImageOrigin origin);
     // The picture the file holds when it is as Export wrote it.
-    std::optional<ImageOrigin> Recall(const QString& fileName, const QByteArray& bytes) const;
+    std::optional<ImageOrigin> Recall(const QString& fileName) const;
 
 private:
     struct Record {
-        qint64 size = 0;
-        quint32 crc = 0;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
         ImageOrigin origin;
     };
     mutable std::mutex mutex_;
