@@ -192,39 +192,6 @@ pugi::xml_node AppendDrawing(pugi::xml_node parent, const char* localName,
     return AppendElement(parent, kDrawingMl, localName, attributes);
 }
 
-// The 8x8 cell of a pattern's bitmap, a row of bits a byte (bit 7 the left pixel, set for a dark
-// one), when the bitmap is the kind a pattern is: an uncompressed 8x8 DIB of one bit a pixel (as
-// PictureOfBlip gives it, after its file header). Nothing else is read: other pictures are tiles.
-std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitmap) {
-    constexpr qsizetype kFileHeader = 14, kInfoHeader = 40;
-    if (!bitmap.startsWith("BM") || bitmap.size() < kFileHeader + kInfoHeader) return std::nullopt;
-    const auto* p = reinterpret_cast<const uchar*>(bitmap.constData());
-    const qsizetype pixelsAt = qFromLittleEndian<quint32>(p + 10);
-    const auto* info = p + kFileHeader;
-    const qsizetype infoSize = qFromLittleEndian<quint32>(info);
-    const auto width = qFromLittleEndian<qint32>(info + 4), height = qFromLittleEndian<qint32>(info + 8);
-    const auto bitCount = qFromLittleEndian<quint16>(info + 14);
-    const auto compression = qFromLittleEndian<quint32>(info + 16);
-    constexpr qsizetype kRowBytes = 4;  // 8 bits, padded to 32
-    if (width != 8 || (height != 8 && height != -8) || bitCount != 1 || compression != 0 ||
-        kFileHeader + infoSize + 8 > pixelsAt || pixelsAt + 8 * kRowBytes > bitmap.size())
-        return std::nullopt;
-    // Which of the two palette colours is dark (BGR0 entries).
-    bool dark[2];
-    for (int i = 0; i < 2; ++i) {
-        const uchar* entry = p + kFileHeader + infoSize + 4 * i;
-        dark[i] = (entry[2] * 11 + entry[1] * 16 + entry[0] * 5) / 32 < 128;  // the usual grey weights
-    }
-    std::array<std::uint8_t, 8> cell{};
-    for (int y = 0; y < 8; ++y) {
-        const int stored = height > 0 ? 7 - y : y;  // rows bottom-up unless the height is negative
-        const std::uint8_t bits = p[pixelsAt + stored * kRowBytes];
-        for (int x = 0; x < 8; ++x)
-            if (dark[(bits >> (7 - x)) & 1]) cell[std::size_t(y)] |= std::uint8_t(0x80 >> x);
-    }
-    return cell;
-}
-
 class FillWriter {
 public:
     FillWriter(const PptDocument& document, std::optional<std::array<std::uint32_t, 8>> scheme,
@@ -632,6 +599,36 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitmap) {
+    constexpr qsizetype kFileHeader = 14, kInfoHeader = 40;
+    if (!bitmap.startsWith("BM") || bitmap.size() < kFileHeader + kInfoHeader) return std::nullopt;
+    const auto* p = reinterpret_cast<const uchar*>(bitmap.constData());
+    const qsizetype pixelsAt = qFromLittleEndian<quint32>(p + 10);
+    const auto* info = p + kFileHeader;
+    const qsizetype infoSize = qFromLittleEndian<quint32>(info);
+    const auto width = qFromLittleEndian<qint32>(info + 4), height = qFromLittleEndian<qint32>(info + 8);
+    const auto bitCount = qFromLittleEndian<quint16>(info + 14);
+    const auto compression = qFromLittleEndian<quint32>(info + 16);
+    constexpr qsizetype kRowBytes = 4;  // 8 bits, padded to 32
+    if (width != 8 || (height != 8 && height != -8) || bitCount != 1 || compression != 0 ||
+        kFileHeader + infoSize + 8 > pixelsAt || pixelsAt + 8 * kRowBytes > bitmap.size())
+        return std::nullopt;
+    // Which of the two palette colours is dark (BGR0 entries).
+    bool dark[2];
+    for (int i = 0; i < 2; ++i) {
+        const uchar* entry = p + kFileHeader + infoSize + 4 * i;
+        dark[i] = (entry[2] * 11 + entry[1] * 16 + entry[0] * 5) / 32 < 128;  // the usual grey weights
+    }
+    std::array<std::uint8_t, 8> cell{};
+    for (int y = 0; y < 8; ++y) {
+        const int stored = height > 0 ? 7 - y : y;  // rows bottom-up unless the height is negative
+        const std::uint8_t bits = p[pixelsAt + stored * kRowBytes];
+        for (int x = 0; x < 8; ++x)
+            if (dark[(bits >> (7 - x)) & 1]) cell[std::size_t(y)] |= std::uint8_t(0x80 >> x);
+    }
+    return cell;
+}
 
 SlideDrawing ReadSlideDrawing(const PptDocument& document, int slide) {
     if (slide < 0 || slide >= int(document.slides().size()))

@@ -9,7 +9,11 @@
 #include "engine/fill/BackgroundSource.h"
 #include "engine/ppt/PptDocument.h"
 
+#include <QByteArray>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace drennic::engine::ppt {
 
@@ -20,6 +24,11 @@ struct SlideDrawing {
     int shapes = 0;                  // the slide's top-level shapes, its background shape left out
     bool masterDrawsShapes = false;  // its master holds shapes other than placeholders
 };
+
+// The 8x8 cell of a pattern's bitmap, a row of bits a byte (bit 7 the left pixel, set for a dark
+// one), when the bitmap (a BMP file: a DIB after its file header) is the kind a pattern is: 8x8,
+// one bit a pixel, uncompressed. Nothing else is read: any other picture is a tile of its own.
+std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitmap);
 
 // Throws Failure when the slide's records cannot be read.
 SlideDrawing ReadSlideDrawing(const PptDocument& document, int slide);

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,58 @@ engine::ppt::CompoundFile ChangedDeck(const engine::ppt::PptDocument& deck, cons
     EXPECT_TRUE(at >= 0 && stream.indexOf(from, at + 1) == -1) << property;
     if (at >= 0) stream.replace(at, to.size(), to);
     return WithDocumentStream(deck, stream);
+}
+
+// A BMP file of a w x h DIB of `bits` a pixel, uncompressed, with two palette colours (BGR) and
+// rows of `cell` stored as given (bottom-up unless `topDown`).
+QByteArray Bitmap(int w, int h, int bits, std::array<std::uint8_t, 8> cell, std::array<std::uint32_t, 2> palette,
+                  bool topDown = false) {
+    auto u16 = [](QByteArray& b, int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](QByteArray& b, std::uint32_t v) { u16(b, int(v & 0xFFFF)); u16(b, int(v >> 16)); };
+    const int rowBytes = ((w * bits + 31) / 32) * 4;
+    QByteArray info;
+    u32(info, 40);
+    u32(info, std::uint32_t(w));
+    u32(info, std::uint32_t(topDown ? -h : h));
+    u16(info, 1);
+    u16(info, bits);
+    for (int i = 0; i < 6; ++i) u32(info, 0);
+    for (std::uint32_t colour : palette) u32(info, colour);
+    QByteArray pixels;
+    for (int row = 0; row < h; ++row) {
+        const int y = topDown ? row : h - 1 - row;
+        QByteArray line(rowBytes, '\0');
+        line[0] = char(cell[std::size_t(y % 8)]);
+        pixels += line;
+    }
+    QByteArray file("BM");
+    u32(file, std::uint32_t(14 + info.size() + pixels.size()));
+    u32(file, 0);
+    u32(file, std::uint32_t(14 + info.size()));
+    return file + info + pixels;
+}
+
+// A pattern's cell is read from the one-bit bitmap a pattern is stored as, its dark pixels set
+// whichever palette entry is dark and whichever way its rows run; any other bitmap is no cell.
+TEST(PatternCell, OnlyAnEightByEightOneBitBitmapIsReadAsACell) {
+    const std::array<std::uint8_t, 8> cell = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+    std::array<std::uint8_t, 8> inverse{};
+    for (std::size_t i = 0; i < 8; ++i) inverse[i] = std::uint8_t(~cell[i]);
+    constexpr std::uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+    const struct {
+        const char* name;
+        QByteArray bitmap;
+        std::optional<std::array<std::uint8_t, 8>> read;
+    } cases[] = {
+        {"bottom_up_dark_second", Bitmap(8, 8, 1, cell, {kWhite, kBlack}), cell},
+        {"top_down", Bitmap(8, 8, 1, cell, {kWhite, kBlack}, true), cell},
+        {"dark_first", Bitmap(8, 8, 1, cell, {kBlack, kWhite}), inverse},
+        {"larger", Bitmap(16, 16, 1, cell, {kWhite, kBlack}), std::nullopt},
+        {"four_bits", Bitmap(8, 8, 4, cell, {kWhite, kBlack}), std::nullopt},
+        {"cut_short", Bitmap(8, 8, 1, cell, {kWhite, kBlack}).chopped(8), std::nullopt},
+        {"not_a_bitmap", QByteArray("\x89PNG\r\n\x1A\n", 8), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::ppt::PatternCellOf(c.bitmap), c.read) << c.name;
 }
 
 class PptBackground : public ::testing::Test {
