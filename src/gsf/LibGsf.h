@@ -46,7 +46,9 @@ struct Functions {
     decltype(&::g_type_check_instance_is_a) type_check_instance_is_a;
 };
 
-// The functions, with libgsf initialised; throws Failure when the library cannot be loaded.
+// The functions, with libgsf started: once for the whole process, by whichever thread asks first
+// (gsf_init guards itself with a plain flag, so two threads calling it at once would race). Throws
+// Failure when the library cannot be loaded.
 const Functions& Gsf();
 
 bool IsInfile(void* object);
