@@ -483,7 +483,7 @@ public:
         return blip ? PictureOfBlip(*bytes, *blip) : QByteArray();
     }
 
-    // Whether the BLIP is a picture that bytes() gives, known from its header alone.
+    // Whether the BLIP is of a kind bytes() gives, known from its header alone.
     bool holdsPicture(std::uint32_t id) const {
         const QByteArrayView stream = document_.stream();
         const auto entry = this->entry(id);
@@ -494,12 +494,7 @@ public:
         }
         const auto pictures = document_.compound().rootStreamRanges(kPicturesStream);
         const auto header = pictures ? (*pictures)(entry->delayOffset, Record::kHeaderSize) : std::nullopt;
-        if (!header) return false;
-        const auto* p = reinterpret_cast<const uchar*>(header->constData());
-        const qint64 length = qFromLittleEndian<quint32>(p + 4);
-        // The BLIP's last byte is in the stream.
-        return IsPictureBlip(qFromLittleEndian<quint16>(p + 2)) &&
-               (*pictures)(entry->delayOffset + Record::kHeaderSize + length - 1, 1).has_value();
+        return header && IsPictureBlip(qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(header->constData()) + 2));
     }
 
 private:
@@ -508,9 +503,9 @@ private:
     };
     std::optional<Entry> entry(std::uint32_t id) const {
         const QByteArrayView stream = document_.stream();
-        const auto entries = BlipStoreEntries(stream, document_.documentContainer());
-        if (!entries || id == 0 || id > entries->size()) return std::nullopt;
-        const Record& record = (*entries)[id - 1];
+        const std::vector<Record>& entries = document_.blipStoreEntries();
+        if (id == 0 || id > entries.size()) return std::nullopt;
+        const Record& record = entries[id - 1];
         const auto entry = BlipStoreEntry::Read(stream, record);
         if (!entry) return std::nullopt;
         return Entry{*entry, record.end()};
