@@ -46,6 +46,8 @@ std::optional<ShownBlip> BlipOf(BackgroundSource& source) {
 void ExportedPictures::Remember(const QString& fileName, ImageOrigin origin) {
     const auto stamp = Stamp(fileName);
     const std::lock_guard lock(mutex_);
+    // Pictures of documents closed since can no longer be recognised: their records go.
+    std::erase_if(records_, [](const auto& record) { return record.second.origin.document.expired(); });
     if (!stamp) {
         records_.erase(KeyOf(fileName));
         return;

@@ -18,7 +18,7 @@ namespace drennic::engine {
 
 // The pictures one job exported, by file name: the file as written (its size and the time it was
 // last written, to the clock's resolution) and which picture it is. A file written since is not
-// recognised.
+// recognised. Records of documents closed since are dropped: the job keeps those of its open ones.
 class ExportedPictures {
 public:
     // After the file was written.
