@@ -611,7 +611,7 @@ std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitma
         return std::nullopt;
     // Which of the two palette colours is dark (BGR0 entries).
     bool dark[2];
-    for (int i = 0; i < 2; ++i) {
+    for (qsizetype i = 0; i < 2; ++i) {
         const uchar* entry = p + kFileHeader + infoSize + 4 * i;
         dark[i] = (entry[2] * 11 + entry[1] * 16 + entry[0] * 5) / 32 < 128;  // the usual grey weights
     }
