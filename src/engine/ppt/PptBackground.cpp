@@ -595,6 +595,13 @@ private:
 
 }  // namespace
 
+namespace {
+
+// (r * 11 + g * 16 + b * 5) / 32, the usual grey weights, of a BGR triple.
+bool IsDark(const uchar* bgr) { return (bgr[2] * 11 + bgr[1] * 16 + bgr[0] * 5) / 32 < 128; }
+
+}  // namespace
+
 std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitmap) {
     constexpr qsizetype kFileHeader = 14, kInfoHeader = 40;
     if (!bitmap.startsWith("BM") || bitmap.size() < kFileHeader + kInfoHeader) return std::nullopt;
@@ -603,24 +610,29 @@ std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitma
     const auto* info = p + kFileHeader;
     const qsizetype infoSize = qFromLittleEndian<quint32>(info);
     const auto width = qFromLittleEndian<qint32>(info + 4), height = qFromLittleEndian<qint32>(info + 8);
-    const auto bitCount = qFromLittleEndian<quint16>(info + 14);
+    const int bitCount = qFromLittleEndian<quint16>(info + 14);
     const auto compression = qFromLittleEndian<quint32>(info + 16);
-    constexpr qsizetype kRowBytes = 4;  // 8 bits, padded to 32
-    if (width != 8 || (height != 8 && height != -8) || bitCount != 1 || compression != 0 ||
-        kFileHeader + infoSize + 8 > pixelsAt || pixelsAt + 8 * kRowBytes > bitmap.size())
+    const bool indexed = bitCount == 1 || bitCount == 4 || bitCount == 8;
+    const qsizetype colours = indexed ? qsizetype(1) << bitCount : 0;
+    const qsizetype rowBytes = (8 * bitCount + 31) / 32 * 4;
+    if (width != 8 || (height != 8 && height != -8) || (!indexed && bitCount != 24 && bitCount != 32) ||
+        compression != 0 || infoSize < kInfoHeader || kFileHeader + infoSize + 4 * colours > pixelsAt ||
+        pixelsAt + 8 * rowBytes > bitmap.size())
         return std::nullopt;
-    // Which of the two palette colours is dark (BGR0 entries).
-    bool dark[2];
-    for (qsizetype i = 0; i < 2; ++i) {
-        const uchar* entry = p + kFileHeader + infoSize + 4 * i;
-        dark[i] = (entry[2] * 11 + entry[1] * 16 + entry[0] * 5) / 32 < 128;  // the usual grey weights
-    }
+    const uchar* palette = p + kFileHeader + infoSize;  // BGR0 entries
     std::array<std::uint8_t, 8> cell{};
     for (int y = 0; y < 8; ++y) {
         const int stored = height > 0 ? 7 - y : y;  // rows bottom-up unless the height is negative
-        const std::uint8_t bits = p[pixelsAt + stored * kRowBytes];
-        for (int x = 0; x < 8; ++x)
-            if (dark[(bits >> (7 - x)) & 1]) cell[std::size_t(y)] |= std::uint8_t(0x80 >> x);
+        const uchar* row = p + pixelsAt + stored * rowBytes;
+        for (int x = 0; x < 8; ++x) {
+            const uchar* bgr = row + x * (bitCount / 8);
+            if (indexed) {
+                const int bit = x * bitCount;
+                const int index = (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1 << bitCount) - 1);
+                bgr = palette + 4 * index;
+            }
+            if (IsDark(bgr)) cell[std::size_t(y)] |= std::uint8_t(0x80 >> x);
+        }
     }
     return cell;
 }

@@ -27,7 +27,8 @@ struct SlideDrawing {
 
 // The 8x8 cell of a pattern's bitmap, a row of bits a byte (bit 7 the left pixel, set for a dark
 // one), when the bitmap (a BMP file: a DIB after its file header) is the kind a pattern is: 8x8,
-// one bit a pixel, uncompressed. Nothing else is read: any other picture is a tile of its own.
+// uncompressed, of 1, 4 or 8 bits a pixel through its palette or of 24 or 32 bits. Nothing else is
+// read: any other picture is a tile of its own.
 std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitmap);
 
 // Throws Failure when the slide's records cannot be read.

@@ -41,9 +41,11 @@ engine::ppt::CompoundFile ChangedDeck(const engine::ppt::PptDocument& deck, cons
     return WithDocumentStream(deck, stream);
 }
 
-// A BMP file of a w x h DIB of `bits` a pixel, uncompressed, with two palette colours (BGR) and
-// rows of `cell` stored as given (bottom-up unless `topDown`).
-QByteArray Bitmap(int w, int h, int bits, std::array<std::uint8_t, 8> cell, std::array<std::uint32_t, 2> palette,
+// A BMP file of a w x h DIB of `bits` a pixel, uncompressed: each pixel whose bit is set in `cell`
+// (repeated every 8 rows and columns) takes the second colour (0xRRGGBB), the others the first,
+// through a palette (of 2^bits entries) up to 8 bits a pixel. Rows are stored bottom-up unless
+// `topDown`.
+QByteArray Bitmap(int w, int h, int bits, std::array<std::uint8_t, 8> cell, std::array<std::uint32_t, 2> colours,
                   bool topDown = false) {
     auto u16 = [](QByteArray& b, int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
     auto u32 = [&](QByteArray& b, std::uint32_t v) { u16(b, int(v & 0xFFFF)); u16(b, int(v >> 16)); };
@@ -55,12 +57,22 @@ QByteArray Bitmap(int w, int h, int bits, std::array<std::uint8_t, 8> cell, std:
     u16(info, 1);
     u16(info, bits);
     for (int i = 0; i < 6; ++i) u32(info, 0);
-    for (std::uint32_t colour : palette) u32(info, colour);
+    const bool indexed = bits <= 8;
+    if (indexed)
+        for (int i = 0; i < (1 << bits); ++i) u32(info, i < 2 ? colours[std::size_t(i)] : 0);
     QByteArray pixels;
     for (int row = 0; row < h; ++row) {
         const int y = topDown ? row : h - 1 - row;
         QByteArray line(rowBytes, '\0');
-        line[0] = char(cell[std::size_t(y % 8)]);
+        for (int x = 0; x < w; ++x) {
+            const int set = (cell[std::size_t(y % 8)] >> (7 - x % 8)) & 1;
+            if (indexed) {
+                const int bit = x * bits;
+                line[bit / 8] = char(uchar(line[bit / 8]) | (set << (8 - bits - bit % 8)));
+            } else {
+                for (int c = 0; c < 3; ++c) line[x * (bits / 8) + c] = char((colours[std::size_t(set)] >> (8 * c)) & 0xFF);
+            }
+        }
         pixels += line;
     }
     QByteArray file("BM");
@@ -70,9 +82,10 @@ QByteArray Bitmap(int w, int h, int bits, std::array<std::uint8_t, 8> cell, std:
     return file + info + pixels;
 }
 
-// A pattern's cell is read from the one-bit bitmap a pattern is stored as, its dark pixels set
-// whichever palette entry is dark and whichever way its rows run; any other bitmap is no cell.
-TEST(PatternCell, OnlyAnEightByEightOneBitBitmapIsReadAsACell) {
+// A pattern's cell is read from the 8x8 bitmap a pattern is stored as, its dark pixels set whichever
+// colour is dark, however many bits a pixel and whichever way its rows run; any other bitmap is
+// no cell.
+TEST(PatternCell, OnlyAnEightByEightBitmapIsReadAsACell) {
     const std::array<std::uint8_t, 8> cell = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
     std::array<std::uint8_t, 8> inverse{};
     for (std::size_t i = 0; i < 8; ++i) inverse[i] = std::uint8_t(~cell[i]);
@@ -86,7 +99,11 @@ TEST(PatternCell, OnlyAnEightByEightOneBitBitmapIsReadAsACell) {
         {"top_down", Bitmap(8, 8, 1, cell, {kWhite, kBlack}, true), cell},
         {"dark_first", Bitmap(8, 8, 1, cell, {kBlack, kWhite}), inverse},
         {"larger", Bitmap(16, 16, 1, cell, {kWhite, kBlack}), std::nullopt},
-        {"four_bits", Bitmap(8, 8, 4, cell, {kWhite, kBlack}), std::nullopt},
+        {"four_bits", Bitmap(8, 8, 4, cell, {kWhite, kBlack}), cell},
+        {"eight_bits", Bitmap(8, 8, 8, cell, {kWhite, kBlack}), cell},
+        {"twenty_four_bits", Bitmap(8, 8, 24, cell, {kWhite, kBlack}), cell},
+        {"thirty_two_bits_dark_first", Bitmap(8, 8, 32, cell, {kBlack, kWhite}), inverse},
+        {"sixteen_bits", Bitmap(8, 8, 16, cell, {kWhite, kBlack}), std::nullopt},
         {"cut_short", Bitmap(8, 8, 1, cell, {kWhite, kBlack}).chopped(8), std::nullopt},
         {"not_a_bitmap", QByteArray("\x89PNG\r\n\x1A\n", 8), std::nullopt},
     };
