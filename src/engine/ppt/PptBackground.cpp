@@ -610,7 +610,7 @@ std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitma
     const auto* info = p + kFileHeader;
     const qsizetype infoSize = qFromLittleEndian<quint32>(info);
     const auto width = qFromLittleEndian<qint32>(info + 4), height = qFromLittleEndian<qint32>(info + 8);
-    const int bitCount = qFromLittleEndian<quint16>(info + 14);
+    const qsizetype bitCount = qFromLittleEndian<quint16>(info + 14);
     const auto compression = qFromLittleEndian<quint32>(info + 16);
     const bool indexed = bitCount == 1 || bitCount == 4 || bitCount == 8;
     const qsizetype colours = indexed ? qsizetype(1) << bitCount : 0;
@@ -621,14 +621,14 @@ std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitma
         return std::nullopt;
     const uchar* palette = p + kFileHeader + infoSize;  // BGR0 entries
     std::array<std::uint8_t, 8> cell{};
-    for (int y = 0; y < 8; ++y) {
-        const int stored = height > 0 ? 7 - y : y;  // rows bottom-up unless the height is negative
+    for (qsizetype y = 0; y < 8; ++y) {
+        const qsizetype stored = height > 0 ? 7 - y : y;  // rows bottom-up unless the height is negative
         const uchar* row = p + pixelsAt + stored * rowBytes;
-        for (int x = 0; x < 8; ++x) {
+        for (qsizetype x = 0; x < 8; ++x) {
             const uchar* bgr = row + x * (bitCount / 8);
             if (indexed) {
-                const int bit = x * bitCount;
-                const int index = (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1 << bitCount) - 1);
+                const qsizetype bit = x * bitCount;
+                const qsizetype index = (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1 << bitCount) - 1);
                 bgr = palette + 4 * index;
             }
             if (IsDark(bgr)) cell[std::size_t(y)] |= std::uint8_t(0x80 >> x);
