@@ -4,6 +4,7 @@
 #include "engine/fill/EffectiveBackground.h"
 #include "engine/opc/Xml.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFile>
 
@@ -15,15 +16,11 @@ using namespace opc;
 
 QString KeyOf(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
 
-// The file's size and last write; nothing when it cannot be looked at.
-std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>> Stamp(const QString& fileName) {
-    const std::filesystem::path path = QFile::encodeName(fileName).toStdString();
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return std::nullopt;
-    const auto written = std::filesystem::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return std::pair{size, written};
+// The file's size and last write; nothing when it is not a file.
+std::optional<std::pair<qint64, QDateTime>> Stamp(const QString& fileName) {
+    const QFileInfo file(fileName);
+    if (!file.isFile()) return std::nullopt;
+    return std::pair{file.size(), file.lastModified()};
 }
 
 // The blip of a picture or texture fill, with its relationship id.

@@ -7,9 +7,8 @@
 
 #include "engine/fill/BackgroundSource.h"
 
+#include <QDateTime>
 #include <QString>
-#include <cstdint>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,7 +16,7 @@
 namespace drennic::engine {
 
 // The pictures one job exported, by file name: the file as written (its size and the time it was
-// last written, to the clock's resolution) and which picture it is. A file written since is not
+// last written, to the millisecond) and which picture it is. A file written since is not
 // recognised. Records of documents closed since are dropped: the job keeps those of its open ones.
 class ExportedPictures {
 public:
@@ -28,8 +27,8 @@ public:
 
 private:
     struct Record {
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type written;
+        qint64 size = 0;
+        QDateTime written;
         ImageOrigin origin;
     };
     mutable std::mutex mutex_;
