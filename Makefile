@@ -4,8 +4,9 @@
 # make test-tsan - the whole test suite built with ThreadSanitizer
 # make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
 # make lint      - clang-tidy (bugprone, performance) over src/ in the test build; fails on any finding
-# make package   - build, then the Debian package build/drennic_<version>_<arch>.deb (CPack)
-# make package-check - the package, then lintian (failing on errors), desktop-file-validate, appstreamcli
+# make package   - build, then the Debian packages build/drennic_<version>_<arch>.deb (the window)
+#                  and build/drennic-split_<version>_<arch>.deb (the command-line tool; CPack)
+# make package-check - the packages, then lintian (failing on errors), desktop-file-validate, appstreamcli
 # make install   - build, then install (PREFIX, default /usr/local; DESTDIR honoured)
 BUILD ?= build
 ASAN_BUILD ?= build-asan

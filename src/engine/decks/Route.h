@@ -9,6 +9,7 @@
 
 #include "core/Failure.h"
 #include "engine/decks/SavedPieces.h"
+#include "engine/fill/ExportedPictures.h"
 #include "model/ObjectModel.h"
 #include "sniff/Sniff.h"
 
@@ -89,6 +90,13 @@ public:
     virtual std::unique_ptr<RouteDeck> newDeck() = 0;
     // Links the complete pieces of a source this route read to each other.
     virtual void linkPieces(const CompletePieces& complete) = 0;
+
+    // The background pictures the route's slides exported in the job, which the fills of its
+    // slides recognise when given back.
+    const std::shared_ptr<ExportedPictures>& exportedPictures() const { return exported_; }
+
+private:
+    std::shared_ptr<ExportedPictures> exported_ = std::make_shared<ExportedPictures>();
 };
 
 // The failure of pasting a slide of one kind of presentation into another.

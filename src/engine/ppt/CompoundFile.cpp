@@ -1,23 +1,13 @@
 #include "engine/ppt/CompoundFile.h"
 
-#include "sniff/GsfLibrary.h"
-
 #include "core/Failure.h"
+#include "gsf/LibGsf.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-input.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-output.h>
-#include <gsf/gsf-utils.h>
 #include <map>
 
 namespace drennic::engine::ppt {
@@ -30,10 +20,10 @@ struct Ref {
     T* p = nullptr;
     // Takes over the reference `object` comes with, or with `share`, takes one of its own.
     explicit Ref(T* object, bool share = false) : p(object) {
-        if (p && share) g_object_ref(p);
+        if (p && share) gsf::Gsf().object_ref(p);
     }
     ~Ref() {
-        if (p) g_object_unref(p);
+        if (p) gsf::Gsf().object_unref(p);
     }
     Ref(Ref&& other) noexcept : p(std::exchange(other.p, nullptr)) {}
     Ref(const Ref&) = delete;
@@ -54,7 +44,7 @@ namespace {
 
 QString ErrorText(GError* error) {
     QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-    if (error) g_error_free(error);
+    if (error) gsf::Gsf().error_free(error);
     return text;
 }
 
@@ -70,7 +60,7 @@ bool ReadStream(GsfInput* stream, QByteArray& bytes) {
     constexpr qsizetype kReadBlock = qsizetype(256) << 10;
     for (qsizetype at = 0; at < bytes.size(); at += kReadBlock) {
         const qsizetype length = std::min(kReadBlock, bytes.size() - at);
-        if (!gsf_input_read(stream, size_t(length), reinterpret_cast<guint8*>(bytes.data() + at))) return false;
+        if (!gsf::Gsf().input_read(stream, size_t(length), reinterpret_cast<guint8*>(bytes.data() + at))) return false;
     }
     return true;
 }
@@ -91,20 +81,20 @@ void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& dis
     CompoundEntry self;
     self.path = path;
     self.storage = true;
-    if (GSF_IS_INFILE_MSOLE(storage)) gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(storage), self.clsid.data());
+    if (gsf::IsMsoleInfile(storage)) gsf::Gsf().infile_msole_get_class_id(GSF_INFILE_MSOLE(storage), self.clsid.data());
     entries.push_back(std::move(self));
-    const int count = gsf_infile_num_children(storage);
+    const int count = gsf::Gsf().infile_num_children(storage);
     for (int i = 0; i < count; ++i) {
-        const char* name = gsf_infile_name_by_index(storage, i);
-        Ref<GsfInput> child(gsf_infile_child_by_index(storage, i));
+        const char* name = gsf::Gsf().infile_name_by_index(storage, i);
+        Ref<GsfInput> child(gsf::Gsf().infile_child_by_index(storage, i));
         if (!child.p || !name) throw Unreadable(displayName, QStringLiteral("an entry cannot be opened"));
         QStringList childPath = path;
         childPath << QString::fromUtf8(name);
-        if (GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0) {
+        if (gsf::IsInfile(child.p) && gsf::Gsf().infile_num_children(GSF_INFILE(child.p)) >= 0) {
             ReadStorage(GSF_INFILE(child.p), childPath, displayName, file, entries);
             continue;
         }
-        const gsf_off_t size = gsf_input_size(child.p);
+        const gsf_off_t size = gsf::Gsf().input_size(child.p);
         if (size < 0 || size > (gsf_off_t(1) << 31) - 1)
             throw Unreadable(displayName, QStringLiteral("a stream is too large"));
         CompoundEntry stream;
@@ -131,7 +121,7 @@ bool IsZero(const std::array<std::uint8_t, 16>& clsid) {
 }  // namespace
 
 StreamInFile::StreamInFile(std::unique_ptr<Handles> handles)
-    : handles_(std::move(handles)), size_(gsf_input_size(handles_->stream.p)) {}
+    : handles_(std::move(handles)), size_(gsf::Gsf().input_size(handles_->stream.p)) {}
 
 StreamInFile::~StreamInFile() = default;
 
@@ -140,16 +130,15 @@ std::optional<QByteArray> StreamInFile::read(qint64 at, qint64 length) const {
     QByteArray bytes(qsizetype(length), Qt::Uninitialized);
     const std::lock_guard<std::mutex> lock(mutex_);
     GsfInput* stream = handles_->stream.p;
-    if (gsf_input_seek(stream, gsf_off_t(at), G_SEEK_SET) != 0 || !ReadStream(stream, bytes)) return std::nullopt;
+    if (gsf::Gsf().input_seek(stream, gsf_off_t(at), G_SEEK_SET) != 0 || !ReadStream(stream, bytes)) return std::nullopt;
     return bytes;
 }
 
 CompoundFile CompoundFile::Read(const QString& path, const QString& displayName, const QStringList& leftInFile) {
-    sniff::StartGsfOnce();
     GError* error = nullptr;
-    Ref<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    Ref<GsfInput> input(gsf::Gsf().input_stdio_new(QFile::encodeName(path).constData(), &error));
     if (!input.p) throw Unreadable(displayName, ErrorText(error));
-    Ref<GsfInfile> root(gsf_infile_msole_new(input.p, &error));
+    Ref<GsfInfile> root(gsf::Gsf().infile_msole_new(input.p, &error));
     if (!root.p) throw Unreadable(displayName, ErrorText(error));
     CompoundFile file;
     ReadStorage(root.p, {}, displayName, OpenFile{input.p, root.p, leftInFile}, file.entries_);
@@ -243,7 +232,7 @@ bool CopyInto(GsfOutput* output, const StreamInFile& stream) {
     for (qint64 at = 0; at < stream.size(); at += kCopyBlock) {
         const auto bytes = stream.read(at, std::min(kCopyBlock, stream.size() - at));
         if (!bytes) return false;
-        if (!gsf_output_write(output, size_t(bytes->size()), reinterpret_cast<const guint8*>(bytes->constData())))
+        if (!gsf::Gsf().output_write(output, size_t(bytes->size()), reinterpret_cast<const guint8*>(bytes->constData())))
             return false;
     }
     return true;
@@ -255,7 +244,7 @@ Failure CannotWrite(const QString& displayName, const QString& why, FailureKind 
 
 // Writes every entry through `sink`; false when libgsf fails.
 bool WriteEntries(const std::vector<CompoundEntry>& entries, GsfOutput* sink) {
-    GsfOutfile* root = gsf_outfile_msole_new(sink);
+    GsfOutfile* root = gsf::Gsf().outfile_msole_new(sink);
     if (!root) return false;
     // Storages stay open until everything is written: a storage is written out when it is closed.
     std::map<QStringList, GsfOutfile*> storages;
@@ -264,7 +253,7 @@ bool WriteEntries(const std::vector<CompoundEntry>& entries, GsfOutput* sink) {
     bool ok = true;
     for (const CompoundEntry& entry : entries) {
         if (entry.path.isEmpty()) {
-            if (!IsZero(entry.clsid)) gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), entry.clsid.data());
+            if (!IsZero(entry.clsid)) gsf::Gsf().outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), entry.clsid.data());
             continue;
         }
         const auto parent = storages.find(entry.path.mid(0, entry.path.size() - 1));
@@ -273,7 +262,7 @@ bool WriteEntries(const std::vector<CompoundEntry>& entries, GsfOutput* sink) {
             break;
         }
         const QByteArray name = entry.path.back().toUtf8();
-        GsfOutput* child = gsf_outfile_new_child(parent->second, name.constData(), entry.storage);
+        GsfOutput* child = gsf::Gsf().outfile_new_child(parent->second, name.constData(), entry.storage);
         if (!child) {
             ok = false;
             break;
@@ -281,34 +270,33 @@ bool WriteEntries(const std::vector<CompoundEntry>& entries, GsfOutput* sink) {
         toClose.push_back(child);
         if (entry.storage) {
             storages[entry.path] = GSF_OUTFILE(child);
-            if (!IsZero(entry.clsid)) gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child), entry.clsid.data());
+            if (!IsZero(entry.clsid)) gsf::Gsf().outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child), entry.clsid.data());
         } else if (entry.inFile) {
             ok = CopyInto(child, *entry.inFile) && ok;
         } else if (!entry.bytes.isEmpty()) {
-            ok = gsf_output_write(child, size_t(entry.bytes.size()),
+            ok = gsf::Gsf().output_write(child, size_t(entry.bytes.size()),
                                   reinterpret_cast<const guint8*>(entry.bytes.constData())) &&
                  ok;
         }
-        if (!entry.storage) ok = gsf_output_close(child) && ok;
+        if (!entry.storage) ok = gsf::Gsf().output_close(child) && ok;
     }
     // Storages close children first: the later a storage was opened, the deeper or later it is.
     for (auto it = toClose.rbegin(); it != toClose.rend(); ++it) {
-        if (!gsf_output_is_closed(*it)) ok = gsf_output_close(*it) && ok;
-        g_object_unref(*it);
+        if (!gsf::Gsf().output_is_closed(*it)) ok = gsf::Gsf().output_close(*it) && ok;
+        gsf::Gsf().object_unref(*it);
     }
-    ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
-    g_object_unref(root);
+    ok = gsf::Gsf().output_close(GSF_OUTPUT(root)) && ok;
+    gsf::Gsf().object_unref(root);
     return ok;
 }
 
 }  // namespace
 
 void CompoundFile::write(const QString& path, const QString& displayName) const {
-    sniff::StartGsfOnce();
     FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!file) throw CannotWrite(displayName, QString::fromLocal8Bit(std::strerror(errno)));
     // The sink owns the file and closes it when it is closed, flushing what is buffered.
-    Ref<GsfOutput> sink(gsf_output_stdio_new_FILE(QFile::encodeName(path).constData(), file, FALSE));
+    Ref<GsfOutput> sink(gsf::Gsf().output_stdio_new_FILE(QFile::encodeName(path).constData(), file, FALSE));
     if (!sink.p) {
         std::fclose(file);
         throw CannotWrite(displayName, QStringLiteral("the compound file cannot be made"));
@@ -316,7 +304,7 @@ void CompoundFile::write(const QString& path, const QString& displayName) const 
     errno = 0;
     const bool written = WriteEntries(entries_, sink.p);
     const int error = errno;
-    if (!written || !gsf_output_is_closed(sink.p))
+    if (!written || !gsf::Gsf().output_is_closed(sink.p))
         throw CannotWrite(
             displayName,
             error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the compound file writer failed"),

@@ -6,7 +6,6 @@
 #include "engine/ppt/OfficeArt.h"
 #include "engine/ppt/Records.h"
 
-#include <QImage>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -316,17 +315,13 @@ private:
     }
 
     // A pattern is an 8x8 two-colour bitmap, known by its cell among the preset patterns. A bitmap
-    // that is none of them (another size, another cell) is its own tile: a user-defined texture.
+    // that is none of them (another size, depth or cell) is its own tile: a user-defined texture.
     void pattern(pugi::xml_node parent, std::map<QString, std::uint32_t>& blips) const {
         const QByteArray bytes = blipBytes(blipId());
-        const QImage cell = QImage::fromData(bytes);
-        if (cell.isNull()) throw Unreadable(document_, QStringLiteral("its pattern's picture cannot be read"));
-        if (cell.width() != 8 || cell.height() != 8) return picture(parent, blips, true);
-        // The cell is drawn dark on light: its dark pixels take the fore colour.
-        std::array<std::uint8_t, 8> bits{};
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                if (qGray(cell.pixel(x, y)) < 128) bits[std::size_t(y)] |= std::uint8_t(0x80 >> x);
+        if (bytes.isEmpty()) throw Unreadable(document_, QStringLiteral("its pattern's picture cannot be read"));
+        const auto cell = PatternCellOf(bytes);
+        if (!cell) return picture(parent, blips, true);
+        const std::array<std::uint8_t, 8>& bits = *cell;
         for (int code = 1; code <= 54; ++code) {
             const char* preset = fill::PatternPreset(code);
             if (fill::PatternCell(preset) != bits) continue;
@@ -430,6 +425,11 @@ void AppendIdentityColorMap(pugi::xml_document& doc) {
 
 // --- Pictures ---------------------------------------------------------------------------------
 
+bool IsPictureBlip(std::uint16_t type) {
+    return type == rt::kBlipJpeg || type == rt::kBlipJpegCmyk || type == rt::kBlipPng || type == rt::kBlipTiff ||
+           type == rt::kBlipDib;
+}
+
 // A BLIP's picture as a file's bytes: JPEG, PNG and TIFF as stored, a DIB with a bitmap file header
 // put before it; metafiles are not drawn.
 QByteArray PictureOfBlip(QByteArrayView stream, const Record& blip) {
@@ -468,13 +468,10 @@ public:
 
     QByteArray bytes(std::uint32_t id) const {
         const QByteArrayView stream = document_.stream();
-        const auto entries = BlipStoreEntries(stream, document_.documentContainer());
-        if (!entries || id == 0 || id > entries->size()) return {};
-        const Record& record = (*entries)[id - 1];
-        const auto entry = BlipStoreEntry::Read(stream, record);
+        const auto entry = this->entry(id);
         if (!entry) return {};
         if (entry->holdsBlip()) {
-            const auto blip = ReadRecord(stream, entry->blipAt, record.end());
+            const auto blip = ReadRecord(stream, entry->blipAt, entry->end);
             return blip ? PictureOfBlip(stream, *blip) : QByteArray();
         }
         const auto pictures = document_.compound().rootStreamRanges(kPicturesStream);
@@ -486,7 +483,34 @@ public:
         return blip ? PictureOfBlip(*bytes, *blip) : QByteArray();
     }
 
+    // Whether the BLIP is of a kind bytes() gives, known from its header alone.
+    bool holdsPicture(std::uint32_t id) const {
+        const QByteArrayView stream = document_.stream();
+        const auto entry = this->entry(id);
+        if (!entry) return false;
+        if (entry->holdsBlip()) {
+            const auto blip = ReadRecord(stream, entry->blipAt, entry->end);
+            return blip && IsPictureBlip(blip->type);
+        }
+        const auto pictures = document_.compound().rootStreamRanges(kPicturesStream);
+        const auto header = pictures ? (*pictures)(entry->delayOffset, Record::kHeaderSize) : std::nullopt;
+        return header && IsPictureBlip(qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(header->constData()) + 2));
+    }
+
 private:
+    struct Entry : BlipStoreEntry {
+        qsizetype end;  // where the entry's record ends in the stream
+    };
+    std::optional<Entry> entry(std::uint32_t id) const {
+        const QByteArrayView stream = document_.stream();
+        const std::vector<Record>& entries = document_.blipStoreEntries();
+        if (id == 0 || id > entries.size()) return std::nullopt;
+        const Record& record = entries[id - 1];
+        const auto entry = BlipStoreEntry::Read(stream, record);
+        if (!entry) return std::nullopt;
+        return Entry{*entry, record.end()};
+    }
+
     const PptDocument& document_;
 };
 
@@ -526,7 +550,7 @@ public:
         AppendIdentityColorMap(colorMap_);
         AppendRoot(theme_, kDrawingMl, "theme", {kDrawingMl});
         for (const auto& [id, blip] : blipIds_)
-            if (picture(blip).isEmpty()) throw Unreadable(doc, QStringLiteral("its picture cannot be read"));
+            if (!blips_.holdsPicture(blip)) throw Unreadable(doc, QStringLiteral("its picture cannot be read"));
     }
 
     pugi::xml_node SlideCommonData() override { return slide_.document_element().first_child(); }
@@ -539,16 +563,11 @@ public:
         const auto found = blipIds_.find(relationshipId);
         return found == blipIds_.end() ? QByteArray() : picture(found->second);
     }
-    QString AddSlideImage(const QByteArray&, const QString&) override { throw Unchangeable(); }
-    QSize SlideSizeEmu() override {
-        // DocumentAtom's slideSize is in master units (576 to an inch).
-        const Record& atom = document_->documentChildren().front();
-        const auto width = qint64(U32(document_->stream(), atom, 0));
-        const auto height = qint64(U32(document_->stream(), atom, 4));
-        constexpr qint64 kLargest = qint64(576) * 200;  // 200 inches
-        if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) return {9144000, 6858000};
-        return QSize(int(width * 3175 / 2), int(height * 3175 / 2));
+    ImageOrigin ImageOriginOf(pugi::xml_node, const QString& relationshipId) override {
+        if (!blipIds_.count(relationshipId)) return {};
+        return {document_, relationshipId};
     }
+    QString AddSlideImage(const QByteArray&, const QString&) override { throw Unchangeable(); }
 
 private:
     // The background on the sheet that shows it, none on the other.
@@ -566,20 +585,57 @@ private:
             QStringLiteral("The background of a PowerPoint 97-2003 slide cannot be changed: its slides "
                            "are kept as the source has them."));
     }
-    QByteArray picture(std::uint32_t id) {
-        auto found = pictures_.find(id);
-        if (found == pictures_.end()) found = pictures_.emplace(id, blips_.bytes(id)).first;
-        return found->second;
-    }
+    QByteArray picture(std::uint32_t id) const { return blips_.bytes(id); }
 
     std::shared_ptr<const PptDocument> document_;
     BlipStore blips_;
     std::map<QString, std::uint32_t> blipIds_;  // relationship id -> BLIP id
-    std::map<std::uint32_t, QByteArray> pictures_;
     pugi::xml_document slide_, master_, colorMap_, theme_;
 };
 
 }  // namespace
+
+namespace {
+
+// (r * 11 + g * 16 + b * 5) / 32, the usual grey weights, of a BGR triple.
+bool IsDark(const uchar* bgr) { return (bgr[2] * 11 + bgr[1] * 16 + bgr[0] * 5) / 32 < 128; }
+
+}  // namespace
+
+std::optional<std::array<std::uint8_t, 8>> PatternCellOf(const QByteArray& bitmap) {
+    constexpr qsizetype kFileHeader = 14, kInfoHeader = 40;
+    if (!bitmap.startsWith("BM") || bitmap.size() < kFileHeader + kInfoHeader) return std::nullopt;
+    const auto* p = reinterpret_cast<const uchar*>(bitmap.constData());
+    const qsizetype pixelsAt = qFromLittleEndian<quint32>(p + 10);
+    const auto* info = p + kFileHeader;
+    const qsizetype infoSize = qFromLittleEndian<quint32>(info);
+    const auto width = qFromLittleEndian<qint32>(info + 4), height = qFromLittleEndian<qint32>(info + 8);
+    const qsizetype bitCount = qFromLittleEndian<quint16>(info + 14);
+    const auto compression = qFromLittleEndian<quint32>(info + 16);
+    const bool indexed = bitCount == 1 || bitCount == 4 || bitCount == 8;
+    const qsizetype colours = indexed ? qsizetype(1) << bitCount : 0;
+    const qsizetype rowBytes = (8 * bitCount + 31) / 32 * 4;
+    if (width != 8 || (height != 8 && height != -8) || (!indexed && bitCount != 24 && bitCount != 32) ||
+        compression != 0 || infoSize < kInfoHeader || kFileHeader + infoSize + 4 * colours > pixelsAt ||
+        pixelsAt + 8 * rowBytes > bitmap.size())
+        return std::nullopt;
+    const uchar* palette = p + kFileHeader + infoSize;  // BGR0 entries
+    std::array<std::uint8_t, 8> cell{};
+    for (qsizetype y = 0; y < 8; ++y) {
+        const qsizetype stored = height > 0 ? 7 - y : y;  // rows bottom-up unless the height is negative
+        const uchar* row = p + pixelsAt + stored * rowBytes;
+        for (qsizetype x = 0; x < 8; ++x) {
+            const uchar* bgr = row + x * (bitCount / 8);
+            if (indexed) {
+                const qsizetype bit = x * bitCount;
+                const qsizetype index = (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1 << bitCount) - 1);
+                bgr = palette + 4 * index;
+            }
+            if (IsDark(bgr)) cell[std::size_t(y)] |= std::uint8_t(0x80 >> x);
+        }
+    }
+    return cell;
+}
 
 SlideDrawing ReadSlideDrawing(const PptDocument& document, int slide) {
     if (slide < 0 || slide >= int(document.slides().size()))

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "engine/ppt/Atoms.h"
+#include "engine/ppt/OfficeArt.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -168,6 +169,7 @@ void PptDocument::readDocument() {
     if (!children || children->empty() || children->front().type != rt::kDocumentAtom)
         throw NotNative(QStringLiteral("the document's records do not fit in it"));
     documentChildren_ = *children;
+    blipStoreEntries_ = BlipStoreEntries(stream_, document_).value_or(std::vector<Record>{});
     bool seen[3] = {false, false, false};
     for (const Record& child : documentChildren_) {
         if (child.type != rt::kSlideListWithText) continue;

@@ -71,6 +71,9 @@ public:
     const Record& documentContainer() const { return document_; }
     // The DocumentContainer's children, in order.
     const std::vector<Record>& documentChildren() const { return documentChildren_; }
+    // The BLIP store's entries (OfficeArtFBSE records) in order, read once; empty when it has none
+    // or they do not fit.
+    const std::vector<Record>& blipStoreEntries() const { return blipStoreEntries_; }
 
     const std::vector<SlideInfo>& slides() const { return slides_; }
     const std::vector<ListEntry>& notes() const { return notes_; }
@@ -104,6 +107,7 @@ private:
     int editCount_ = 0;
     Record document_;
     std::vector<Record> documentChildren_;
+    std::vector<Record> blipStoreEntries_;
     std::vector<SlideInfo> slides_;
     std::vector<ListEntry> notes_;
     std::vector<ListEntry> masters_;

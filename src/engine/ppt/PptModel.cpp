@@ -2,8 +2,7 @@
 
 #include "core/Failure.h"
 #include "engine/fill/BackgroundFill.h"
-#include "engine/fill/BackgroundRender.h"
-#include "engine/fill/ExportedBackgrounds.h"
+#include "engine/fill/ExportedPictures.h"
 #include "engine/ppt/Atoms.h"
 #include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptLinks.h"
@@ -31,8 +30,8 @@ struct PptDesign : model::DesignObject {
 // Colours stay with the slide: one scheme stands for all.
 struct PptColorScheme : model::ColorSchemeObject {};
 
-// An opened deck hides a slide's shapes in memory (to draw its background alone); a piece's slides
-// stay as they are.
+// An opened deck hides a slide's shapes in memory (to export its background alone); a piece's
+// slides stay as they are.
 class PptShapes : public model::Shapes {
 public:
     PptShapes(std::shared_ptr<PptDeck> deck, int sourceSlide) : deck_(std::move(deck)), slide_(sourceSlide) {}
@@ -54,8 +53,8 @@ private:
     int slide_;
 };
 
-// The fill of a slide whose background this engine cannot describe or draw (a fill kind, colour or
-// picture format it does not read). The slide keeps that background as its source has it, so the
+// The fill of a slide whose background this engine cannot describe (a fill kind, colour or picture
+// format it does not read). The slide keeps that background as its source has it, so the
 // fill reports itself as the background's own and accepts only the values it reports: carrying it
 // to a pasted copy of the slide changes nothing.
 class KeptFill : public model::Fill {
@@ -96,22 +95,6 @@ private:
     }
 };
 
-// Whether the fill layer can describe the slide's background and draw it (its picture decoded),
-// found once per slide of a deck.
-bool BackgroundDrawable(PptDeck& deck, int sourceSlide) {
-    std::optional<bool>& known = deck.backgroundDrawable(sourceSlide);
-    if (!known) {
-        try {
-            const auto source = MakeSlideBackground(deck.source(), sourceSlide);
-            RenderBackground(*source, QSize(2, 2));
-            known = true;
-        } catch (const Failure&) {
-            known = false;
-        }
-    }
-    return *known;
-}
-
 class PptSlide : public model::Slide {
 public:
     PptSlide(std::shared_ptr<PptDeck> deck, int position, Route& route, std::shared_ptr<SlideClipboard> clipboard)
@@ -143,12 +126,12 @@ public:
     void SetFollowMasterBackground(int truth) override {
         if ((truth != model::kFalse) != drawing().followsMasterBackground) throw Unchangeable("background");
     }
-    // A background the fill layer cannot draw is reported as kept (see KeptFill); Export still
+    // A background the fill layer cannot describe is reported as kept (see KeptFill); Export still
     // fails on it, naming what cannot be read.
     std::shared_ptr<model::Fill> BackgroundFill() override {
-        const int slide = sourceSlide();
-        if (!BackgroundDrawable(*deck_, slide)) return std::make_shared<KeptFill>();
-        return MakeBackgroundFill(MakeSlideBackground(deck_->source(), slide));
+        auto background = DescribedBackground();
+        if (!background) return std::make_shared<KeptFill>();
+        return MakeBackgroundFill(std::move(background), route_.exportedPictures());
     }
 
     void Copy() override {
@@ -166,7 +149,7 @@ public:
         deck_->hidden(sourceSlide()).masterShapes = !show;
     }
     int SlideID() override { return int(deck_->source()->slides()[std::size_t(sourceSlide())].entry.slideId); }
-    // Draws the slide's background alone, which needs its shapes and its master's hidden.
+    // Writes the picture of the slide's background, which needs its shapes and its master's hidden.
     void Export(const QString& fileName, const QString& filterName) override {
         if (filterName.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
             throw Failure(
@@ -176,13 +159,21 @@ public:
         const PptDeck::Hidden& hidden = deck_->hidden(sourceSlide());
         if ((shown.shapes > 0 && !hidden.shapes) || (DisplayMasterShapes() == model::kTrue && shown.masterDrawsShapes))
             throw Failure(FailureKind::Other, QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
+        // Fails naming what it cannot read.
         const auto source = MakeSlideBackground(deck_->source(), sourceSlide());
-        if (!ExportBackgroundPng(*source, ExportSize(*source), fileName))
-            throw Failure(FailureKind::CannotSave,
-                          QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
+        ExportBackgroundPicture(*source, fileName, *route_.exportedPictures());
     }
 
 private:
+    // The slide's background as the fill layer reads it; null when it cannot be described. Made
+    // afresh for each fill: a fill that fails to change it may have begun to.
+    std::shared_ptr<BackgroundSource> DescribedBackground() const {
+        try {
+            return MakeSlideBackground(deck_->source(), sourceSlide());
+        } catch (const Failure&) {
+            return nullptr;
+        }
+    }
     std::uint32_t masterId() const {
         const Record& slide = deck_->source()->slides()[std::size_t(sourceSlide())].record;
         const auto atom = SlideAtom::Of(deck_->source()->stream(), slide);

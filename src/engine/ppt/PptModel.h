@@ -5,7 +5,7 @@
 // keeps its master, colour scheme and background as its source has them, so a piece holds its
 // source's slides as they are. The split's design, colour scheme and background steps read the
 // source slide (its background as the fill layer reports it, see PptBackground.h) and give the
-// pasted copy what it already holds, which changes nothing; anything else fails. To draw a
+// pasted copy what it already holds, which changes nothing; anything else fails. To export a
 // background alone, an opened deck hides a slide's shapes and master shapes in memory only: that
 // is never written.
 
@@ -30,21 +30,16 @@ public:
     // A deck of every slide of the document, opened from its file.
     static std::shared_ptr<PptDeck> Opened(std::shared_ptr<const PptDocument> source, const QString& filePath);
 
-    // What an opened deck hides of a slide (by source position) while its background is drawn.
+    // What an opened deck hides of a slide (by source position) while its background is exported.
     struct Hidden {
         bool shapes = false;
         bool masterShapes = false;
     };
     bool opened() const { return opened_; }
     Hidden& hidden(int sourcePosition) { return hidden_[sourcePosition]; }
-    // Whether the fill layer can describe and draw a slide's background (by source position), once
-    // known.
-    std::optional<bool>& backgroundDrawable(int sourcePosition) { return drawable_[sourcePosition]; }
-
 private:
     bool opened_ = false;
     std::map<int, Hidden> hidden_;
-    std::map<int, std::optional<bool>> drawable_;
 };
 
 // The PowerPoint 97-2003 route: decks read and pieces written natively; a piece in another format

@@ -1,8 +1,7 @@
 #include "engine/pptx/PackageRoute.h"
 
 #include "engine/fill/BackgroundFill.h"
-#include "engine/fill/BackgroundRender.h"
-#include "engine/fill/ExportedBackgrounds.h"
+#include "engine/fill/ExportedPictures.h"
 #include "engine/pptx/SlideBackground.h"
 
 #include <cstring>
@@ -169,7 +168,7 @@ public:
         engine::SetFollowMasterBackground(source, truth);
     }
     std::shared_ptr<model::Fill> BackgroundFill() override {
-        return MakeBackgroundFill(std::make_shared<SlideBackground>(deckPtr(), part_));
+        return MakeBackgroundFill(std::make_shared<SlideBackground>(deckPtr(), part_), route_.exportedPictures());
     }
 
     void Copy() override {
@@ -206,9 +205,7 @@ public:
                 QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
         requireOnlyBackgroundShown();
         SlideBackground source(deckPtr(), part_);
-        if (!ExportBackgroundPng(source, ExportSize(source), fileName))
-            throw Failure(FailureKind::CannotSave,
-                          QStringLiteral("The slide image \"%1\" cannot be written.").arg(fileName));
+        ExportBackgroundPicture(source, fileName, *route_.exportedPictures());
     }
 
 private:
@@ -247,7 +244,7 @@ private:
         d.retargetRelationship(part_, layoutRel->id, chosen);
     }
 
-    // Export draws backgrounds only; anything else shown would make a wrong image.
+    // Export writes the background's picture only; anything else shown would make a wrong image.
     void requireOnlyBackgroundShown() {
         Deck& d = deck();
         const pugi::xml_node root = d.slideRoot(part_);

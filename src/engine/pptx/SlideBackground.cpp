@@ -34,14 +34,27 @@ pugi::xml_node SlideBackground::ColorMap() {
 
 pugi::xml_node SlideBackground::Theme() { return RootElement(deck_->xml(deck_->themeOf(deck_->masterOf(slide_)))); }
 
-QByteArray SlideBackground::ImageBytes(pugi::xml_node element, const QString& relationshipId) {
+QString SlideBackground::imagePart(pugi::xml_node element, const QString& relationshipId) {
     const QString part = deck_->partOf(element);
     if (part.isEmpty()) return {};
     const Relationships rels = deck_->relationships(part);
     const auto rel = FindById(rels, relationshipId);
     if (!rel || rel->external || !deck_->hasPart(rel->part)) return {};
-    if (deck_->isChanged(rel->part)) return deck_->changedBytes(rel->part);
-    return deck_->package()->readBytes(rel->part);
+    return rel->part;
+}
+
+QByteArray SlideBackground::ImageBytes(pugi::xml_node element, const QString& relationshipId) {
+    const QString part = imagePart(element, relationshipId);
+    if (part.isEmpty()) return {};
+    if (deck_->isChanged(part)) return deck_->changedBytes(part);
+    return deck_->package()->readBytes(part);
+}
+
+// A part the deck changed or added is its own; an unchanged one is the source package's.
+ImageOrigin SlideBackground::ImageOriginOf(pugi::xml_node element, const QString& relationshipId) {
+    const QString part = imagePart(element, relationshipId);
+    if (part.isEmpty() || deck_->isChanged(part)) return {};
+    return {deck_->package(), part};
 }
 
 QString SlideBackground::AddSlideImage(const QByteArray& bytes, const QString& extension) {
@@ -52,11 +65,6 @@ QString SlideBackground::AddSlideImage(const QByteArray& bytes, const QString& e
     // Named in the vocabulary the slide already uses (transitional or strict).
     const auto layout = FindByType(deck_->relationships(slide_), RelationshipType::SlideLayout);
     return deck_->addRelationship(slide_, TypeNameLike(layout, RelationshipType::Image), part);
-}
-
-QSize SlideBackground::SlideSizeEmu() {
-    const pugi::xml_node size = Child(RootElement(deck_->xml(deck_->package()->mainPart())), "sldSz");
-    return QSize(size.attribute("cx").as_int(9144000), size.attribute("cy").as_int(6858000));
 }
 
 }  // namespace drennic::engine

@@ -17,10 +17,13 @@ public:
     pugi::xml_node ColorMap() override;
     pugi::xml_node Theme() override;
     QByteArray ImageBytes(pugi::xml_node element, const QString& relationshipId) override;
+    ImageOrigin ImageOriginOf(pugi::xml_node element, const QString& relationshipId) override;
     QString AddSlideImage(const QByteArray& bytes, const QString& extension) override;
-    QSize SlideSizeEmu() override;
 
 private:
+    // The image part `element`'s part relates to by `relationshipId`; "" when there is none.
+    QString imagePart(pugi::xml_node element, const QString& relationshipId);
+
     std::shared_ptr<Deck> deck_;
     QString slide_;
 };

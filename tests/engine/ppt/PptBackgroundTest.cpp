@@ -1,4 +1,4 @@
-// The backgrounds of PowerPoint 97-2003 slides as the object model reports and draws them, read
+// The backgrounds of PowerPoint 97-2003 slides as the object model reports and exports them, read
 // from the slides' drawings; pasted copies accept their own background and stay byte for byte.
 
 #include "core/Failure.h"
@@ -14,8 +14,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
+#include <array>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,75 @@ engine::ppt::CompoundFile ChangedDeck(const engine::ppt::PptDocument& deck, cons
     EXPECT_TRUE(at >= 0 && stream.indexOf(from, at + 1) == -1) << property;
     if (at >= 0) stream.replace(at, to.size(), to);
     return WithDocumentStream(deck, stream);
+}
+
+// A BMP file of a w x h DIB of `bits` a pixel, uncompressed: each pixel whose bit is set in `cell`
+// (repeated every 8 rows and columns) takes the second colour (0xRRGGBB), the others the first,
+// through a palette (of 2^bits entries) up to 8 bits a pixel. Rows are stored bottom-up unless
+// `topDown`.
+QByteArray Bitmap(int w, int h, int bits, std::array<std::uint8_t, 8> cell, std::array<std::uint32_t, 2> colours,
+                  bool topDown = false) {
+    auto u16 = [](QByteArray& b, int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](QByteArray& b, std::uint32_t v) { u16(b, int(v & 0xFFFF)); u16(b, int(v >> 16)); };
+    const int rowBytes = ((w * bits + 31) / 32) * 4;
+    QByteArray info;
+    u32(info, 40);
+    u32(info, std::uint32_t(w));
+    u32(info, std::uint32_t(topDown ? -h : h));
+    u16(info, 1);
+    u16(info, bits);
+    for (int i = 0; i < 6; ++i) u32(info, 0);
+    const bool indexed = bits <= 8;
+    if (indexed)
+        for (int i = 0; i < (1 << bits); ++i) u32(info, i < 2 ? colours[std::size_t(i)] : 0);
+    QByteArray pixels;
+    for (int row = 0; row < h; ++row) {
+        const int y = topDown ? row : h - 1 - row;
+        QByteArray line(rowBytes, '\0');
+        for (int x = 0; x < w; ++x) {
+            const int set = (cell[std::size_t(y % 8)] >> (7 - x % 8)) & 1;
+            if (indexed) {
+                const int bit = x * bits;
+                line[bit / 8] = char(uchar(line[bit / 8]) | (set << (8 - bits - bit % 8)));
+            } else {
+                for (int c = 0; c < 3; ++c) line[x * (bits / 8) + c] = char((colours[std::size_t(set)] >> (8 * c)) & 0xFF);
+            }
+        }
+        pixels += line;
+    }
+    QByteArray file("BM");
+    u32(file, std::uint32_t(14 + info.size() + pixels.size()));
+    u32(file, 0);
+    u32(file, std::uint32_t(14 + info.size()));
+    return file + info + pixels;
+}
+
+// A pattern's cell is read from the 8x8 bitmap a pattern is stored as, its dark pixels set whichever
+// colour is dark, however many bits a pixel and whichever way its rows run; any other bitmap is
+// no cell.
+TEST(PatternCell, OnlyAnEightByEightBitmapIsReadAsACell) {
+    const std::array<std::uint8_t, 8> cell = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+    std::array<std::uint8_t, 8> inverse{};
+    for (std::size_t i = 0; i < 8; ++i) inverse[i] = std::uint8_t(~cell[i]);
+    constexpr std::uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+    const struct {
+        const char* name;
+        QByteArray bitmap;
+        std::optional<std::array<std::uint8_t, 8>> read;
+    } cases[] = {
+        {"bottom_up_dark_second", Bitmap(8, 8, 1, cell, {kWhite, kBlack}), cell},
+        {"top_down", Bitmap(8, 8, 1, cell, {kWhite, kBlack}, true), cell},
+        {"dark_first", Bitmap(8, 8, 1, cell, {kBlack, kWhite}), inverse},
+        {"larger", Bitmap(16, 16, 1, cell, {kWhite, kBlack}), std::nullopt},
+        {"four_bits", Bitmap(8, 8, 4, cell, {kWhite, kBlack}), cell},
+        {"eight_bits", Bitmap(8, 8, 8, cell, {kWhite, kBlack}), cell},
+        {"twenty_four_bits", Bitmap(8, 8, 24, cell, {kWhite, kBlack}), cell},
+        {"thirty_two_bits_dark_first", Bitmap(8, 8, 32, cell, {kBlack, kWhite}), inverse},
+        {"sixteen_bits", Bitmap(8, 8, 16, cell, {kWhite, kBlack}), std::nullopt},
+        {"cut_short", Bitmap(8, 8, 1, cell, {kWhite, kBlack}).chopped(8), std::nullopt},
+        {"not_a_bitmap", QByteArray("\x89PNG\r\n\x1A\n", 8), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::ppt::PatternCellOf(c.bitmap), c.read) << c.name;
 }
 
 class PptBackground : public ::testing::Test {
@@ -123,7 +193,7 @@ TEST_F(PptBackground, ChangedFillsAreReadOrFailClearly) {
             PptDocument::Read(ChangedDeck(*deck, c.property, c.changed), QStringLiteral("Changed.ppt"));
         EXPECT_FALSE(engine::ppt::ReadSlideDrawing(*changed, 3).followsMasterBackground);
         try {
-            const auto fill = engine::MakeBackgroundFill(engine::ppt::MakeSlideBackground(changed, 3));
+            const auto fill = engine::MakeBackgroundFill(engine::ppt::MakeSlideBackground(changed, 3), nullptr);
             EXPECT_FALSE(c.failure) << "read";
             EXPECT_EQ(fill->ForeColor(), 0x404040);
             EXPECT_EQ(fill->BackColor(), c.back);
@@ -165,23 +235,22 @@ TEST_F(PptBackground, SlideAtomFlagsDecideWhatTheSlideTakesFromItsMaster) {
         const SlideDrawing drawing = ReadSlideDrawing(*changed, 3);
         EXPECT_EQ(drawing.followsMasterBackground, c.followsBackground);
         EXPECT_EQ(drawing.showsMasterShapes, c.showsMasterShapes);
-        const auto fill = engine::MakeBackgroundFill(MakeSlideBackground(changed, 3));
+        const auto fill = engine::MakeBackgroundFill(MakeSlideBackground(changed, 3), nullptr);
         EXPECT_EQ(fill->Type() == model::kFillGradient, !c.followsBackground) << fill->Type();
     }
 }
 
-// Export draws the background alone, once the slide's shapes and its master's are hidden: a solid
-// colour, and the background picture stretched over the slide.
-TEST_F(PptBackground, ExportDrawsTheBackgroundAlone) {
+// Export writes the background's picture as the deck stores it, once the slide's shapes and its
+// master's are hidden; a background without a picture (a solid colour) is not exported.
+TEST_F(PptBackground, ExportWritesTheStoredBackgroundPicture) {
     struct Case {
         const char* deck;
         int slide;
-        QSize size;  // the slide's at 96 pixels an inch
-        QRgb solid;  // 0 for the picture of slide 1 of the backgrounds deck
+        bool picture;
     };
     const Case cases[] = {
-        {"apache_poi__test-data_slideshow_slide_master.ppt", 1, {960, 720}, qRgb(0xCC, 0xFF, 0xCC)},
-        {kBackgrounds, 1, {1056, 816}, 0},
+        {"apache_poi__test-data_slideshow_slide_master.ppt", 1, false},
+        {kBackgrounds, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
@@ -193,29 +262,20 @@ TEST_F(PptBackground, ExportDrawsTheBackgroundAlone) {
         const int masterShapes = slide->DisplayMasterShapes();
         slide->SetDisplayMasterShapes(model::kFalse);
         EXPECT_EQ(slide->DisplayMasterShapes(), model::kFalse);
-        slide->Export(image, QStringLiteral("PNG"));
-        const QImage drawn(image);
-        ASSERT_EQ(drawn.size(), c.size);
-        if (c.solid) {
-            for (const QPoint at : {QPoint(0, 0), QPoint(480, 360), QPoint(959, 719)})
-                EXPECT_EQ(drawn.pixel(at), c.solid);
+        if (!c.picture) {
+            EXPECT_THROW(slide->Export(image, QStringLiteral("PNG")), Failure);
         } else {
-            // The picture is the deck's first: a light corner, the drawing in the middle.
+            slide->Export(image, QStringLiteral("PNG"));
+            // The picture is the deck's first BLIP: its bytes after the record header and the BLIP's
+            // id and tag.
             const auto document = engine::ppt::PptDocument::Open(CorpusFile(c.deck), QStringLiteral("deck"));
             const auto pictures = document->compound().readRootStream(engine::ppt::kPicturesStream);
             ASSERT_TRUE(pictures);
-            const QImage picture = QImage::fromData(pictures->mid(8 + 17)).convertToFormat(QImage::Format_RGB32);
-            ASSERT_FALSE(picture.isNull());
-            const QImage expected = picture.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            int far = 0;
-            for (int y = 0; y < drawn.height(); y += 8)
-                for (int x = 0; x < drawn.width(); x += 8) {
-                    const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
-                    if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) >
-                        60)
-                        ++far;
-                }
-            EXPECT_LT(far, drawn.width() * drawn.height() / 64 / 50) << "pixels far from the picture";
+            QFile written(image);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            const QByteArray bytes = written.readAll();
+            ASSERT_GT(bytes.size(), 1000);
+            EXPECT_EQ(bytes, pictures->mid(8 + 17, bytes.size()));
         }
         slide->SetDisplayMasterShapes(masterShapes);
         EXPECT_EQ(slide->DisplayMasterShapes(), masterShapes);
