@@ -221,7 +221,7 @@ bool CompoundFile::hasRootStorage(const QString& name) const {
     });
 }
 
-void CompoundFile::raiseStorage(const QString& name) {
+void CompoundFile::raiseStorage(const QString& name, const std::function<bool(const QString&)>& keepBeside) {
     QStringList raised;  // the names the storage holds at its top
     for (const CompoundEntry& entry : entries_)
         if (entry.path.size() == 2 && SameName(entry.path.front(), name)) raised << entry.path.back();
@@ -231,8 +231,9 @@ void CompoundFile::raiseStorage(const QString& name) {
         if (inStorage && entry.path.size() == 1) continue;  // the storage itself
         if (inStorage) {
             entry.path.removeFirst();
-        } else if (!entry.path.isEmpty() && raised.contains(entry.path.front(), Qt::CaseInsensitive)) {
-            continue;  // replaced by what the storage holds
+        } else if (!entry.path.isEmpty() &&
+                   (raised.contains(entry.path.front(), Qt::CaseInsensitive) || !keepBeside(entry.path.front()))) {
+            continue;  // replaced by what the storage holds, or not its own
         }
         kept.push_back(std::move(entry));
     }

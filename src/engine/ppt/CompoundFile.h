@@ -73,9 +73,10 @@ public:
     void setRootStream(const QString& name, QByteArray bytes);
     // Whether a storage of this name is at the root.
     bool hasRootStorage(const QString& name) const;
-    // What the root storage `name` holds takes the place of the root's entries of the same names,
-    // and the storage goes: the file reads as if its content had been saved at the root.
-    void raiseStorage(const QString& name);
+    // What the root storage `name` holds takes the place of the root's entries, and the storage
+    // goes: the file reads as if only its content had been saved at the root. Of the root's other
+    // entries, those `keepBeside` takes (by name) stay, unless the storage holds one of that name.
+    void raiseStorage(const QString& name, const std::function<bool(const QString&)>& keepBeside);
 
     // The compound file written anew into the file at `path` (made or emptied), straight from the
     // entries. Throws Failure naming `displayName`; DiskFull when the disk is.

@@ -43,6 +43,12 @@ std::vector<ListEntry> ReadList(QByteArrayView stream, const Record& list) {
     return entries;
 }
 
+// The streams of a compound file that describe the file itself, whatever document it holds: its
+// property sets ("\x05" names) and its class ("\x01CompObj").
+bool DescribesTheFile(const QString& name) {
+    return name.startsWith(QChar(5)) || name == QChar(1) + QStringLiteral("CompObj");
+}
+
 }  // namespace
 
 std::shared_ptr<const PptDocument> PptDocument::Open(const QString& path, const QString& displayName) {
@@ -63,8 +69,10 @@ std::shared_ptr<const PptDocument> PptDocument::Read(CompoundFile compound, cons
     doc->displayName_ = displayName;
     doc->compound_ = std::move(compound);
     // Saved for PowerPoint 95 and 97 at once, a deck keeps its 97 document in this storage beside the
-    // 95 one at the root: the 97 copy is read, and pieces are plain 97-2003 decks.
-    if (doc->compound_.hasRootStorage(kDualStorage)) doc->compound_.raiseStorage(kDualStorage);
+    // 95 one at the root: the 97 copy is read, and pieces are plain 97-2003 decks. The 95 document's
+    // streams (Text_Content, Header, PersistentStorage Directory, ...) hold every slide's text, so
+    // only the file's property sets and class stay beside the 97 copy.
+    if (doc->compound_.hasRootStorage(kDualStorage)) doc->compound_.raiseStorage(kDualStorage, DescribesTheFile);
     if (doc->compound_.rootStream(QStringLiteral("EncryptedSummary"))) throw PasswordProtected(displayName);
     const QByteArray* stream = doc->compound_.rootStream(kDocumentStream);
     if (!stream) throw NotNative(QStringLiteral("no PowerPoint 97-2003 document stream"));

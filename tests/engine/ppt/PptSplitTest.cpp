@@ -466,16 +466,27 @@ TEST_F(PptSplit, ADeckWithoutAUsableCurrentUserRecordIsReadFromItsNewestEdit) {
 }
 
 // A deck saved for PowerPoint 95 and 97 at once, made here from a corpus deck (its streams in the
-// dual storage, a stand-in 95 document at the root), is read from its 97 copy, and its pieces are
-// plain 97-2003 decks.
+// dual storage, a stand-in 95 document at the root beside the property sets), is read from its 97
+// copy, and its pieces are plain 97-2003 decks: none keeps the 95 streams, which hold every slide's
+// text.
 TEST_F(PptSplit, ADualStorageDeckIsReadFromIts97Copy) {
     const DeckCase& deck = kDecks.front();
     const auto source = PptDocument::Open(CorpusFile(deck.name), QString::fromUtf8(deck.name));
-    std::vector<fixtures::CompoundStream> streams{{kDocumentStream, QByteArray(512, '\x95')}};
-    for (const auto& entry : source->compound().entries())
-        if (!entry.storage && entry.path.size() == 1)
-            streams.push_back({kDualStorage + u'/' + entry.path.front(),
-                               source->compound().readRootStream(entry.path.front()).value()});
+    const QByteArray everySlidesText(4096, 'T');
+    std::vector<fixtures::CompoundStream> streams{{kDocumentStream, QByteArray(512, '\x95')},
+                                                  {QStringLiteral("Text_Content"), everySlidesText},
+                                                  {QStringLiteral("Header"), QByteArray(64, 'H')},
+                                                  {QStringLiteral("PersistentStorage Directory"), QByteArray(64, 'P')}};
+    QStringList sourceStreams;
+    for (const auto& entry : source->compound().entries()) {
+        if (entry.storage || entry.path.size() != 1) continue;
+        const QString& name = entry.path.front();
+        const QByteArray bytes = source->compound().readRootStream(name).value();
+        sourceStreams << name;
+        streams.push_back({kDualStorage + u'/' + name, bytes});
+        if (name.startsWith(QChar(5))) streams.push_back({name, bytes});  // property sets sit at the root too
+    }
+    sourceStreams.sort();
     const QString dual = dir.filePath(QStringLiteral("Dual.ppt"));
     QFile file(dual);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -489,7 +500,14 @@ TEST_F(PptSplit, ADualStorageDeckIsReadFromIts97Copy) {
     ASSERT_EQ(pieces.size(), qsizetype((deck.slides + 9) / 10));
     for (qsizetype p = 0; p < pieces.size(); ++p) {
         const auto piece = PptDocument::Open(pieces[p], QStringLiteral("piece"));
-        EXPECT_FALSE(piece->compound().hasRootStorage(kDualStorage));
+        QStringList pieceStreams;
+        for (const auto& entry : piece->compound().entries())
+            if (!entry.path.isEmpty()) pieceStreams << entry.path.join(u'/');
+        pieceStreams.sort();
+        EXPECT_EQ(pieceStreams, sourceStreams);
+        QFile written(pieces[p]);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(written.readAll().contains(everySlidesText));
         ASSERT_FALSE(piece->slides().empty());
         EXPECT_EQ(piece->slides().front().entry.slideId, source->slides()[size_t(p * 10)].entry.slideId);
     }
