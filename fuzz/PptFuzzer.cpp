@@ -24,6 +24,7 @@
 namespace {
 
 using namespace drennic::engine::ppt;
+using drennic::engine::Declined;
 
 CompoundFile CompoundOf(const drennic::fuzz::PartList& streams) {
     std::vector<std::pair<QString, QByteArray>> named;
@@ -76,7 +77,7 @@ void CutAndReadAgain(const std::shared_ptr<const PptDocument>& deck, int count) 
     std::shared_ptr<const PptDocument> piece;
     try {
         piece = Read(PieceFile(*deck, std::move(streams)));
-    } catch (const NotNative&) {
+    } catch (const Declined&) {
         std::abort();  // a piece of a deck the reader took is one it takes
     }
     if (piece->slides().size() != kept.size()) std::abort();
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::shared_ptr<const PptDocument> deck;
     try {
         deck = Read(CompoundOf(drennic::fuzz::ParsePartList(bytes)));
-    } catch (const NotNative&) {
+    } catch (const Declined&) {
         return 0;
     } catch (const drennic::Failure&) {
         return 0;

@@ -24,6 +24,7 @@ using drennic::fuzz::BinaryDeckSpec;
 using drennic::fuzz::BinarySlide;
 using drennic::fuzz::RootStreams;
 using namespace drennic::engine::ppt;
+using drennic::engine::Declined;
 
 BinaryDeckSpec PlainDeck() {
     BinaryDeckSpec deck;
@@ -83,8 +84,8 @@ QString Shortcoming(const RootStreams& streams, const BinaryDeckSpec& spec) {
         if (deck->compound().rootStream(kPicturesStream) && !piece.pictures)
             return QStringLiteral("its piece keeps the Pictures stream as it is");
         return {};
-    } catch (const NotNative& notNative) {
-        return notNative.why();
+    } catch (const Declined& declined) {
+        return declined.reason();
     } catch (const drennic::Failure& failure) {
         return failure.description();
     }

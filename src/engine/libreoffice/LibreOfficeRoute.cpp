@@ -26,12 +26,37 @@ private:
     LibreOfficeRoute& route_;
 };
 
+// A file LibreOffice converted into a package, as the route read it. The sizes of its pieces are
+// not known before LibreOffice writes them.
+class ReadConverted : public ReadPackage {
+public:
+    ReadConverted(std::shared_ptr<Package> package, QString sourceFile)
+        : ReadPackage(std::move(package)), sourceFile_(std::move(sourceFile)) {}
+    model::SlideCosts costs() const override {
+        throw Failure(FailureKind::Other,
+                      QStringLiteral("The sizes of the pieces of \"%1\" cannot be known before LibreOffice writes them.")
+                          .arg(QFileInfo(sourceFile_).fileName()));
+    }
+    const QString& sourceFile() const { return sourceFile_; }
+
+private:
+    QString sourceFile_;
+};
+
 }  // namespace
 
-std::unique_ptr<RouteDeck> LibreOfficeRoute::open(const QString& fileName, const sniff::Sniffed& sniffed, QString&) {
+std::shared_ptr<const ReadDeck> LibreOfficeRoute::read(const QString& fileName, const sniff::Sniffed& sniffed) {
     const Content content = sniffed.content;
-    std::shared_ptr<Deck> deck = content == Content::OtherCompound ? OpenOtherCompound(fileName)
-                                                                             : OpenConverted(fileName, content);
+    std::shared_ptr<Package> package =
+        content == Content::OtherCompound ? ConvertOtherCompound(fileName) : Convert(fileName, content);
+    return std::make_shared<ReadConverted>(std::move(package), QFileInfo(fileName).absoluteFilePath());
+}
+
+std::unique_ptr<RouteDeck> LibreOfficeRoute::open(const std::shared_ptr<const ReadDeck>& read) {
+    const auto* converted = dynamic_cast<const ReadConverted*>(read.get());
+    if (!converted) throw Failure(FailureKind::Other, QStringLiteral("The file was not converted by LibreOffice."));
+    auto deck = std::make_shared<Deck>(converted->package());
+    deck->setFilePath(converted->sourceFile());
     return std::make_unique<ConvertedDeck>(std::move(deck), packages_, *this);
 }
 
@@ -43,17 +68,16 @@ void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { LinkPieces(c
 
 void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& target) {
     const Content content = sniff::SniffFile(written).content;
-    std::shared_ptr<Deck> deck = office::NeedsOffice(content) ? OpenConverted(written, content)
-                                                              : std::make_shared<Deck>(Package::Open(written));
-    Save(*deck, target);
+    Deck deck(office::NeedsOffice(content) ? Convert(written, content) : Package::Open(written));
+    Save(deck, target);
 }
 
 // A compound file without PowerPoint's streams may still be a presentation LibreOffice's type
 // detection recognises; its pieces are then written as PowerPoint 97-2003. Anything LibreOffice
 // does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
-std::shared_ptr<Deck> LibreOfficeRoute::OpenOtherCompound(const QString& fileName) {
+std::shared_ptr<Package> LibreOfficeRoute::ConvertOtherCompound(const QString& fileName) {
     try {
-        return OpenConverted(fileName, Content::LegacyPresentation);
+        return Convert(fileName, Content::LegacyPresentation);
     } catch (const Failure&) {
         throw Failure(FailureKind::NotPresentation,
                       QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
@@ -63,14 +87,12 @@ std::shared_ptr<Deck> LibreOfficeRoute::OpenOtherCompound(const QString& fileNam
     }
 }
 
-std::shared_ptr<Deck> LibreOfficeRoute::OpenConverted(const QString& fileName, Content content) {
+std::shared_ptr<Package> LibreOfficeRoute::Convert(const QString& fileName, Content content) {
     std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
     auto package = Package::Open(Converter().ToPackage(fileName, content));
     converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()},
                                  QFileInfo(fileName).absoluteFilePath()};
-    auto deck = std::make_shared<Deck>(package);
-    deck->setFilePath(QFileInfo(fileName).absoluteFilePath());
-    return deck;
+    return package;
 }
 
 std::optional<SavedPiece> LibreOfficeRoute::Save(Deck& deck, const QString& target) {

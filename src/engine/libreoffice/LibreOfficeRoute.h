@@ -23,8 +23,8 @@ public:
 
     // Converts the file. Throws Failure (NeedsOffice) without LibreOffice, and NotPresentation for
     // a compound file LibreOffice does not open as a presentation.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                    QString& declined) override;
+    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override;
+    std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;
 
@@ -37,8 +37,8 @@ public:
     void EndJob();
 
 private:
-    std::shared_ptr<Deck> OpenOtherCompound(const QString& fileName);
-    std::shared_ptr<Deck> OpenConverted(const QString& fileName, sniff::Content content);
+    std::shared_ptr<Package> ConvertOtherCompound(const QString& fileName);
+    std::shared_ptr<Package> Convert(const QString& fileName, sniff::Content content);
     office::OfficeConverter& Converter();
     struct Conversion {
         std::weak_ptr<Package> package;

@@ -146,7 +146,7 @@ void Document::openFlat() {
 void Document::readPages() {
     presentation_ = Child(Child(content_->document_element(), "body"), "presentation");
     if (!presentation_)
-        throw NotTaken(FailureKind::Other, QStringLiteral("the document holds no presentation body"));
+        throw Declined(QStringLiteral("the document holds no presentation body"));
     for (pugi::xml_node node : presentation_.children()) {
         if (!IsNamed(node, "page")) continue;
         Page page;
@@ -161,5 +161,9 @@ void Document::readPages() {
 }
 
 int Document::pageNamed(const QString& name) const { return byName_.value(name, -1); }
+
+void CheckDocument(const Document& document) {
+    if (document.layout() == Layout::Package) opc::CheckEntries(document.zip(), document.displayName());
+}
 
 }  // namespace drennic::engine::odf

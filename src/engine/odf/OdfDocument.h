@@ -6,6 +6,7 @@
 // gathered once, so a piece knows which package entries only the pages it leaves out use.
 
 #include "core/Failure.h"
+#include "engine/decks/Declined.h"
 #include "engine/opc/Xml.h"
 #include "engine/opc/Zip.h"
 
@@ -30,13 +31,6 @@ QString EntryReference(const char* href);
 bool Covers(const QString& reference, const QString& entryName);
 // Whether one of the references covers the entry (named without a trailing "/").
 bool CoveredByAny(const std::set<QString>& references, const QString& entryName);
-
-// A document the native route does not take (it goes the LibreOffice way instead); the
-// description says why, as a phrase.
-class NotTaken : public Failure {
-public:
-    using Failure::Failure;
-};
 
 struct Page {
     pugi::xml_node node;           // the draw:page element in content()
@@ -93,5 +87,9 @@ private:
     QHash<QString, int> byName_;
     std::set<QString> outsidePages_;
 };
+
+// Reads everything a piece would copy: every entry of a package (see opc::CheckEntries); a flat
+// document was read whole when it was opened. Throws Failure naming what does not read.
+void CheckDocument(const Document& document);
 
 }  // namespace drennic::engine::odf

@@ -4,6 +4,7 @@
 #include "office/OfficeFormats.h"
 #include "sniff/Sniff.h"
 
+#include "engine/odf/OdfCosts.h"
 #include "engine/odf/OdfLinks.h"
 #include "engine/odf/OdfPiece.h"
 
@@ -159,15 +160,16 @@ struct OdfFormat {
     }
 
     static constexpr sniff::Route kSniffed = sniff::Route::OpenDocument;
-    static std::shared_ptr<OdfDeck> Open(const QString& fileName, const sniff::Sniffed& sniffed, QString& declined) {
-        try {
-            return OdfDeck::Opened(Document::Open(
-                fileName, sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat));
-        } catch (const NotTaken& notTaken) {
-            declined = notTaken.description();
-            return nullptr;
-        }
+    static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed& sniffed) {
+        return Document::Open(fileName,
+                              sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat);
     }
+    static std::shared_ptr<OdfDeck> Opened(std::shared_ptr<const Document> source) {
+        return OdfDeck::Opened(std::move(source));
+    }
+    static int SlideCount(const Document& source) { return int(source.pages().size()); }
+    static model::SlideCosts Costs(const Document& source) { return ReadOdfCosts(source); }
+    static void Check(const Document& source) { CheckDocument(source); }
     static void LinkPieces(const CompletePieces& complete) { odf::LinkPieces(complete); }
 };
 

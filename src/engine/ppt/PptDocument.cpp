@@ -25,11 +25,11 @@ Failure PasswordProtected(const QString& name) {
 // them by, and so do pieces.
 std::vector<ListEntry> ReadList(QByteArrayView stream, const Record& list) {
     const auto children = Children(stream, list);
-    if (!children) throw NotNative(QStringLiteral("a slide list does not fit in the document"));
+    if (!children) throw Declined(QStringLiteral("a slide list does not fit in the document"));
     std::vector<ListEntry> entries;
     for (const Record& child : *children) {
         if (child.type == rt::kSlidePersistAtom) {
-            if (child.length < 16) throw NotNative(QStringLiteral("a slide list entry is too short"));
+            if (child.length < 16) throw Declined(QStringLiteral("a slide list entry is too short"));
             ListEntry entry;
             entry.persistId = U32(stream, child, 0);
             entry.slideId = U32(stream, child, 12);
@@ -57,7 +57,7 @@ std::shared_ptr<const PptDocument> PptDocument::Open(const QString& path, const 
         compound = CompoundFile::Read(path, displayName, {kPicturesStream});
     } catch (const Failure& failure) {
         // LibreOffice reads some compound files libgsf does not: those go its way.
-        throw NotNative(failure.description());
+        throw Declined(failure.description());
     }
     auto doc = std::const_pointer_cast<PptDocument>(Read(std::move(compound), displayName));
     doc->filePath_ = QFileInfo(path).absoluteFilePath();
@@ -75,7 +75,7 @@ std::shared_ptr<const PptDocument> PptDocument::Read(CompoundFile compound, cons
     if (doc->compound_.hasRootStorage(kDualStorage)) doc->compound_.raiseStorage(kDualStorage, DescribesTheFile);
     if (doc->compound_.rootStream(QStringLiteral("EncryptedSummary"))) throw PasswordProtected(displayName);
     const QByteArray* stream = doc->compound_.rootStream(kDocumentStream);
-    if (!stream) throw NotNative(QStringLiteral("no PowerPoint 97-2003 document stream"));
+    if (!stream) throw Declined(QStringLiteral("no PowerPoint 97-2003 document stream"));
     doc->stream_ = *stream;
     doc->readCurrentUser();
     doc->readEditChain();
@@ -86,7 +86,7 @@ std::shared_ptr<const PptDocument> PptDocument::Read(CompoundFile compound, cons
 
 void PptDocument::readCurrentUser() {
     const QByteArray* currentUser = compound_.rootStream(kCurrentUserStream);
-    if (!currentUser) throw NotNative(QStringLiteral("no Current User stream (a PowerPoint 95 or older deck)"));
+    if (!currentUser) throw Declined(QStringLiteral("no Current User stream (a PowerPoint 95 or older deck)"));
     currentUser_ = *currentUser;
     const auto record = ReadRecord(currentUser_, 0);
     const auto atom = record ? CurrentUserAtom::Read(currentUser_, *record) : std::nullopt;
@@ -100,7 +100,7 @@ void PptDocument::readCurrentUser() {
     }
     // PowerPoint 97 to 2003 write the same file and major version; earlier versions differ.
     if (atom->fileVersion != CurrentUserAtom::kFileVersion || atom->majorVersion() != CurrentUserAtom::kMajorVersion)
-        throw NotNative(QStringLiteral("the deck is of a file version other than PowerPoint 97-2003's"));
+        throw Declined(QStringLiteral("the deck is of a file version other than PowerPoint 97-2003's"));
     currentEdit_ = qsizetype(atom->offsetToCurrentEdit);
 }
 
@@ -124,7 +124,7 @@ void PptDocument::readEditChain() {
     qsizetype offset = currentEdit_;
     if (!isEdit(offset)) {
         offset = topLevelEdits.empty() ? -1 : topLevelEdits.back();
-        if (offset < 0) throw NotNative(QStringLiteral("no user edit record"));
+        if (offset < 0) throw Declined(QStringLiteral("no user edit record"));
         currentEdit_ = offset;
     }
     std::set<qsizetype> visited;
@@ -139,7 +139,7 @@ void PptDocument::readEditChain() {
         }
         const auto directory = ReadRecord(stream_, qsizetype(edit.offsetPersistDirectory));
         if (!directory || directory->type != rt::kPersistDirectoryAtom) {
-            if (visited.size() == 1) throw NotNative(QStringLiteral("the newest edit has no persist directory"));
+            if (visited.size() == 1) throw Declined(QStringLiteral("the newest edit has no persist directory"));
             break;
         }
         ++editCount_;
@@ -149,7 +149,7 @@ void PptDocument::readEditChain() {
             const std::uint32_t count = run >> 20;
             at += 4;
             if (at + 4 * qsizetype(count) > qsizetype(directory->length))
-                throw NotNative(QStringLiteral("a persist directory entry does not fit in its record"));
+                throw Declined(QStringLiteral("a persist directory entry does not fit in its record"));
             for (std::uint32_t i = 0; i < count; ++i, at += 4)
                 persist_.emplace(first + i, qsizetype(U32(stream_, *directory, at)));  // the newest stays
         }
@@ -167,20 +167,20 @@ void PptDocument::readEditChain() {
 
 void PptDocument::readDocument() {
     const auto found = persist_.find(documentPersistId_);
-    if (found == persist_.end()) throw NotNative(QStringLiteral("the document's persist object is missing"));
+    if (found == persist_.end()) throw Declined(QStringLiteral("the document's persist object is missing"));
     const auto document = ReadRecord(stream_, found->second);
     if (!document || document->type != rt::kDocument || !document->isContainer())
-        throw NotNative(QStringLiteral("the document's persist object is not a document"));
+        throw Declined(QStringLiteral("the document's persist object is not a document"));
     document_ = *document;
     const auto children = Children(stream_, document_);
     if (!children || children->empty() || children->front().type != rt::kDocumentAtom)
-        throw NotNative(QStringLiteral("the document's records do not fit in it"));
+        throw Declined(QStringLiteral("the document's records do not fit in it"));
     documentChildren_ = *children;
     bool seen[3] = {false, false, false};
     for (const Record& child : documentChildren_) {
         if (child.type != rt::kSlideListWithText) continue;
         if (child.instance > 2 || seen[child.instance])
-            throw NotNative(QStringLiteral("an unexpected slide list in the document"));
+            throw Declined(QStringLiteral("an unexpected slide list in the document"));
         seen[child.instance] = true;
         auto entries = ReadList(stream_, child);
         if (child.instance == 0) {
@@ -206,7 +206,7 @@ void PptDocument::readSlides() {
     }
     std::vector<SlideInfo> found;
     for (SlideInfo& slide : slides_) {
-        if (!listed.insert(slide.entry.persistId).second) throw NotNative(QStringLiteral("a slide is listed twice"));
+        if (!listed.insert(slide.entry.persistId).second) throw Declined(QStringLiteral("a slide is listed twice"));
         const auto at = persist_.find(slide.entry.persistId);
         const auto record = at == persist_.end() ? std::nullopt : ReadRecord(stream_, at->second);
         // A slide list entry whose slide is not there (as readers that open such decks take it):
@@ -214,13 +214,40 @@ void PptDocument::readSlides() {
         if (!record || record->type != rt::kSlide || !record->isContainer()) continue;
         slide.record = *record;
         const auto atom = SlideAtom::Of(stream_, slide.record);
-        if (!atom) throw NotNative(QStringLiteral("a slide's records do not fit in it"));
+        if (!atom) throw Declined(QStringLiteral("a slide's records do not fit in it"));
         slide.notesId = atom->notesId;
         if (const auto notes = notesBySlideId.find(slide.notesId); slide.notesId && notes != notesBySlideId.end())
             slide.notesIndex = notes->second;
         found.push_back(slide);
     }
     slides_ = std::move(found);
+}
+
+namespace {
+
+// Whether the container's records and those of every container in it lie within it.
+bool RecordsFit(const QByteArray& stream, const Record& container) {
+    const auto children = Children(stream, container);
+    if (!children) return false;
+    for (const Record& child : *children)
+        if (child.isContainer() && !RecordsFit(stream, child)) return false;
+    return true;
+}
+
+Failure Unreadable(const PptDocument& document, const QString& what) {
+    return Failure(FailureKind::Damaged,
+                   QStringLiteral("The file \"%1\" is damaged: %2.").arg(document.displayName(), what),
+                   document.displayName());
+}
+
+}  // namespace
+
+void CheckPptDocument(const PptDocument& document) {
+    for (std::size_t i = 0; i < document.slides().size(); ++i)
+        if (!RecordsFit(document.stream(), document.slides()[i].record))
+            throw Unreadable(document, QStringLiteral("the records of slide %1 do not fit in it").arg(i + 1));
+    if (document.compound().rootStreamRanges(kPicturesStream) && !document.compound().readRootStream(kPicturesStream))
+        throw Unreadable(document, QStringLiteral("its pictures cannot be read"));
 }
 
 }  // namespace drennic::engine::ppt

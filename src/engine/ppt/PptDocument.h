@@ -4,6 +4,7 @@
 // persist object directory (the newest offset of every persist id along the user-edit chain), the
 // DocumentContainer and its slide, master and notes lists, each slide's notes.
 
+#include "engine/decks/Declined.h"
 #include "engine/ppt/CompoundFile.h"
 #include "engine/ppt/Records.h"
 
@@ -11,21 +12,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace drennic::engine::ppt {
-
-// Thrown when the deck is a compound file the native route does not take (PowerPoint 95 or 4, a
-// record layout it does not understand, damage it cannot read past): the deck goes to LibreOffice.
-class NotNative : public std::runtime_error {
-public:
-    explicit NotNative(const QString& why) : std::runtime_error(why.toStdString()), why_(why) {}
-    const QString& why() const { return why_; }
-
-private:
-    QString why_;
-};
 
 inline const QString kDocumentStream = QStringLiteral("PowerPoint Document");
 inline const QString kCurrentUserStream = QStringLiteral("Current User");
@@ -51,7 +40,7 @@ struct SlideInfo {
 class PptDocument {
 public:
     // Reads the deck. Throws Failure naming `displayName` for an encrypted deck ("password-protected");
-    // NotNative for a deck the native route does not take, a compound file libgsf cannot read among them.
+    // Declined for a deck the native route does not take, a compound file libgsf cannot read among them.
     static std::shared_ptr<const PptDocument> Open(const QString& path, const QString& displayName);
     // The same over a compound file already read.
     static std::shared_ptr<const PptDocument> Read(CompoundFile compound, const QString& displayName);
@@ -108,5 +97,9 @@ private:
     std::vector<ListEntry> notes_;
     std::vector<ListEntry> masters_;
 };
+
+// Reads everything a piece would copy: each slide's records and the pictures stream, which stays
+// in the file until a piece is written. Throws Failure naming what does not read.
+void CheckPptDocument(const PptDocument& document);
 
 }  // namespace drennic::engine::ppt

@@ -5,6 +5,7 @@
 #include "engine/fill/BackgroundRender.h"
 #include "engine/fill/ExportedBackgrounds.h"
 #include "engine/ppt/Atoms.h"
+#include "engine/ppt/PptCosts.h"
 #include "engine/ppt/PptBackground.h"
 #include "engine/ppt/PptLinks.h"
 #include "engine/ppt/PptPiece.h"
@@ -229,14 +230,16 @@ struct PptFormat {
     }
 
     static constexpr sniff::Route kSniffed = sniff::Route::Binary;
-    static std::shared_ptr<PptDeck> Open(const QString& fileName, const sniff::Sniffed&, QString& declined) {
-        try {
-            return PptDeck::Opened(PptDocument::Open(fileName, QFileInfo(fileName).fileName()), fileName);
-        } catch (const NotNative& notNative) {
-            declined = notNative.why();
-            return nullptr;
-        }
+    static std::shared_ptr<const PptDocument> Read(const QString& fileName, const sniff::Sniffed&) {
+        return PptDocument::Open(fileName, QFileInfo(fileName).fileName());
     }
+    static std::shared_ptr<PptDeck> Opened(std::shared_ptr<const PptDocument> source) {
+        const QString filePath = source->filePath();
+        return PptDeck::Opened(std::move(source), filePath);
+    }
+    static int SlideCount(const PptDocument& source) { return int(source.slides().size()); }
+    static model::SlideCosts Costs(const PptDocument& source) { return ReadPptCosts(source); }
+    static void Check(const PptDocument& source) { CheckPptDocument(source); }
     static void LinkPieces(const CompletePieces& complete) { ppt::LinkPieces(complete); }
 };
 

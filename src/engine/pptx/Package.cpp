@@ -1,34 +1,13 @@
 #include "engine/pptx/Package.h"
 
 #include "core/Failure.h"
-#include "sniff/Sniff.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <utility>
 
 namespace drennic::engine {
 
 namespace {
-
-// A compound file is an encrypted package, a legacy binary presentation encrypted with CryptoAPI,
-// or a legacy binary presentation; its directory (never its streams) tells which.
-void RejectCompoundFile(const QString& path, const QString& name) {
-    switch (sniff::SniffFile(path).content) {
-    case sniff::Content::EncryptedCompound:
-        throw Failure(
-            FailureKind::PasswordProtected,
-            QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name),
-            name);
-    case sniff::Content::LegacyPresentation:
-    case sniff::Content::OtherCompound:
-        throw Failure(FailureKind::NotPresentation,
-                      QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name),
-                      name);
-    default:
-        return;
-    }
-}
 
 void RejectUnreadable(const QString& path, const QString& name) {
     const QFileInfo info(path);
@@ -39,7 +18,6 @@ void RejectUnreadable(const QString& path, const QString& name) {
                       name);
     if (info.size() == 0)
         throw Failure(FailureKind::Empty, QStringLiteral("The file \"%1\" is empty.").arg(name), name);
-    RejectCompoundFile(path, name);
 }
 
 bool IsPresentationMainType(const QString& type) {
@@ -56,27 +34,30 @@ const QString& RequireReadable(const QString& path, const QString& name) {
 
 }  // namespace
 
-// The package KeepForNextOpen holds for the thread's next Open.
-thread_local std::shared_ptr<Package> keptForNextOpen;
+void RejectCompoundFile(sniff::Content content, const QString& name) {
+    switch (content) {
+    case sniff::Content::EncryptedCompound:
+        throw Failure(
+            FailureKind::PasswordProtected,
+            QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name),
+            name);
+    case sniff::Content::LegacyPresentation:
+    case sniff::Content::OtherCompound:
+        throw Failure(FailureKind::NotPresentation,
+                      QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name),
+                      name);
+    default:
+        return;
+    }
+}
 
 std::shared_ptr<Package> Package::Open(const QString& path, std::int64_t maxPartBytes) {
-    std::shared_ptr<Package> kept = std::exchange(keptForNextOpen, nullptr);
-    if (kept && kept->path_ == path && kept->maxPartBytes_ == maxPartBytes) {
-        const QFileInfo now(path);
-        if (now.size() == kept->fileSize_ && now.lastModified() == kept->fileModified_) return kept;
-    }
     return std::shared_ptr<Package>(new Package(path, maxPartBytes));
 }
 
-void Package::KeepForNextOpen(std::shared_ptr<Package> package) { keptForNextOpen = std::move(package); }
-
 Package::Package(const QString& path, std::int64_t maxPartBytes)
     : PackageReader(RequireReadable(path, QFileInfo(path).fileName()), QFileInfo(path).fileName(), maxPartBytes),
-      path_(path),
-      maxPartBytes_(maxPartBytes) {
-    const QFileInfo file(path);
-    fileSize_ = file.size();
-    fileModified_ = file.lastModified();
+      path_(path) {
     findMainPart();
     readSlideList();
 }

@@ -6,9 +6,9 @@
 
 #include "engine/opc/PackageReader.h"
 #include "engine/opc/PartName.h"
+#include "sniff/Sniff.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -32,15 +32,15 @@ struct SourceSlide {
     int index = -1;  // position in the source's slide list
 };
 
+// A compound file sniffed as `content` is no package: an encrypted package or legacy deck
+// ("password-protected"), or a legacy binary one. Throws Failure naming `name` for those.
+void RejectCompoundFile(sniff::Content content, const QString& name);
+
 class Package : public PackageReader {
 public:
     // Opens and checks the package: a clear Failure for anything that is not a readable presentation.
     // No part is unpacked to more than `maxPartBytes` (a ZIP bomb fails cleanly).
     static std::shared_ptr<Package> Open(const QString& path, std::int64_t maxPartBytes = kMaxPartBytes);
-    // Hands a package read for a plan (its sections, its slides' costs) to the next Open of the same
-    // file on this thread, if the file has not changed since: a split that plans first then reads
-    // the file's directory once. Anything else opened on the thread drops it.
-    static void KeepForNextOpen(std::shared_ptr<Package> package);
 
     const QString& filePath() const { return path_; }
     const QString& mainPart() const { return mainPart_; }
@@ -66,9 +66,6 @@ private:
     void readSlideList();
 
     QString path_;
-    std::int64_t maxPartBytes_;
-    QDateTime fileModified_;  // when the package was read, for KeepForNextOpen
-    std::int64_t fileSize_ = -1;
     QString mainPart_;
     std::vector<SourceSlide> slides_;
     QHash<QString, int> slideIndexByKey_;                     // part key -> position

@@ -149,11 +149,6 @@ private:
 
 }  // namespace
 
-model::SlideCosts ReadPackageCosts(const QString& fileName) {
-    auto package = Package::Open(fileName);
-    model::SlideCosts costs = PackageCosts(*package).read();
-    Package::KeepForNextOpen(std::move(package));
-    return costs;
-}
+model::SlideCosts ReadPackageCosts(const Package& package) { return PackageCosts(package).read(); }
 
 }  // namespace drennic::engine

@@ -7,13 +7,11 @@
 // through relationships (layout, master, theme, pictures, media), but not the slides it jumps to.
 // Rewritten parts are counted at their size in the source.
 
+#include "engine/pptx/Package.h"
 #include "model/SlideCosts.h"
-
-#include <QString>
 
 namespace drennic::engine {
 
-// Throws Failure when the file is not a readable presentation package.
-model::SlideCosts ReadPackageCosts(const QString& fileName);
+model::SlideCosts ReadPackageCosts(const Package& package);
 
 }  // namespace drennic::engine

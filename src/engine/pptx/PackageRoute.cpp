@@ -1,7 +1,9 @@
 #include "engine/pptx/PackageRoute.h"
 
+#include "engine/pptx/PackageCosts.h"
 #include "engine/pptx/PieceLinks.h"
 #include "engine/pptx/PieceWriter.h"
+#include "engine/pptx/Sections.h"
 #include "formats/PresentationFormats.h"
 
 #include <QFileInfo>
@@ -64,8 +66,21 @@ void PackageDeck::close() {
     held_->deck.reset();
 }
 
-std::unique_ptr<RouteDeck> PackageRoute::open(const QString& fileName, const sniff::Sniffed&, QString&) {
-    return std::make_unique<PackageDeck>(std::make_shared<Deck>(Package::Open(fileName)), *this);
+std::vector<model::DeckSection> ReadPackage::sections() const { return ReadSections(*package_); }
+
+model::SlideCosts ReadPackage::costs() const { return ReadPackageCosts(*package_); }
+
+void ReadPackage::check() const { CheckEntries(package_->zip(), package_->displayName()); }
+
+std::shared_ptr<const ReadDeck> PackageRoute::read(const QString& fileName, const sniff::Sniffed& sniffed) {
+    RejectCompoundFile(sniffed.content, QFileInfo(fileName).fileName());
+    return std::make_shared<ReadPackage>(Package::Open(fileName));
+}
+
+std::unique_ptr<RouteDeck> PackageRoute::open(const std::shared_ptr<const ReadDeck>& read) {
+    const auto* package = dynamic_cast<const ReadPackage*>(read.get());
+    if (!package) throw Failure(FailureKind::Other, QStringLiteral("The file was not read as a presentation package."));
+    return std::make_unique<PackageDeck>(std::make_shared<Deck>(package->package()), *this);
 }
 
 std::unique_ptr<RouteDeck> PackageRoute::newDeck() {

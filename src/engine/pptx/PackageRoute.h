@@ -32,6 +32,21 @@ public:
 
 class PackageRoute;
 
+// A package as a route read it: what the job asks of it comes from the package's own parts.
+class ReadPackage : public ReadDeck {
+public:
+    explicit ReadPackage(std::shared_ptr<Package> package) : package_(std::move(package)) {}
+
+    int slideCount() const override { return int(package_->slides().size()); }
+    std::vector<model::DeckSection> sections() const override;
+    model::SlideCosts costs() const override;
+    void check() const override;
+    const std::shared_ptr<Package>& package() const { return package_; }
+
+private:
+    std::shared_ptr<Package> package_;
+};
+
 // A package presentation of the object model. The LibreOffice route's decks are package decks too,
 // saved its own way.
 class PackageDeck : public RouteDeck {
@@ -64,8 +79,8 @@ public:
         : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
 
     // Takes any file: what is not a readable package fails naming what is wrong with it.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                    QString& declined) override;
+    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override;
+    std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;
 

@@ -1,7 +1,5 @@
 #include "engine/pptx/Sections.h"
 
-#include "engine/pptx/Package.h"
-
 #include <unordered_map>
 
 namespace drennic::engine {
@@ -14,8 +12,8 @@ std::unordered_map<std::uint32_t, int> SlidePositions(const Package& package) {
     return positions;
 }
 
-DeckSection ReadSection(pugi::xml_node section, const std::unordered_map<std::uint32_t, int>& positions) {
-    DeckSection read{QString::fromUtf8(section.attribute("name").value()), {}};
+model::DeckSection ReadSection(pugi::xml_node section, const std::unordered_map<std::uint32_t, int>& positions) {
+    model::DeckSection read{QString::fromUtf8(section.attribute("name").value()), {}};
     for (pugi::xml_node entry : Child(section, "sldIdLst").children()) {
         if (!IsNamed(entry, "sldId")) continue;
         const auto found = positions.find(entry.attribute("id").as_uint());
@@ -26,11 +24,10 @@ DeckSection ReadSection(pugi::xml_node section, const std::unordered_map<std::ui
 
 }  // namespace
 
-std::vector<DeckSection> ReadSections(const QString& fileName) {
-    const auto package = Package::Open(fileName);
-    const ConstXmlDoc doc = package->document(package->mainPart());
-    const auto positions = SlidePositions(*package);
-    std::vector<DeckSection> sections;
+std::vector<model::DeckSection> ReadSections(const Package& package) {
+    const ConstXmlDoc doc = package.document(package.mainPart());
+    const auto positions = SlidePositions(package);
+    std::vector<model::DeckSection> sections;
     // The section list is an extension of presentation.xml; the first one found is the deck's.
     for (pugi::xml_node ext : Child(RootElement(*doc), "extLst").children()) {
         const pugi::xml_node list = Child(ext, "sectionLst");
@@ -39,7 +36,6 @@ std::vector<DeckSection> ReadSections(const QString& fileName) {
             if (IsNamed(section, "section")) sections.push_back(ReadSection(section, positions));
         break;
     }
-    Package::KeepForNextOpen(package);
     return sections;
 }
 

@@ -1,21 +1,16 @@
 #pragma once
 
-// Reading a presentation's sections without opening it through the object model.
+// A package's sections (--by-section), from its presentation part.
 
-#include <QString>
+#include "engine/pptx/Package.h"
+#include "model/FileDeck.h"
+
 #include <vector>
 
 namespace drennic::engine {
 
-// A section of a deck: its name and the positions (1-based, in slide-list order) of its slides.
-struct DeckSection {
-    QString name;
-    std::vector<int> slides;
-};
-
-// The sections of the presentation file, in their order; empty when the deck has none. Slide
-// entries that name no slide of the deck are left out. Throws Failure when the file is not a
-// readable presentation.
-std::vector<DeckSection> ReadSections(const QString& fileName);
+// The sections of the presentation, in their order; empty when the deck has none. Slide entries
+// that name no slide of the deck are left out.
+std::vector<model::DeckSection> ReadSections(const Package& package);
 
 }  // namespace drennic::engine

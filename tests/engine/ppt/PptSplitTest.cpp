@@ -36,6 +36,7 @@ namespace {
 
 using namespace drennic;
 using namespace drennic::engine::ppt;
+using drennic::engine::Declined;
 namespace dt = drennic::testing;
 
 using dt::CorpusFile;
@@ -102,8 +103,8 @@ TEST_F(PptSplit, ReadsTheDecksItTakesAndHandsTheOthersOn) {
             const auto doc = PptDocument::Open(CorpusFile(deck.name), name);
             EXPECT_EQ(int(doc->slides().size()), deck.slides);
             EXPECT_EQ(doc->editCount(), deck.edits);
-        } catch (const NotNative& e) {
-            EXPECT_EQ(deck.slides, -1) << e.why().toStdString();
+        } catch (const Declined& e) {
+            EXPECT_EQ(deck.slides, -1) << e.reason().toStdString();
         } catch (const Failure& e) {
             EXPECT_EQ(deck.slides, -2) << e.description().toStdString();
             EXPECT_EQ(e.kind(), FailureKind::PasswordProtected);
@@ -533,7 +534,7 @@ TEST_F(PptSplit, TheEngineSplitsBinaryDecksWithoutLibreOffice) {
         {"apache_poi__test-data_slideshow_53446.ppt", "Long.ppt", 29, nullptr},
         // Slides with their own backgrounds: the background steps run, a picture exported among them.
         {"apache_poi__test-data_slideshow_backgrounds.ppt", "Backgrounds.ppt", 4, nullptr},
-        {"apache_poi__test-data_slideshow_pp40only.ppt", "Old4.ppt", 0, "LibreOffice is needed to open .ppt files"},
+        {"apache_poi__test-data_slideshow_pp40only.ppt", "Old4.ppt", 0, "cannot be read natively: it is a PowerPoint 4 deck"},
         {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", "Locked.ppt", 0, "password-protected"},
     };
     auto automation = engine::MakeEngineAutomation();
