@@ -179,6 +179,8 @@ PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>&
     piece.currentUser = CurrentUser(source, editOffset);
     if (const QByteArray* summary = source.compound().rootStream(kDocumentSummaryStream)) {
         QByteArray rewritten = WithSlideCount(*summary, std::uint32_t(slides.size())).value_or(*summary);
+        if (auto titled = WithSlideTitles(rewritten, int(source.slides().size()), kept.slides))
+            rewritten = std::move(*titled);
         if (auto linked = WithHyperlinks(rewritten, [&](const LinkAddress& link) { return jumps.rewrite(link); }))
             rewritten = std::move(*linked);
         if (rewritten != *summary) piece.summary = std::move(rewritten);

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QtEndian>
+#include <algorithm>
 
 namespace drennic::engine::ppt {
 
@@ -17,6 +18,7 @@ constexpr qsizetype kSectionEntrySize = 20;
 constexpr qsizetype kFirstSectionOffset = kSectionListOffset + 16;
 constexpr std::uint32_t kSlideCountId = 0x07;  // GKPIDDSI_SLIDECOUNT
 constexpr std::uint16_t kFourByteInteger = 0x0003;
+constexpr std::uint16_t kWideString = 0x001F;
 
 // Little-endian fields, zero outside the stream. The callers check their offsets first; checking
 // here again keeps every read visibly within the bytes.
@@ -90,6 +92,136 @@ std::optional<QByteArray> WithSlideCount(const QByteArray& summary, std::uint32_
     return updated;
 }
 
+namespace {
+
+// The properties of a property set's first section by id, each value's bytes as they lie (a value
+// runs from its offset to the next value's, values need not be in the list's order, or to the
+// section's end); nullopt when the section does not parse.
+struct FirstSection {
+    Section section;
+    std::vector<std::pair<std::uint32_t, QByteArray>> properties;  // in the list's order
+};
+
+std::optional<FirstSection> ReadFirstSection(const QByteArray& propertySet) {
+    if (!IsPropertySet(propertySet, kFirstSectionOffset + 4)) return std::nullopt;
+    const auto section = SectionAt(propertySet, U32At(propertySet, kFirstSectionOffset));
+    if (!section) return std::nullopt;
+    const qsizetype listEnd = 8 + 8 * section->count;
+    FirstSection read{*section, {}};
+    for (qsizetype i = 0; i < section->count; ++i) {
+        const qsizetype begin = section->offsetAt(propertySet, i);
+        qsizetype end = section->size;
+        for (qsizetype j = 0; j < section->count; ++j) {
+            const qsizetype offset = section->offsetAt(propertySet, j);
+            if (offset > begin && offset < end) end = offset;
+        }
+        if (begin < listEnd || end > section->size) return std::nullopt;
+        read.properties.emplace_back(section->idAt(propertySet, i), propertySet.mid(section->at + begin, end - begin));
+    }
+    return read;
+}
+
+// The property set with its first section written anew from `properties` (values in the list's
+// order, each padded to 4 bytes); the other sections keep their bytes and move with it. A stream
+// that comes out shorter keeps its length with zeros after its sections, as writers pad it.
+QByteArray WithFirstSection(const QByteArray& propertySet, const FirstSection& first,
+                            const std::vector<std::pair<std::uint32_t, QByteArray>>& properties) {
+    QByteArray list, values;
+    char word[4];
+    const auto append = [&](QByteArray& to, std::uint32_t value) {
+        qToLittleEndian<quint32>(value, word);
+        to.append(word, 4);
+    };
+    const qsizetype listEnd = 8 + 8 * qsizetype(properties.size());
+    for (const auto& [id, value] : properties) {
+        append(list, id);
+        append(list, std::uint32_t(listEnd + values.size()));
+        values += value;
+        values += QByteArray((4 - values.size() % 4) % 4, '\0');
+    }
+    QByteArray rewritten;
+    append(rewritten, std::uint32_t(listEnd + values.size()));
+    append(rewritten, std::uint32_t(properties.size()));
+    rewritten += list + values;
+    QByteArray updated = propertySet.left(first.section.at) + rewritten +
+                         propertySet.mid(first.section.at + first.section.size);
+    ShiftSectionsAfter(propertySet, updated, first.section.at, rewritten.size() - first.section.size);
+    if (updated.size() < propertySet.size()) updated += QByteArray(propertySet.size() - updated.size(), '\0');
+    return updated;
+}
+
+constexpr std::uint32_t kHeadingPairsId = 0x0C;  // GKPIDDSI_HEADINGPAIR
+constexpr std::uint32_t kDocPartsId = 0x0D;      // GKPIDDSI_DOCPARTS
+constexpr std::uint16_t kVector = 0x1000;
+constexpr std::uint16_t kVariant = 0x000C;
+constexpr std::uint16_t kCodePageString = 0x001E;
+
+// The elements of a vector value (type, count, elements), each element's bytes as they lie. A
+// string's bytes are its size and characters, padded to 4 bytes where the writer pads them:
+// each layout is tried, and the one that ends where the value does is taken.
+struct Vector {
+    std::uint16_t type = 0;
+    std::vector<QByteArray> elements;
+};
+
+std::optional<Vector> ReadVector(const QByteArray& value, bool padded) {
+    const qsizetype size = value.size();
+    if (size < 8 || !(U16At(value, 0) & kVector)) return std::nullopt;
+    Vector vector{U16At(value, 0), {}};
+    const std::uint16_t elementType = vector.type & ~kVector;
+    const std::uint32_t count = U32At(value, 4);
+    qsizetype at = 8;
+    // A string (of one-byte or two-byte characters) from `at`: its size, then its characters.
+    const auto stringEnd = [&](qsizetype from, bool wide) -> qsizetype {
+        if (from + 4 > size) return -1;
+        const qsizetype length = qsizetype(U32At(value, from)) * (wide ? 2 : 1);
+        if (length > size - from - 4) return -1;
+        const qsizetype end = from + 4 + length;
+        return padded || wide ? (end + 3) / 4 * 4 : end;
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+        qsizetype end = -1;
+        if (elementType == kVariant && at + 4 <= size) {
+            const std::uint16_t type = U16At(value, at);
+            if (type == kFourByteInteger) end = at + 8;
+            else if (type == kCodePageString || type == kWideString) end = stringEnd(at + 4, type == kWideString);
+        } else if (elementType == kCodePageString || elementType == kWideString) {
+            end = stringEnd(at, elementType == kWideString);
+        }
+        if (end < 0 || end > size) return std::nullopt;
+        vector.elements.push_back(value.mid(at, end - at));
+        at = end;
+    }
+    if (size - at >= 4 || value.mid(at).count('\0') != size - at) return std::nullopt;
+    return vector;
+}
+
+std::optional<Vector> ReadVector(const QByteArray& value) {
+    if (auto unpadded = ReadVector(value, false)) return unpadded;
+    return ReadVector(value, true);
+}
+
+QByteArray VectorValue(const Vector& vector) {
+    QByteArray value(8, '\0');
+    qToLittleEndian<quint16>(vector.type, value.data());
+    qToLittleEndian<quint32>(std::uint32_t(vector.elements.size()), value.data() + 4);
+    for (const QByteArray& element : vector.elements) value += element;
+    return value;
+}
+
+// The heading pairs' group counts (each pair a name, then a 4-byte integer), by pair.
+std::optional<std::vector<std::uint32_t>> GroupCounts(const Vector& pairs) {
+    if ((pairs.type & ~kVector) != kVariant || pairs.elements.size() % 2) return std::nullopt;
+    std::vector<std::uint32_t> counts;
+    for (std::size_t i = 1; i < pairs.elements.size(); i += 2) {
+        if (U16At(pairs.elements[i], 0) != kFourByteInteger) return std::nullopt;
+        counts.push_back(U32At(pairs.elements[i], 4));
+    }
+    return counts;
+}
+
+}  // namespace
+
 std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::uint32_t id) {
     if (!IsPropertySet(propertySet, kFirstSectionOffset + 4)) return std::nullopt;
     const auto section = SectionAt(propertySet, U32At(propertySet, kFirstSectionOffset));
@@ -134,6 +266,47 @@ std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::ui
     return updated;
 }
 
+std::optional<QByteArray> WithSlideTitles(const QByteArray& summary, int sourceSlides, const std::vector<int>& keptSlides) {
+    const auto first = ReadFirstSection(summary);
+    if (!first) return std::nullopt;
+    auto properties = first->properties;
+    const auto find = [&](std::uint32_t id) {
+        return std::find_if(properties.begin(), properties.end(), [&](const auto& property) { return property.first == id; });
+    };
+    const auto pairsAt = find(kHeadingPairsId), titlesAt = find(kDocPartsId);
+    if (pairsAt == properties.end() && titlesAt == properties.end()) return std::nullopt;
+    auto pairs = pairsAt != properties.end() ? ReadVector(pairsAt->second) : std::nullopt;
+    auto titles = titlesAt != properties.end() ? ReadVector(titlesAt->second) : std::nullopt;
+    const auto counts = pairs ? GroupCounts(*pairs) : std::nullopt;
+    // The slide titles are the one group as long as the deck; a list this reading does not fit
+    // goes whole rather than keep other slides' titles.
+    std::size_t group = 0, firstTitle = 0, total = 0;
+    int groups = 0;
+    if (counts)
+        for (std::size_t g = 0; g < counts->size(); ++g) {
+            if ((*counts)[g] == std::uint32_t(sourceSlides)) {
+                ++groups;
+                group = g;
+                firstTitle = total;
+            }
+            total += (*counts)[g];
+        }
+    if (!titles || groups != 1 || total != titles->elements.size()) {
+        std::erase_if(properties, [](const auto& property) {
+            return property.first == kHeadingPairsId || property.first == kDocPartsId;
+        });
+        return WithFirstSection(summary, *first, properties);
+    }
+    std::vector<QByteArray> kept(titles->elements.begin(), titles->elements.begin() + qsizetype(firstTitle));
+    for (int slide : keptSlides) kept.push_back(titles->elements[firstTitle + std::size_t(slide)]);
+    kept.insert(kept.end(), titles->elements.begin() + qsizetype(firstTitle) + sourceSlides, titles->elements.end());
+    titles->elements = std::move(kept);
+    qToLittleEndian<quint32>(std::uint32_t(keptSlides.size()), pairs->elements[2 * group + 1].data() + 4);
+    pairsAt->second = VectorValue(*pairs);
+    titlesAt->second = VectorValue(*titles);
+    return WithFirstSection(summary, *first, properties);
+}
+
 std::optional<std::uint32_t> SlideCount(const QByteArray& summary) {
     const auto at = SlideCountAt(summary);
     if (!at) return std::nullopt;
@@ -147,7 +320,6 @@ namespace drennic::engine::ppt {
 namespace {
 
 constexpr std::uint16_t kBlob = 0x0041;
-constexpr std::uint16_t kWideString = 0x001F;
 constexpr int kFieldsPerLink = 6;  // hash, app, office use, info, address, location
 
 struct Reader {

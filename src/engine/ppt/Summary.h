@@ -33,6 +33,12 @@ std::vector<LinkAddress> Hyperlinks(const QByteArray& summary);
 // section has no such property or the stream does not parse, and is then kept as it is.
 std::optional<QByteArray> WithoutProperty(const QByteArray& propertySet, std::uint32_t id);
 
+// The document summary information with the titles of parts (and the heading pairs that group
+// them) listing, of the deck's `sourceSlides` slide titles, only those of `keptSlides` (source
+// positions, increasing); where the lists cannot be read as one group of slide titles among
+// others, they go. Nullopt when the stream has neither list or does not parse, and is then kept.
+std::optional<QByteArray> WithSlideTitles(const QByteArray& summary, int sourceSlides, const std::vector<int>& keptSlides);
+
 // The slide count the stream stores, if it stores one.
 std::optional<std::uint32_t> SlideCount(const QByteArray& summary);
 

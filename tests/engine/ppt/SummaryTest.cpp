@@ -82,4 +82,45 @@ TEST(Summary, WithoutPropertyTakesOutOnePropertyAndKeepsTheRest) {
     EXPECT_FALSE(WithoutProperty(stream.left(60), kThumbnailProperty));
 }
 
+// A string of one-byte characters as a vector element: its size, then its characters with their
+// end, padded to 4 bytes where `padded`.
+QByteArray CodePageString(const QByteArray& text, bool padded) {
+    QByteArray characters = text + '\0';
+    if (padded) characters += QByteArray((4 - characters.size() % 4) % 4, '\0');
+    return U32(std::uint32_t(characters.size())) + characters;
+}
+
+// The heading pairs (name, count) and the titles of parts of a document summary.
+std::pair<QByteArray, QByteArray> TitleLists(const std::vector<std::pair<QByteArray, int>>& groups,
+                                             const std::vector<QByteArray>& titles, bool padded) {
+    QByteArray pairs = U32(0x100C) + U32(std::uint32_t(2 * groups.size()));
+    for (const auto& [name, count] : groups) pairs += U32(0x1E) + CodePageString(name, padded) + U32(0x03) + U32(count);
+    QByteArray parts = U32(0x101E) + U32(std::uint32_t(titles.size()));
+    for (const QByteArray& title : titles) parts += CodePageString(title, padded);
+    const auto aligned = [](QByteArray value) { return value + QByteArray((4 - value.size() % 4) % 4, '\0'); };
+    return {aligned(pairs), aligned(parts)};
+}
+
+// A piece's summary lists the titles of its own slides only, in either string layout; lists that
+// do not show which group holds the slide titles go rather than keep other slides' titles.
+TEST(Summary, WithSlideTitlesKeepsTheTitlesOfThePiecesSlides) {
+    const QByteArray slides = U32(0x03) + U32(3);
+    for (const bool padded : {false, true}) {
+        SCOPED_TRACE(padded ? "padded" : "unpadded");
+        const auto [pairs, titles] =
+            TitleLists({{"Fonts", 2}, {"Slide Titles", 3}}, {"Arial", "Georgia", "Intro", "Results", "Outlook"}, padded);
+        const QByteArray stream = PropertySet({Section({{0x07, slides}, {0x0C, pairs}, {0x0D, titles}})});
+        const auto piece = WithSlideTitles(stream, 3, {0, 2});
+        ASSERT_TRUE(piece);
+        const auto [keptPairs, keptTitles] =
+            TitleLists({{"Fonts", 2}, {"Slide Titles", 2}}, {"Arial", "Georgia", "Intro", "Outlook"}, padded);
+        EXPECT_EQ(Read(*piece)[0], (std::map<std::uint32_t, QByteArray>{{0x07, slides}, {0x0C, keptPairs}, {0x0D, keptTitles}}));
+    }
+    const auto [pairs, titles] = TitleLists({{"Fonts", 3}, {"Slide Titles", 3}}, {"A", "B", "C", "Intro", "Results", "Outlook"}, false);
+    const auto piece = WithSlideTitles(PropertySet({Section({{0x07, slides}, {0x0C, pairs}, {0x0D, titles}})}), 3, {1});
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(Read(*piece)[0], (std::map<std::uint32_t, QByteArray>{{0x07, slides}}));
+    EXPECT_FALSE(WithSlideTitles(PropertySet({Section({{0x07, slides}})}), 3, {1}));
+}
+
 }  // namespace
