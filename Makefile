@@ -1,6 +1,7 @@
 # make run       - install what running needs, build the programs, start Drennic
 # make test      - install what testing needs, build, run the whole test suite
 # make test-asan - the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make test-tsan - the whole test suite built with ThreadSanitizer
 # make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
 # make lint      - clang-tidy (bugprone, performance) over src/; fails on any finding (WarningsAsErrors)
 # make package   - build, then the Debian package build/drennic_<version>_<arch>.deb (CPack)
@@ -8,6 +9,7 @@
 # make install   - build, then install (PREFIX, default /usr/local; DESTDIR honoured)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 LINT_BUILD ?= build-lint
 FUZZ_SECONDS ?= 60
@@ -16,7 +18,7 @@ PREFIX ?= /usr/local
 # Ninja for a new build folder; one made before keeps its generator.
 CONFIGURE = cmake -S . $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja) -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-asan fuzz lint bench clean package package-check install
+.PHONY: deps build run test test-asan test-tsan fuzz lint bench clean package package-check install
 
 deps:
 	./scripts/install-deps test
@@ -46,6 +48,18 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:2
 
+# Any report fails its test (ThreadSanitizer's exit code), and the build's own generators run
+# under it too; tests/tsan.supp names the few reports that come from libraries built without it,
+# each with its reason. GLib's slice allocator is bypassed (see there), and a slot that starts
+# LibreOffice forks while other slots run: the child only execs, which the sanitizer allows once
+# told (die_after_fork=0).
+TSAN_ENV = G_SLICE=always-malloc \
+  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1 die_after_fork=0"
+test-tsan: deps
+	$(call CONFIGURE,$(TSAN_BUILD)) -DDRENNIC_SANITIZE=thread
+	$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+
 fuzz:
 	./scripts/install-deps fuzz
 	$(call CONFIGURE,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ \
@@ -74,4 +88,4 @@ bench: build
 	./bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(LINT_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(LINT_BUILD)
