@@ -71,18 +71,19 @@ std::vector<std::int64_t> EstimatesOf(const FilePlan& plan) {
     return estimates;
 }
 
-// Cuts the file by the plan; with --max-size, while a piece of several slides came out over the
-// limit, plans again from that piece and cuts again (the pieces cut before are not linked).
+// Cuts and links the file by the plan; with --max-size, while a piece of several slides came out
+// over the limit, plans again from that piece and cuts again.
 CutResult CutWithinSize(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& file,
-                        const QString& outArgument, FilePlan& plan, CutOptions& cut) {
-    CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
-    for (int again = 0; options.maxSize > 0 && result.inputFound && again < result.slideCount; ++again) {
-        if (host.HasReports() || !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved))) break;
-        automation.ForgetPieces(file);
-        cut.plan = plan.pieces;
-        result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
-    }
-    return result;
+                        const QString& outArgument, FilePlan& plan, const CutOptions& cut) {
+    int cutsAgain = 0;
+    const CutAgain again = [&](const CutResult& result, CutOptions& next) {
+        if (options.maxSize <= 0 || !result.inputFound || cutsAgain++ >= result.slideCount || host.HasReports() ||
+            !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved)))
+            return false;
+        next.plan = plan.pieces;
+        return true;
+    };
+    return SplitFileJob(host, automation, file, plan.every, outArgument, cut, again);
 }
 
 }  // namespace
@@ -129,7 +130,6 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
         }
     }
     const CutResult result = CutWithinSize(options, automation, host, file, outArgument, plan, cut);
-    LinkPiecesOf(host, automation, file);
     RecordSplit(outArgument, file, host.HasReports(), !result.piecesSaved.isEmpty());
     if (result.inputFound) outcome.slides = result.slideCount;
     if (!result.openedBy.route.isEmpty()) outcome.openedBy = result.openedBy;
