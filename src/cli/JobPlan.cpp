@@ -3,8 +3,6 @@
 
 #include "core/ErrorReport.h"
 #include "folders/FolderTree.h"
-#include "office/OfficeFormats.h"
-#include "sniff/Sniff.h"
 #include "util/Paths.h"
 
 #include <QDir>
@@ -60,7 +58,7 @@ FilePlan PlanOf(std::vector<PlannedPiece> pieces, std::int32_t every) {
 // Pieces within maxSize, planned from what the deck's slides cost. The sizes of pieces another
 // format would give are not known: LibreOffice writes them.
 FilePlan SizePlan(const Options& options, const QString& file, const model::FileDeck& deck) {
-    if (!PieceExtensionFor(file, options.format).isEmpty())
+    if (!PieceExtensionFor(deck, options.format).isEmpty())
         throw Failure(FailureKind::Other,
                       QStringLiteral("--max-size cannot plan pieces converted to %1: their sizes are not known "
                                      "before LibreOffice writes them")
@@ -127,9 +125,8 @@ bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<s
     return false;
 }
 
-QString PieceExtensionFor(const QString& file, const QString& format) {
-    if (format.isEmpty() || !office::NeedsOffice(sniff::SniffFile(file).content)) return QString();
-    return format;
+QString PieceExtensionFor(const model::FileDeck& deck, const QString& format) {
+    return deck.HoldsPackage() ? QString() : format;
 }
 
 QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,

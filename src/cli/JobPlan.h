@@ -58,7 +58,7 @@ bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<s
 
 // The extension of a file's pieces: --format applies to the decks that are not packages already;
 // "" for the file's own.
-QString PieceExtensionFor(const QString& file, const QString& format);
+QString PieceExtensionFor(const model::FileDeck& deck, const QString& format);
 
 // The piece names a split would give, as the split itself names them; a Failure when the plan
 // reaches past the deck's end.

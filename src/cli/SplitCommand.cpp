@@ -108,7 +108,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     CutOptions cut;
     cut.plan = plan.pieces;
     cut.jobInputs = jobInputs;
-    cut.pieceExtension = PieceExtensionFor(file, options.format);
+    cut.pieceExtension = PieceExtensionFor(*deck, options.format);
     if (options.dryRun) {
         try {
             outcome.slides = deck->SlideCount();

@@ -6,6 +6,7 @@
 #include "engine/odf/OdfModel.h"
 #include "engine/ppt/PptModel.h"
 #include "engine/pptx/PackageRoute.h"
+#include "office/OfficeFormats.h"
 #include "sniff/Sniff.h"
 
 #include <QFileInfo>
@@ -69,6 +70,7 @@ struct JobState {
         Route* route = nullptr;
         std::shared_ptr<const ReadDeck> deck;
         model::OpenedBy how;
+        bool package = false;  // the file holds a presentation package
     };
     // The files the job holds open (OpenDeck), by key: opening one again reads nothing.
     std::map<QString, std::weak_ptr<const ReadFile>> held;
@@ -79,6 +81,7 @@ struct JobState {
         const sniff::Sniffed sniffed = sniff::SniffFile(fileName);
         auto file = std::make_shared<ReadFile>();
         file->how = {QString::fromLatin1(kNativeRoute), sniffed.notNative};
+        file->package = !office::NeedsOffice(sniffed.content);
         file->route = nativeRouteFor(sniffed.route);
         if (file->route) {
             try {
@@ -344,6 +347,7 @@ public:
         : file_(std::move(file)), fileName_(std::move(fileName)), office_(office) {}
 
     model::OpenedBy Opened() const override { return file_->how; }
+    bool HoldsPackage() const override { return file_->package; }
     int SlideCount() const override { return file_->deck->slideCount(); }
     std::vector<model::DeckSection> Sections() const override { return file_->deck->sections(); }
     model::SlideCosts Costs() const override {

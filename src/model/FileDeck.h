@@ -23,6 +23,8 @@ public:
     virtual ~FileDeck() = default;
     // How the file was opened.
     virtual OpenedBy Opened() const = 0;
+    // Whether the file holds a presentation package (not a legacy or OpenDocument deck).
+    virtual bool HoldsPackage() const = 0;
     virtual int SlideCount() const = 0;
     // The sections in their order; empty for a deck without sections (a format without them too).
     virtual std::vector<DeckSection> Sections() const = 0;

@@ -477,6 +477,39 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), names);
 }
 
+// --by-section on the other routes: a PowerPoint 97-2003 deck records no sections its format
+// documents, and OpenDocument has none, so each is one piece of every slide, as for a package
+// without sections; a deck without slides gives none.
+TEST_F(SplitProgram, BySectionOnTheOtherRoutesGivesOnePiece) {
+    if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
+    struct Case {
+        const char* corpusName;
+        const char* name;
+        int slides;
+    };
+    const Case cases[] = {
+        {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", "Deck.ppt", 3},
+        {"docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp", "Deck.odp", 3},
+        {"apache_tika__tika-parsers_tika-parsers-standard_tika-parsers-standard-modules_tika-parser-miscoffice-module_"
+         "src_test_resources_test-documents_testODPMacro.fodp",
+         "Flat.fodp", 1},
+        {"apache_poi__test-data_slideshow_empty.ppt", "Empty.ppt", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString deck = CopyDeck(QString::fromUtf8(c.corpusName), QString::fromUtf8(c.name));
+        const QString out = dir.filePath(QStringLiteral("out-") + QString::fromUtf8(c.name));
+        const Outcome run = RunProgram({QStringLiteral("--by-section"), QStringLiteral("--json"), QStringLiteral("-o"), out, deck});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const auto lines = run.JsonLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0][QStringLiteral("slides")].toInt(), c.slides);
+        EXPECT_EQ(lines[0][QStringLiteral("pieces")].toArray().size(), c.slides ? 1 : 0);
+        EXPECT_TRUE(lines[0][QStringLiteral("note")].toString().contains(QStringLiteral("no sections")));
+        QFile::remove(deck);
+    }
+}
+
 // Every package deck of the shared corpus that is not listed as bad is split without a failure into
 // the expected number of pieces; the bad ones fail clearly and leave nothing behind.
 // Jumps into other pieces become links to those pieces' files by default; --links none keeps them

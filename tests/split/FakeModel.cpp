@@ -344,6 +344,7 @@ public:
                  bool damaged)
         : slides_(slides), sections_(std::move(sections)), costs_(std::move(costs)), damaged_(damaged) {}
     model::OpenedBy Opened() const override { return {}; }
+    bool HoldsPackage() const override { return true; }
     int SlideCount() const override { return slides_; }
     std::vector<model::DeckSection> Sections() const override { return sections_; }
     model::SlideCosts Costs() const override {
