@@ -8,7 +8,7 @@
 
 #include <QFileInfo>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 namespace {
 
@@ -98,4 +98,4 @@ void PackageRoute::releaseSlidesOf(const Deck& closed) {
     }
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package
