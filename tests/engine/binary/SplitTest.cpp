@@ -573,4 +573,33 @@ TEST_F(PptSplit, TheEngineSplitsBinaryDecksWithoutLibreOffice) {
     qunsetenv("DRENNIC_SOFFICE");
 }
 
+// Without LibreOffice, a deck no native route reads says why: a PowerPoint 95 deck the binary
+// route declines, as a PowerPoint 4 deck the sniff sends to LibreOffice itself.
+TEST_F(PptSplit, ADeckOnlyLibreOfficeReadsSaysWhyWithoutIt) {
+    qputenv("DRENNIC_SOFFICE", dir.filePath(QStringLiteral("no/such/soffice")).toUtf8());
+    const std::pair<const char*, std::vector<fixtures::CompoundStream>> cases[] = {
+        {"no Current User stream (a PowerPoint 95 or older deck)",
+         {{kDocumentStream, QByteArray(512, '\x95')}, {QStringLiteral("Header"), QByteArray(64, 'H')}}},
+        {"it is a PowerPoint 4 deck", {{QStringLiteral("PP40"), QByteArray(64, '\x04')}}},
+    };
+    auto automation = engine::MakeEngineAutomation();
+    for (const auto& [reason, streams] : cases) {
+        SCOPED_TRACE(reason);
+        const QString input = dir.filePath(QStringLiteral("Old.ppt"));
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::BuildCompoundFile(streams));
+        file.close();
+        try {
+            automation->OpenDeck(input);
+            ADD_FAILURE() << "opened";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.kind(), FailureKind::NeedsOffice);
+            EXPECT_TRUE(failure.description().contains(QStringLiteral("cannot be read natively: ") + QString::fromUtf8(reason)))
+                << failure.description().toStdString();
+        }
+    }
+    qunsetenv("DRENNIC_SOFFICE");
+}
+
 }  // namespace
