@@ -65,8 +65,7 @@ fuzz:
 	./scripts/install-deps fuzz
 	$(call CONFIGURE,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDRENNIC_FUZZ=ON -DDRENNIC_SANITIZE=address,undefined
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target package_fuzzer parts_fuzzer sniff_fuzzer fuzz_seeds ppt_fuzzer ppt_seeds \
-	  drennic_program_files
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Over the test build's own compile commands: src/ is compiled once for the suite and for lint.

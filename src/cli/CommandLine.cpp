@@ -71,6 +71,9 @@ struct OptionSpec {
     QString needs;
     ApplyOption apply;
     bool mode = false;
+    // How a shell completes the value (an option with a value name takes one).
+    ValueCompletion completes = ValueCompletion::Free;
+    std::function<QStringList()> words = {};  // with ValueCompletion::Words
 };
 
 // A whole number of 1 or more sets one field; `problem` says what is wrong with another value (%1).
@@ -150,7 +153,10 @@ const std::vector<OptionSpec>& OptionSpecs() {
                  return UsageError{QStringLiteral("--links takes pieces or none, not '%1'").arg(value)};
              options.links = value == u"none" ? LinkMode::None : LinkMode::Pieces;
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::Words,
+         [] { return QStringList{QStringLiteral("pieces"), QStringLiteral("none")}; }},
         {{QStringLiteral("o"), QStringLiteral("out")},
          QStringLiteral("DIR"),
          QStringLiteral("Folder the pieces are saved to, created if missing (default: the current folder)."),
@@ -159,7 +165,9 @@ const std::vector<OptionSpec>& OptionSpecs() {
              options.outFolder = value;
              if (options.outFolder.isEmpty()) return UsageError{QStringLiteral("--out needs a folder")};
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::Folder},
         {{QStringLiteral("j"), QStringLiteral("jobs")},
          QStringLiteral("N"),
          QStringLiteral("Files split at once, a whole number of 1 or more (default: the number of cores); "
@@ -177,7 +185,10 @@ const std::vector<OptionSpec>& OptionSpecs() {
                  return UsageError{QStringLiteral("--ext takes one extension such as pptx, not '%1'").arg(value)};
              options.extension = *extension;
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::Words,
+         [] { return formats::Extensions(); }},
         {{QStringLiteral("format")},
          QStringLiteral("KIND"),
          QStringLiteral("Write the pieces of legacy and OpenDocument decks (%1) as packages of this kind (%2) "
@@ -191,7 +202,10 @@ const std::vector<OptionSpec>& OptionSpecs() {
                                        .arg(PackageFormats().join(QStringLiteral(", ")), value)};
              options.format = format;
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::Words,
+         [] { return PackageFormats(); }},
         {{QStringLiteral("files-from")},
          QStringLiteral("FILE"),
          QStringLiteral("Also split the files and folders listed in FILE, one a line (- for standard input)."),
@@ -199,7 +213,9 @@ const std::vector<OptionSpec>& OptionSpecs() {
          [](const QString& value, Options& options) -> std::optional<UsageError> {
              options.filesFrom = value;  // read once every option is known (--null)
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::File},
         {{QStringLiteral("null")},
          QString(),
          QStringLiteral("The --files-from list is separated by NUL characters, as find -print0 writes it."),
@@ -224,8 +240,9 @@ const std::vector<OptionSpec>& OptionSpecs() {
          Sets(&Options::dryRun)},
         {{QStringLiteral("skip-existing")},
          QString(),
-         QStringLiteral("Skip a file whose pieces are all in the output folder already, each holding the slides it "
-                        "would hold now (to finish an interrupted batch); a file with a piece missing is split again."),
+         QStringLiteral("Skip a file whose pieces are all in the output folder already and read whole, each holding "
+                        "the slides it would hold now (to finish an interrupted batch); a file with a piece missing or "
+                        "damaged, or whose last split reported a failure, is split again."),
          QString(),
          Sets(&Options::skipExisting)},
         {{QStringLiteral("sync")},
@@ -438,6 +455,23 @@ ParsedArguments ParseArguments(const QStringList& args) {
     Options options;
     if (auto error = ApplyOptions(parser, options)) return *error;
     return options;
+}
+
+std::vector<OptionCompletion> OptionCompletions() {
+    std::vector<OptionCompletion> completions;
+    for (const OptionSpec& spec : OptionSpecs()) {
+        OptionCompletion completion;
+        for (const QString& name : spec.names) completion.names << DashedName(name);
+        completion.value = spec.valueName.isEmpty() ? ValueCompletion::None : spec.completes;
+        if (spec.words) completion.words = spec.words();
+        completions.push_back(std::move(completion));
+    }
+    // What the parser itself adds (see DefineOptions).
+    completions.push_back({{QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("--help-all")},
+                           ValueCompletion::None,
+                           {}});
+    completions.push_back({{QStringLiteral("-v"), QStringLiteral("--version")}, ValueCompletion::None, {}});
+    return completions;
 }
 
 QString UsageLine() { return QString::fromLatin1(kProgramName) + QStringLiteral(" [options] PATH..."); }

@@ -88,4 +88,24 @@ const QStringList& PackageFormats();
 // File name extensions of the presentation types a folder is searched for.
 const QStringList& PresentationExtensions();
 
+// How a shell completes an option's value.
+enum class ValueCompletion {
+    None,    // the option takes no value
+    Free,    // any text: nothing to offer
+    Folder,  // a folder
+    File,    // a file
+    Words,   // one of the words listed
+};
+
+// An option as a shell completes it: its names with their dashes, and its value.
+struct OptionCompletion {
+    QStringList names;
+    ValueCompletion value = ValueCompletion::None;
+    QStringList words;
+};
+
+// Every option the command line takes, from the option table (and the help and version options
+// the parser adds), for the bash completion made at build time.
+std::vector<OptionCompletion> OptionCompletions();
+
 }  // namespace drennic::cli

@@ -3,11 +3,10 @@
 
 #include "core/ErrorReport.h"
 #include "folders/FolderTree.h"
-#include "office/OfficeFormats.h"
-#include "sniff/Sniff.h"
 #include "util/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
@@ -31,7 +30,7 @@ QStringList FolderTreeFilesWith(Host& host, const QString& folder, const QString
 }
 
 // One piece per section that holds slides, named after it; a deck without sections is one piece.
-FilePlan SectionPlan(const std::vector<DeckSection>& sections) {
+FilePlan SectionPlan(const std::vector<model::DeckSection>& sections) {
     FilePlan plan;
     plan.sections = QStringList();
     if (sections.empty()) {
@@ -39,7 +38,7 @@ FilePlan SectionPlan(const std::vector<DeckSection>& sections) {
         plan.note = QStringLiteral("the deck has no sections: one piece of every slide");
         return plan;
     }
-    for (const DeckSection& section : sections) {
+    for (const model::DeckSection& section : sections) {
         if (section.slides.empty()) continue;
         const auto [first, last] = std::minmax_element(section.slides.begin(), section.slides.end());
         const QString safeName = SafeSectionName(section.name);
@@ -58,16 +57,15 @@ FilePlan PlanOf(std::vector<PlannedPiece> pieces, std::int32_t every) {
 
 // Pieces within maxSize, planned from what the deck's slides cost. The sizes of pieces another
 // format would give are not known: LibreOffice writes them.
-FilePlan SizePlan(const Options& options, const QString& file, const CostReader& readCosts) {
-    if (!PieceExtensionFor(file, options.format).isEmpty())
+FilePlan SizePlan(const Options& options, const QString& file, const model::FileDeck& deck) {
+    if (!PieceExtensionFor(deck, options.format).isEmpty())
         throw Failure(FailureKind::Other,
                       QStringLiteral("--max-size cannot plan pieces converted to %1: their sizes are not known "
                                      "before LibreOffice writes them")
                           .arg(options.format),
                       file);
-    if (!readCosts) throw Failure(FailureKind::Other, QStringLiteral("Slide sizes cannot be read here."));
     FilePlan plan;
-    plan.costs = readCosts(file);
+    plan.costs = deck.Costs();
     plan.plannedWithin = options.maxSize;
     plan.pieces = PiecesBySize(*plan.costs, options.maxSize);
     plan.every = std::numeric_limits<std::int32_t>::max();
@@ -96,21 +94,18 @@ QString SafeSectionName(const QString& name) {
     return safe;
 }
 
-FilePlan PlanFor(const Options& options, const QString& file, const DeckReaders& readers,
-                 const std::function<int()>& countSlides) {
-    if (options.maxSize > 0) return SizePlan(options, file, readers.costs);
+FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck) {
+    if (options.maxSize > 0) return SizePlan(options, file, deck);
     if (!options.ranges.empty()) return PlanOf(options.ranges, 1);
     if (options.pieces > 0) {
-        if (!countSlides) throw Failure(FailureKind::Other, QStringLiteral("Slides cannot be counted here."));
-        const int slides = countSlides();
+        const int slides = deck.SlideCount();
         FilePlan plan = PlanOf(EqualPieces(slides, options.pieces), 1);
         if (slides < options.pieces)
             plan.note = QStringLiteral("the deck has %1 slide(s): one piece a slide").arg(slides);
         return plan;
     }
     if (!options.bySection) return PlanOf({}, options.every);
-    if (!readers.sections) throw Failure(FailureKind::Other, QStringLiteral("Sections cannot be read here."));
-    return SectionPlan(readers.sections(file));
+    return SectionPlan(deck.Sections());
 }
 
 bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<std::int64_t>& writtenSizes) {
@@ -130,27 +125,8 @@ bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<s
     return false;
 }
 
-int CountSlides(model::Automation& automation, const QString& file, model::OpenedBy* openedBy) {
-    const auto app = automation.CreateObject(QString::fromLatin1(model::kPresentationClass));
-    struct QuitAtEnd {
-        std::shared_ptr<model::Application> app;
-        ~QuitAtEnd() {
-            try {
-                app->Quit();
-            } catch (const std::exception&) {
-            }
-        }
-    } quit{app};
-    const auto presentation = app->Presentations()->Open(file);
-    if (openedBy) *openedBy = presentation->Opened();
-    const int count = presentation->Slides()->Count();
-    presentation->Close();
-    return count;
-}
-
-QString PieceExtensionFor(const QString& file, const QString& format) {
-    if (format.isEmpty() || !office::NeedsOffice(sniff::SniffFile(file).content)) return QString();
-    return format;
+QString PieceExtensionFor(const model::FileDeck& deck, const QString& format) {
+    return deck.HoldsPackage() ? QString() : format;
 }
 
 QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,
@@ -160,23 +136,50 @@ QStringList PieceNames(const QString& file, const QString& outFolder, int slides
     return names;
 }
 
-std::optional<PiecesThere> PiecesAlreadyThere(model::Automation& automation, const QString& file,
-                                              const QString& outArgument, const FilePlan& plan, const CutOptions& cut) {
+std::optional<QStringList> PiecesAlreadyThere(model::Automation& automation, const model::FileDeck& deck,
+                                              const QString& file, const QString& outArgument, const FilePlan& plan,
+                                              const CutOptions& cut) {
     try {
-        const int slides = CountSlides(automation, file);
-        const std::vector<Piece> pieces = PiecesOf(file, slides, plan, cut);
+        if (SplitFailed(outArgument, file)) return std::nullopt;
+        const std::vector<Piece> pieces = PiecesOf(file, deck.SlideCount(), plan, cut);
         if (pieces.empty()) return std::nullopt;
-        PiecesThere there{slides, {}};
+        QStringList there;
         for (const Piece& piece : pieces) {
             const QString location = PieceLocation(outArgument, piece);
-            if (!QFileInfo(location).isFile() || CountSlides(automation, location) != piece.slideCount())
-                return std::nullopt;
-            there.pieces << location;
+            if (!QFileInfo(location).isFile()) return std::nullopt;
+            const auto written = automation.OpenDeck(location);
+            if (written->SlideCount() != piece.slideCount()) return std::nullopt;
+            written->Check();
+            there << location;
         }
         return there;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+// Where the record of a failed split of `file` is kept: hidden, beside its pieces.
+QString FailureRecordOf(const QString& outArgument, const QString& file) {
+    return QDir::cleanPath(outArgument + u'.' + GetFileName(file) + QStringLiteral(".failed"));
+}
+
+}  // namespace
+
+void RecordSplit(const QString& outArgument, const QString& file, bool failed, bool savedPieces) {
+    const QString record = FailureRecordOf(outArgument, file);
+    if (!failed || !savedPieces) {
+        QFile::remove(record);
+        return;
+    }
+    QFile written(record);
+    if (written.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        written.write(QStringLiteral("The last split of %1 here reported failures.\n").arg(file).toUtf8());
+}
+
+bool SplitFailed(const QString& outArgument, const QString& file) {
+    return QFileInfo::exists(FailureRecordOf(outArgument, file));
 }
 
 QStringList CollectInputFiles(Host& host, const QStringList& paths, const QString& extension, QStringList& missing) {

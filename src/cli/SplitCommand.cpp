@@ -71,29 +71,34 @@ std::vector<std::int64_t> EstimatesOf(const FilePlan& plan) {
     return estimates;
 }
 
-// Cuts the file by the plan; with --max-size, while a piece of several slides came out over the
-// limit, plans again from that piece and cuts again (the pieces cut before are not linked).
+// Cuts and links the file by the plan; with --max-size, while a piece of several slides came out
+// over the limit, plans again from that piece and cuts again.
 CutResult CutWithinSize(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& file,
-                        const QString& outArgument, FilePlan& plan, CutOptions& cut) {
-    CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
-    for (int again = 0; options.maxSize > 0 && result.inputFound && again < result.slideCount; ++again) {
-        if (host.HasReports() || !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved))) break;
-        automation.ForgetPieces(file);
-        cut.plan = plan.pieces;
-        result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
-    }
-    return result;
+                        const QString& outArgument, FilePlan& plan, const CutOptions& cut) {
+    int cutsAgain = 0;
+    const CutAgain again = [&](const CutResult& result, CutOptions& next) {
+        if (options.maxSize <= 0 || !result.inputFound || cutsAgain++ >= result.slideCount || host.HasReports() ||
+            !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved)))
+            return false;
+        next.plan = plan.pieces;
+        return true;
+    };
+    return SplitFileJob(host, automation, file, plan.every, outArgument, cut, again);
 }
 
 }  // namespace
 
-// Cuts one file (or, on a dry run, names its pieces) as the plan says.
+// Cuts one file (or, on a dry run, names its pieces) as the plan says. The file is opened once,
+// first: a file that cannot be opened gives that one failure, whatever the mode.
 void SplitFile(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& outArgument,
-               const QStringList& jobInputs, const DeckReaders& readers, FileOutcome& outcome) {
+               const QStringList& jobInputs, FileOutcome& outcome) {
     const QString& file = outcome.path;
+    std::shared_ptr<const model::FileDeck> deck;
     FilePlan plan;
     try {
-        plan = PlanFor(options, file, readers, [&] { return CountSlides(automation, file); });
+        deck = automation.OpenDeck(file);
+        outcome.openedBy = deck->Opened();
+        plan = PlanFor(options, file, *deck);
     } catch (const std::exception& e) {
         host.ShowFailure(e);
         return;
@@ -103,12 +108,10 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     CutOptions cut;
     cut.plan = plan.pieces;
     cut.jobInputs = jobInputs;
-    cut.pieceExtension = PieceExtensionFor(file, options.format);
+    cut.pieceExtension = PieceExtensionFor(*deck, options.format);
     if (options.dryRun) {
         try {
-            model::OpenedBy openedBy;
-            outcome.slides = CountSlides(automation, file, &openedBy);
-            outcome.openedBy = openedBy;
+            outcome.slides = deck->SlideCount();
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
             outcome.estimatedSizes = EstimatesOf(plan);
             if (options.maxSize > 0)
@@ -119,17 +122,17 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
         return;
     }
     if (options.skipExisting) {
-        if (const auto there = PiecesAlreadyThere(automation, file, outArgument, plan, cut)) {
-            outcome.slides = there->slides;
-            outcome.pieces = there->pieces;
+        if (const auto there = PiecesAlreadyThere(automation, *deck, file, outArgument, plan, cut)) {
+            outcome.slides = deck->SlideCount();
+            outcome.pieces = *there;
             outcome.skipped = true;
             return;
         }
     }
     const CutResult result = CutWithinSize(options, automation, host, file, outArgument, plan, cut);
-    LinkPiecesOf(host, automation, file);
+    RecordSplit(outArgument, file, host.HasReports(), !result.piecesSaved.isEmpty());
     if (result.inputFound) outcome.slides = result.slideCount;
-    outcome.openedBy = result.openedBy;
+    if (!result.openedBy.route.isEmpty()) outcome.openedBy = result.openedBy;
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
     if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
     if (options.maxSize > 0) outcome.overLimit = OverLimit(outcome.pieces, SizesOf(outcome.pieces), options.maxSize);
@@ -206,14 +209,14 @@ int RunJob(const Options& options, ConsoleHost& host, Console& console, const st
     return job.anyFailure ? kExitFileFailed : kExitOk;
 }
 
-void SplitOneAtATime(Job& job, model::Automation& automation, const DeckReaders& readers) {
+void SplitOneAtATime(Job& job, model::Automation& automation) {
     for (int i = 0; i < job.total(); ++i) {
         const QString& file = job.inputs().at(i);
         job.progress.Show(i, job.total(), GetFileName(file));
         job.host.BeginSubject(file);
         FileOutcome outcome = StartOutcome(file);
         try {
-            SplitFile(job.options, automation, job.host, job.outArgument(), job.inputs(), readers, outcome);
+            SplitFile(job.options, automation, job.host, job.outArgument(), job.inputs(), outcome);
         } catch (const ProgramEnded&) {
             job.unfinished[std::size_t(i)] = 1;
             throw;
@@ -226,9 +229,8 @@ void SplitOneAtATime(Job& job, model::Automation& automation, const DeckReaders&
 
 }  // namespace
 
-int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
-                    const DeckReaders& readers) {
-    return RunJob(options, host, console, [&](Job& job) { SplitOneAtATime(job, automation, readers); });
+int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console) {
+    return RunJob(options, host, console, [&](Job& job) { SplitOneAtATime(job, automation); });
 }
 
 int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console) {
@@ -237,7 +239,7 @@ int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost&
         if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
             return SplitAtOnce(job, backend, std::move(groups), slots);
         const auto automation = backend.makeAutomation(options);
-        SplitOneAtATime(job, *automation, backend.readers);
+        SplitOneAtATime(job, *automation);
     });
 }
 

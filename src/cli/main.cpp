@@ -3,7 +3,6 @@
 #include "cli/StopSignals.h"
 #include "core/TimeZone.h"
 #include "engine/Engine.h"
-#include "engine/pptx/Sections.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -30,13 +29,6 @@ std::unique_ptr<model::Automation> MakeAutomation(const cli::Options& options) {
                                          .openBinaryNatively = options.format.isEmpty()});
 }
 
-std::vector<cli::DeckSection> ReadSections(const QString& file) {
-    std::vector<cli::DeckSection> sections;
-    for (engine::DeckSection& section : engine::ReadSections(file))
-        sections.push_back({std::move(section.name), std::move(section.slides)});
-    return sections;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,5 +39,5 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     cli::Console console{out, err, StandardErrorIsTerminal()};
     return cli::RunCommandLine(app.arguments().mid(1), console,
-                               cli::Backend{&MakeAutomation, {&ReadSections, &engine::ReadSlideCosts}});
+                               cli::Backend{&MakeAutomation});
 }

@@ -3,7 +3,7 @@
 // The native presentation engine: the object model implemented over presentation packages.
 
 #include "model/ObjectModel.h"
-#include "model/SlideCosts.h"
+#include "model/FileDeck.h"
 
 #include <QString>
 
@@ -33,11 +33,5 @@ struct EngineOptions {
 // process (the system clipboard is never touched), and one record of the pieces saved from each
 // opened presentation; no application outlives the job that made it.
 std::unique_ptr<model::Automation> MakeEngineAutomation(const EngineOptions& options = {});
-
-// What the file's slides cost in the pieces its native route writes, read from the sizes the file
-// stores without opening it through the object model. Throws Failure for a deck no native route
-// reads (LibreOffice's pieces' sizes are not known before it writes them) and for one that cannot
-// be read.
-model::SlideCosts ReadSlideCosts(const QString& fileName);
 
 }  // namespace drennic::engine

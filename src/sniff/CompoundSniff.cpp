@@ -50,7 +50,8 @@ Sniffed FromRootNames(const QStringList& names) {
     // one, which the binary route reads.
     if (Holds(names, "PP97_DUALSTORAGE")) return {Content::LegacyPresentation, Route::Binary};
     if (Holds(names, "PowerPoint Document")) return {Content::LegacyPresentation, Route::Binary};
-    if (Holds(names, "PP40")) return {Content::LegacyPresentation, Route::LibreOffice};
+    if (Holds(names, "PP40"))
+        return {Content::LegacyPresentation, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")};
     return {Content::OtherCompound, Route::LibreOffice};
 }
 

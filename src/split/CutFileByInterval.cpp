@@ -296,4 +296,15 @@ void LinkPiecesOf(Host& host, model::Automation& automation, const QString& file
     proc.Step(kSourceClosedLine, [&] { automation.LinkPieces(fileName); });
 }
 
+CutResult SplitFileJob(Host& host, model::Automation& automation, const QString& fileName, std::int32_t slidesPerPiece,
+                       const QString& outFolder, CutOptions options, const CutAgain& again) {
+    CutResult result = CutFileByInterval(host, automation, fileName, slidesPerPiece, outFolder, options);
+    while (again && again(result, options)) {
+        automation.ForgetPieces(fileName);
+        result = CutFileByInterval(host, automation, fileName, slidesPerPiece, outFolder, options);
+    }
+    LinkPiecesOf(host, automation, fileName);
+    return result;
+}
+
 }  // namespace drennic

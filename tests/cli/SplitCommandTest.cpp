@@ -271,7 +271,7 @@ protected:
     int Run(Options options) {
         if (options.outFolder.isEmpty()) options.outFolder = dir.filePath(QStringLiteral("out"));
         ConsoleHost host(errStream, options.verbose);
-        return RunSplitCommand(options, model, host, console, readers);
+        return RunSplitCommand(options, model, host, console);
     }
 
     std::vector<QJsonObject> JsonLines() {
@@ -283,7 +283,6 @@ protected:
 
     QTemporaryDir dir;
     FakeAutomation model;
-    DeckReaders readers;
     QString outText;
     QString errText;
     QTextStream outStream{&outText};
@@ -337,8 +336,8 @@ TEST_F(CommandJob, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
     EXPECT_TRUE(lines[1][QStringLiteral("failures")].toArray().isEmpty());
     EXPECT_EQ(lines[2][QStringLiteral("path")].toString(), bad);
     EXPECT_TRUE(lines[2][QStringLiteral("pieces")].toArray().isEmpty());
-    EXPECT_TRUE(
-        lines[2][QStringLiteral("failures")].toArray().at(0).toString().contains(QStringLiteral("at line 116")));
+    EXPECT_EQ(lines[2][QStringLiteral("failures")].toArray().size(), 1);  // the file is not cut
+    EXPECT_TRUE(lines[2][QStringLiteral("slides")].isNull());
     EXPECT_EQ(lines[3][QStringLiteral("pieces")].toArray().size(), 1);
     EXPECT_TRUE(errText.contains(bad + QStringLiteral(": Cannot open")));
     EXPECT_TRUE(QFileInfo(out).isDir());
@@ -369,8 +368,8 @@ TEST_F(CommandJob, DryRunListsThePiecesAndWritesNothing) {
                            QStringLiteral("/Deck-0001.pptx\n  ") + out + QStringLiteral("/Deck-0002.pptx\n  ") + out +
                            QStringLiteral("/Deck-0003.pptx\n"));
     EXPECT_FALSE(QFileInfo::exists(out));
-    EXPECT_TRUE(model.CallsOf({"SaveAs", "Paste"}).empty());
-    EXPECT_EQ(model.CallsOf({"Quit"}).size(), 1u);
+    EXPECT_TRUE(model.CallsOf({"SaveAs", "Paste", "CreateObject"}).empty());
+    EXPECT_EQ(model.CallsOf({"OpenDeck"}), std::vector<QString>{QStringLiteral("OpenDeck ") + deck});
 }
 
 TEST_F(CommandJob, PieceNamedLikeAnotherInputIsNotWrittenOverIt) {
@@ -450,9 +449,7 @@ TEST_F(CommandJob, PiecesGiveKPiecesOfEqualSizeOrOneASlide) {
 // slide over the limit alone is reported.
 TEST_F(CommandJob, MaxSizeCutsAgainWhenAPieceComesOutOverAndReportsSingleSlidesOver) {
     const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 5);
-    readers.costs = [](const QString&) {
-        return model::SlideCosts{0, {100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}}};
-    };
+    model.costs[deck] = model::SlideCosts{0, {100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}}};
     model.bytesPerSlide = 120;  // the pieces come out larger than the costs say
     Options options;
     options.maxSize = 300;
@@ -479,17 +476,19 @@ TEST_F(CommandJob, MaxSizeCutsAgainWhenAPieceComesOutOverAndReportsSingleSlidesO
     EXPECT_EQ(JsonLines().at(0)[QStringLiteral("overLimit")].toArray().size(), 5);
 }
 
-// After a file fails to open, the steps that depend on it fail too: one line says why, one more
-// how many reports followed; --verbose shows every report with its location.
+// After a step of a file's split fails, the steps that depend on it fail too: one line says why,
+// one more how many reports followed; --verbose shows every report with its location.
 TEST_F(CommandJob, FailingFilePrintsOneLineAndTheCountOfTheRest) {
-    const QString bad = Write(QStringLiteral("in/Bad.pptx"), "not a deck");
+    const QString bad = AddDeck(QStringLiteral("in/Bad.pptx"), 3);
+    model.FailOn(QStringLiteral("Paste"));
     Options options;
     options.paths = {bad};
 
     EXPECT_EQ(Run(options), kExitFileFailed);
     const QStringList lines = errText.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << errText.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drennic-split: ") + bad + QStringLiteral(": Cannot open")));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drennic-split: ") + bad + QStringLiteral(": Injected failure: Paste")))
+        << lines[0].toStdString();
     EXPECT_FALSE(lines[0].contains(QStringLiteral("at line")));
     static const QRegularExpression count(QStringLiteral(
         "^drennic-split: .*Bad.pptx: \\(and (\\d+) more reports for this file; --verbose shows them\\)$"));
@@ -521,6 +520,35 @@ TEST_F(CommandJob, EachFileIsLinkedAfterItsSplit) {
     EXPECT_EQ(Run(options), kExitFileFailed);
     EXPECT_EQ(model.CallsOf({"LinkPieces"}), (std::vector<QString>{"LinkPieces " + a, "LinkPieces " + b}));
     EXPECT_TRUE(errText.endsWith(b + QStringLiteral(": Injected failure: LinkPieces\n"))) << errText.toStdString();
+}
+
+// --skip-existing takes a file for done only when its last split reported nothing and its pieces
+// read: a split whose step failed, though every piece was saved, is cut again.
+TEST_F(CommandJob, SkipExistingCutsAgainAFileWhoseSplitFailed) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 4);
+    Options options;
+    options.every = 2;
+    options.json = true;
+    options.skipExisting = true;
+    options.paths = {deck};
+    model.bytesPerSlide = 1;  // the pieces are files
+    model.FailOn(QStringLiteral("Design"), 1);
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
+    ASSERT_EQ(model.saved.size(), 2u);
+
+    const auto skipped = [&] {
+        outText.clear();
+        model.calls.clear();
+        EXPECT_EQ(Run(options), kExitOk);
+        return JsonLines().at(0)[QStringLiteral("skipped")].toBool();
+    };
+    EXPECT_FALSE(skipped());
+    EXPECT_EQ(model.CallsOf({"SaveAs"}).size(), 2u);
+    EXPECT_TRUE(skipped());
+    EXPECT_TRUE(model.CallsOf({"SaveAs"}).empty());
+    model.damaged.insert(out + QStringLiteral("/Deck-0002.pptx"));
+    EXPECT_FALSE(skipped());
 }
 
 }  // namespace

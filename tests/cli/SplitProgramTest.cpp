@@ -1,5 +1,5 @@
 // drennic-split as a user runs it: a process on copies of real decks.
-#include "engine/pptx/Sections.h"
+#include "engine/Engine.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 #include "support/QtPrinters.h"
@@ -196,7 +196,8 @@ QString EntriesOf(const QString& package) {
 // in input order, and the same exit status. Two inputs named alike write the same piece names: the
 // later one's pieces are the ones left, as one at a time leaves them.
 // What went wrong, as a script reads it: one deck per kind of failure, the kind and step --json gives
-// it, and the one line the console says about it.
+// it, and the one line the console says about it. A deck that cannot be opened gives the same line,
+// one failure and no slide count in every mode.
 TEST_F(SplitProgram, EachKindOfFailureIsNamedInTheJsonLine) {
     if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
     struct KindCase {
@@ -205,6 +206,7 @@ TEST_F(SplitProgram, EachKindOfFailureIsNamedInTheJsonLine) {
         const char* kind;
         QString description;  // the console's line about the file, after its path
         int step;             // 0: the failure came from no numbered step
+        bool refused;         // the deck cannot be opened: every mode gives the same line
     };
     const QString empty = QStringLiteral("synthetic__zero-byte.pptx");
     const QString encrypted = QStringLiteral(
@@ -214,46 +216,65 @@ TEST_F(SplitProgram, EachKindOfFailureIsNamedInTheJsonLine) {
         "apache_poi__test-data_slideshow_clusterfuzz-testcase-minimized-POIXSLFFuzzer-5463285576892416.pptx");
     const QString notZip = QStringLiteral("apache_poi__test-data_slideshow_Divino_Revelado.pptx");
     const KindCase cases[] = {
-        {empty, {}, "empty", QStringLiteral("The file \"Deck.pptx\" is empty."), 116},
+        {empty, {}, "empty", QStringLiteral("The file \"Deck.pptx\" is empty."), 0, true},
         {encrypted,
          {},
          "password-protected",
          QStringLiteral("The file \"Deck.pptx\" is password-protected; remove the password and try again."),
-         116},
+         0,
+         true},
         {truncated,
          {},
          "damaged",
          QStringLiteral("The file \"Deck.pptx\" is damaged: its ZIP package is inconsistent (the file may be "
                         "truncated)."),
-         116},
+         0,
+         true},
         {notZip,
          {},
          "not-a-presentation",
          QStringLiteral("The file \"Deck.pptx\" is not a presentation: it is not a ZIP package."),
-         116},
+         0,
+         true},
         {kFourSlides,
          {QStringLiteral("--ranges"), QStringLiteral("3-9")},
          "outside-deck",
          QStringLiteral("Slides 3-9: past the end of the presentation, which has 4 slide(s)"),
-         130},
-        {QString(), {}, "not-found", QStringLiteral("No such file or folder"), 0},
+         130,
+         false},
+        {QString(), {}, "not-found", QStringLiteral("No such file or folder"), 0, false},
     };
+    const QStringList modes[] = {{},
+                                 {QStringLiteral("-n"), QStringLiteral("3")},
+                                 {QStringLiteral("--by-section")},
+                                 {QStringLiteral("--ranges"), QStringLiteral("1-2")},
+                                 {QStringLiteral("--pieces"), QStringLiteral("2")},
+                                 {QStringLiteral("--max-size"), QStringLiteral("1M")},
+                                 {QStringLiteral("--dry-run"), QStringLiteral("-n"), QStringLiteral("3")}};
     for (const KindCase& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const QString deck = c.deck.isEmpty() ? dir.filePath(QStringLiteral("in/Deck.pptx"))
-                                              : CopyDeck(c.deck, QStringLiteral("Deck.pptx"));
-        const Outcome run = RunProgram(
-            QStringList{QStringLiteral("--json"), QStringLiteral("-o"), dir.filePath(QStringLiteral("out"))} + c.args +
-            QStringList{deck});
-        EXPECT_EQ(run.exitCode, 1);
-        const std::vector<QJsonObject> lines = run.JsonLines();
-        ASSERT_EQ(lines.size(), 1u) << run.out.toStdString();
-        EXPECT_EQ(lines[0][QStringLiteral("kind")].toString(), QString::fromLatin1(c.kind));
-        EXPECT_EQ(lines[0][QStringLiteral("step")], c.step ? QJsonValue(c.step) : QJsonValue())
-            << run.out.toStdString();
-        EXPECT_EQ(run.err.split(u'\n').first(),
-                  QStringLiteral("drennic-split: ") + deck + QStringLiteral(": ") + c.description);
-        QFile::remove(deck);
+        for (const QStringList& mode : c.refused ? std::vector<QStringList>(std::begin(modes), std::end(modes))
+                                                 : std::vector<QStringList>{c.args}) {
+            SCOPED_TRACE(std::string(c.kind) + " " + mode.join(u' ').toStdString());
+            const QString deck = c.deck.isEmpty() ? dir.filePath(QStringLiteral("in/Deck.pptx"))
+                                                  : CopyDeck(c.deck, QStringLiteral("Deck.pptx"));
+            const Outcome run = RunProgram(
+                QStringList{QStringLiteral("--json"), QStringLiteral("-o"), dir.filePath(QStringLiteral("out"))} +
+                mode + QStringList{deck});
+            EXPECT_EQ(run.exitCode, 1);
+            const std::vector<QJsonObject> lines = run.JsonLines();
+            ASSERT_EQ(lines.size(), 1u) << run.out.toStdString();
+            EXPECT_EQ(lines[0][QStringLiteral("kind")].toString(), QString::fromLatin1(c.kind));
+            EXPECT_EQ(lines[0][QStringLiteral("step")], c.step ? QJsonValue(c.step) : QJsonValue())
+                << run.out.toStdString();
+            EXPECT_EQ(run.err.split(u'\n').first(),
+                      QStringLiteral("drennic-split: ") + deck + QStringLiteral(": ") + c.description);
+            if (c.refused) {
+                EXPECT_TRUE(lines[0][QStringLiteral("slides")].isNull());
+                EXPECT_EQ(lines[0][QStringLiteral("failures")].toArray().size(), 1);
+                EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+            }
+            QFile::remove(deck);
+        }
     }
 }
 
@@ -443,7 +464,7 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
         const auto check = drennic::fixtures::CheckPackage(piece);
         EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(u'\n').toStdString();
         EXPECT_EQ(check.slideParts.size(), e.slides);
-        const auto sections = drennic::engine::ReadSections(piece);
+        const auto sections = drennic::engine::MakeEngineAutomation()->OpenDeck(piece)->Sections();
         if (!e.section) {
             EXPECT_TRUE(sections.empty());
             continue;
@@ -454,6 +475,39 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
     }
     names.sort();
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), names);
+}
+
+// --by-section on the other routes: a PowerPoint 97-2003 deck records no sections its format
+// documents, and OpenDocument has none, so each is one piece of every slide, as for a package
+// without sections; a deck without slides gives none.
+TEST_F(SplitProgram, BySectionOnTheOtherRoutesGivesOnePiece) {
+    if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
+    struct Case {
+        const char* corpusName;
+        const char* name;
+        int slides;
+    };
+    const Case cases[] = {
+        {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", "Deck.ppt", 3},
+        {"docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp", "Deck.odp", 3},
+        {"apache_tika__tika-parsers_tika-parsers-standard_tika-parsers-standard-modules_tika-parser-miscoffice-module_"
+         "src_test_resources_test-documents_testODPMacro.fodp",
+         "Flat.fodp", 1},
+        {"apache_poi__test-data_slideshow_empty.ppt", "Empty.ppt", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString deck = CopyDeck(QString::fromUtf8(c.corpusName), QString::fromUtf8(c.name));
+        const QString out = dir.filePath(QStringLiteral("out-") + QString::fromUtf8(c.name));
+        const Outcome run = RunProgram({QStringLiteral("--by-section"), QStringLiteral("--json"), QStringLiteral("-o"), out, deck});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const auto lines = run.JsonLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0][QStringLiteral("slides")].toInt(), c.slides);
+        EXPECT_EQ(lines[0][QStringLiteral("pieces")].toArray().size(), c.slides ? 1 : 0);
+        EXPECT_TRUE(lines[0][QStringLiteral("note")].toString().contains(QStringLiteral("no sections")));
+        QFile::remove(deck);
+    }
 }
 
 // Every package deck of the shared corpus that is not listed as bad is split without a failure into

@@ -78,8 +78,11 @@ private:
 //   writes the piece natively and gives the number of its jumps to slides it does not hold;
 // and, for SubsetRoute:
 //   static constexpr sniff::Route kSniffed: the content the route reads;
-//   static std::shared_ptr<Deck> Open(const QString& fileName, const sniff::Sniffed&, QString& declined):
-//   the file as an opened deck, or null with the reason the route does not take it;
+//   static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed&):
+//   the file read, or Declined with the reason the route does not take it;
+//   static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document>): a deck of every slide;
+//   static int SlideCount(const Document&), static model::SlideCosts Costs(const Document&) and
+//   static void Check(const Document&): what the job asks of the file read (see ReadDeck);
 //   static void LinkPieces(const CompletePieces&).
 template <class Format>
 class SubsetRouteDeck final : public RouteDeck {
@@ -129,6 +132,23 @@ private:
     const ConvertPiece& convert_;
 };
 
+// A file of a format whose decks are subset decks, as its route read it.
+template <class Format>
+class SubsetReadDeck final : public ReadDeck {
+    using Document = typename Format::Document;
+
+public:
+    explicit SubsetReadDeck(std::shared_ptr<const Document> document) : document_(std::move(document)) {}
+
+    int slideCount() const override { return Format::SlideCount(*document_); }
+    model::SlideCosts costs() const override { return Format::Costs(*document_); }
+    void check() const override { Format::Check(*document_); }
+    const std::shared_ptr<const Document>& document() const { return document_; }
+
+private:
+    std::shared_ptr<const Document> document_;
+};
+
 // The route of a format whose decks are subset decks.
 template <class Format>
 class SubsetRoute final : public Route {
@@ -138,14 +158,14 @@ public:
     SubsetRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
         : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
 
-    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                    QString& declined) override {
-        if (sniffed.route != Format::kSniffed) {
-            declined = QStringLiteral("it is not %1").arg(Format::Presentation());
-            return nullptr;
-        }
-        std::shared_ptr<Deck> deck = Format::Open(fileName, sniffed, declined);
-        return deck ? deckOf(std::move(deck)) : nullptr;
+    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override {
+        if (sniffed.route != Format::kSniffed) throw Declined(QStringLiteral("it is not %1").arg(Format::Presentation()));
+        return std::make_shared<SubsetReadDeck<Format>>(Format::Read(fileName, sniffed));
+    }
+    std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override {
+        const auto* own = dynamic_cast<const SubsetReadDeck<Format>*>(read.get());
+        if (!own) throw Failure(FailureKind::Other, QStringLiteral("The file was not read as %1.").arg(Format::Presentation()));
+        return deckOf(Format::Opened(own->document()));
     }
     std::unique_ptr<RouteDeck> newDeck() override { return deckOf(std::make_shared<Deck>()); }
     void linkPieces(const CompletePieces& complete) override { Format::LinkPieces(complete); }
