@@ -350,6 +350,7 @@ public:
     bool HoldsPackage() const override { return file_->package; }
     int SlideCount() const override { return file_->deck->slideCount(); }
     std::vector<model::DeckSection> Sections() const override { return file_->deck->sections(); }
+    std::vector<model::SlideHeading> Headings() const override { return file_->deck->headings(); }
     model::SlideCosts Costs() const override {
         if (file_->route == office_)
             ThrowSizesUnknown(fileName_, file_->how.declined.isEmpty()

@@ -34,6 +34,8 @@ public:
     virtual int slideCount() const = 0;
     // Empty for a deck without sections.
     virtual std::vector<model::DeckSection> sections() const { return {}; }
+    // One heading a slide, in slide-list order.
+    virtual std::vector<model::SlideHeading> headings() const = 0;
     // Throws Failure when the pieces' sizes cannot be known before they are written.
     virtual model::SlideCosts costs() const = 0;
     // Reads everything a piece would copy; throws Failure naming what cannot be read.

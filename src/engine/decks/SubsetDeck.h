@@ -81,8 +81,9 @@ private:
 //   static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed&):
 //   the file read, or Declined with the reason the route does not take it;
 //   static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document>): a deck of every slide;
-//   static int SlideCount(const Document&), static model::SlideCosts Costs(const Document&) and
-//   static void Check(const Document&): what the job asks of the file read (see ReadDeck);
+//   static int SlideCount(const Document&), static std::vector<model::SlideHeading> Headings(const
+//   Document&), static model::SlideCosts Costs(const Document&) and static void Check(const
+//   Document&): what the job asks of the file read (see ReadDeck);
 //   static void LinkPieces(const CompletePieces&).
 template <class Format>
 class SubsetRouteDeck final : public RouteDeck {
@@ -141,6 +142,7 @@ public:
     explicit SubsetReadDeck(std::shared_ptr<const Document> document) : document_(std::move(document)) {}
 
     int slideCount() const override { return Format::SlideCount(*document_); }
+    std::vector<model::SlideHeading> headings() const override { return Format::Headings(*document_); }
     model::SlideCosts costs() const override { return Format::Costs(*document_); }
     void check() const override { Format::Check(*document_); }
     const std::shared_ptr<const Document>& document() const { return document_; }

@@ -5,6 +5,7 @@
 #include "sniff/Sniff.h"
 
 #include "engine/odf/OdfCosts.h"
+#include "engine/odf/OdfHeadings.h"
 #include "engine/odf/OdfLinks.h"
 #include "engine/odf/OdfPiece.h"
 
@@ -168,6 +169,7 @@ struct OdfFormat {
         return OdfDeck::Opened(std::move(source));
     }
     static int SlideCount(const Document& source) { return int(source.pages().size()); }
+    static std::vector<model::SlideHeading> Headings(const Document& source) { return ReadHeadings(source); }
     static model::SlideCosts Costs(const Document& source) { return ReadOdfCosts(source); }
     static void Check(const Document& source) { CheckDocument(source); }
     static void LinkPieces(const CompletePieces& complete) { odf::LinkPieces(complete); }

@@ -7,6 +7,7 @@
 #include "engine/ppt/Atoms.h"
 #include "engine/ppt/PptCosts.h"
 #include "engine/ppt/PptBackground.h"
+#include "engine/ppt/PptHeadings.h"
 #include "engine/ppt/PptLinks.h"
 #include "engine/ppt/PptPiece.h"
 #include "office/OfficeFormats.h"
@@ -238,6 +239,7 @@ struct PptFormat {
         return PptDeck::Opened(std::move(source), filePath);
     }
     static int SlideCount(const PptDocument& source) { return int(source.slides().size()); }
+    static std::vector<model::SlideHeading> Headings(const PptDocument& source) { return ReadHeadings(source); }
     static model::SlideCosts Costs(const PptDocument& source) { return ReadPptCosts(source); }
     static void Check(const PptDocument& source) { CheckPptDocument(source); }
     static void LinkPieces(const CompletePieces& complete) { ppt::LinkPieces(complete); }

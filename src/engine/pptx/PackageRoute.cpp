@@ -1,5 +1,7 @@
 #include "engine/pptx/PackageRoute.h"
 
+#include "engine/pptx/Headings.h"
+
 #include "engine/pptx/PackageCosts.h"
 #include "engine/pptx/PieceLinks.h"
 #include "engine/pptx/PieceWriter.h"
@@ -67,6 +69,8 @@ void PackageDeck::close() {
 }
 
 std::vector<model::DeckSection> ReadPackage::sections() const { return ReadSections(*package_); }
+
+std::vector<model::SlideHeading> ReadPackage::headings() const { return ReadHeadings(*package_); }
 
 model::SlideCosts ReadPackage::costs() const { return ReadPackageCosts(*package_); }
 

@@ -39,6 +39,7 @@ public:
 
     int slideCount() const override { return int(package_->slides().size()); }
     std::vector<model::DeckSection> sections() const override;
+    std::vector<model::SlideHeading> headings() const override;
     model::SlideCosts costs() const override;
     void check() const override;
     const std::shared_ptr<Package>& package() const { return package_; }
