@@ -1,10 +1,10 @@
 #include "BinaryDeck.h"
 
 #include "engine/fill/FillCodes.h"
-#include "engine/ppt/PptDocument.h"
-#include "engine/ppt/Records.h"
-#include "engine/ppt/SlideJumps.h"
-#include "engine/ppt/Summary.h"
+#include "engine/binary/PptDocument.h"
+#include "engine/binary/Records.h"
+#include "engine/binary/SlideJumps.h"
+#include "engine/binary/Summary.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -2,7 +2,7 @@
 // laid out as a part list (PartList.h: each stream's name on a line, then its bytes): the
 // PowerPoint Document and Current User streams, the Pictures stream, the property sets. The
 // compound file is made in memory, so mutations reach the records rather than break the compound
-// file. The deck is read by engine/ppt and cut into pieces (its first slide, its first three, all
+// file. The deck is read by engine/binary and cut into pieces (its first slide, its first three, all
 // of them) as the piece writer puts them together, pictures and document summary rewritten. A
 // deck that reads must give pieces that read again with their slides; each slide's drawing and
 // background, in the deck and in its pieces, and each piece's rewritten document summary are read
@@ -10,10 +10,10 @@
 
 #include "PartList.h"
 #include "core/Failure.h"
-#include "engine/ppt/PptBackground.h"
-#include "engine/ppt/PptDocument.h"
-#include "engine/ppt/PptPiece.h"
-#include "engine/ppt/Summary.h"
+#include "engine/binary/PptBackground.h"
+#include "engine/binary/PptDocument.h"
+#include "engine/binary/PptPiece.h"
+#include "engine/binary/Summary.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -7,10 +7,10 @@
 #include "BinaryDeck.h"
 #include "PartList.h"
 #include "core/Failure.h"
-#include "engine/ppt/CompoundFile.h"
-#include "engine/ppt/PptBackground.h"
-#include "engine/ppt/PptDocument.h"
-#include "engine/ppt/PptPiece.h"
+#include "engine/binary/CompoundFile.h"
+#include "engine/binary/PptBackground.h"
+#include "engine/binary/PptDocument.h"
+#include "engine/binary/PptPiece.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "core/Failure.h"
 #include "engine/decks/Route.h"
 #include "engine/libreoffice/LibreOfficeRoute.h"
-#include "engine/odf/OdfModel.h"
-#include "engine/ppt/PptModel.h"
-#include "engine/pptx/PackageRoute.h"
+#include "engine/opendocument/OdfModel.h"
+#include "engine/binary/PptModel.h"
+#include "engine/package/PackageRoute.h"
 #include "office/OfficeFormats.h"
 #include "sniff/Sniff.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/Failure.h"
 #include "engine/Engine.h"
-#include "engine/pptx/Package.h"
+#include "engine/package/Package.h"
 #include "engine/SplitLoop.h"
 #include "fixtures/CompoundBuilder.h"
 #include "fixtures/DeckBuilder.h"

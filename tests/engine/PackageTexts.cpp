@@ -1,6 +1,6 @@
 #include "engine/PackageTexts.h"
 
-#include "engine/pptx/Package.h"
+#include "engine/package/Package.h"
 
 namespace drennic::testing {
 

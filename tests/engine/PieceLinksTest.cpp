@@ -2,7 +2,7 @@
 // become links to the other pieces' files at the right slides.
 
 #include "engine/Engine.h"
-#include "engine/pptx/LinkRewrites.h"
+#include "engine/package/LinkRewrites.h"
 #include "engine/SplitLoop.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"

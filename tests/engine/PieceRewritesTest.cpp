@@ -1,8 +1,8 @@
 // The rewrites of a piece's deck-wide parts and of its dead links, on XML alone: small parts in,
 // the part as the piece writes it out.
 
-#include "engine/pptx/LinkRewrites.h"
-#include "engine/pptx/PieceRewrites.h"
+#include "engine/package/LinkRewrites.h"
+#include "engine/package/PieceRewrites.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Legacy and OpenDocument decks split by the engine through a real LibreOffice, started once for
 // the whole suite (one job), the way the window's job driver runs the split.
 #include "engine/Engine.h"
-#include "engine/pptx/Package.h"
+#include "engine/package/Package.h"
 #include "engine/PackageTexts.h"
 #include "office/OfficeSettings.h"
 #include "sniff/Sniff.h"

@@ -5,7 +5,7 @@
 // the object model, pasting the clipboard's slide, saving a piece and linking a source's pieces
 // once all are written. The facade holds one deck per open
 // presentation, one clipboard and one record of saved pieces, and never asks which format a deck
-// is. How a route reads and writes its format is its own (engine/pptx, engine/odf, engine/ppt,
+// is. How a route reads and writes its format is its own (engine/package, engine/opendocument, engine/binary,
 // engine/libreoffice).
 
 #include "core/Failure.h"

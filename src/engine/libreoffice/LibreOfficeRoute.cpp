@@ -1,9 +1,9 @@
 #include "engine/libreoffice/LibreOfficeRoute.h"
 
-#include "engine/pptx/PieceWriter.h"
+#include "engine/package/PieceWriter.h"
 
 #include "core/Failure.h"
-#include "engine/pptx/PieceLinks.h"
+#include "engine/package/PieceLinks.h"
 #include "office/OfficeFormats.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 // their own format through LibreOffice. It also converts pieces the native routes wrote into the
 // format their names ask for. One private LibreOffice serves the job, started on first need.
 
-#include "engine/pptx/PackageRoute.h"
+#include "engine/package/PackageRoute.h"
 #include "sniff/Sniff.h"
 #include "office/OfficeConverter.h"
 

@@ -1,0 +1,20 @@
+#pragma once
+
+// A binary deck's slide headings: each slide's title, from the outline text the slide list keeps
+// for its placeholders, and its layout type by the name PowerPoint shows for it.
+
+#include "engine/binary/PptDocument.h"
+#include "model/FileDeck.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace drennic::engine::ppt {
+
+// The name PowerPoint shows for a SlideLayoutType; "" for a value it does not define.
+QString LayoutTypeName(std::uint32_t layoutType);
+
+// One heading a slide of the slide list, in its order.
+std::vector<model::SlideHeading> ReadHeadings(const PptDocument& document);
+
+}  // namespace drennic::engine::ppt

@@ -1,0 +1,24 @@
+#include "engine/binary/PptLinks.h"
+
+#include "engine/binary/PptPiece.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace drennic::engine::ppt {
+
+void LinkPieces(const CompletePieces& complete) {
+    const auto& source = complete.sourceAs<PptDocument>();
+    const auto holders = complete.holders(source.slides().size());
+    for (const SavedPiece& piece : complete.pieces) {
+        if (!piece.needsLinking()) continue;
+        const QDir folder = QFileInfo(piece.path).absoluteDir();
+        WritePptPiece(source, piece.positions, piece.path, [&](int position) -> std::optional<SiblingSlide> {
+            const auto [target, number] = holders[size_t(position)];
+            if (!target || target == &piece) return std::nullopt;
+            return SiblingSlide{folder.relativeFilePath(target->path), number};
+        });
+    }
+}
+
+}  // namespace drennic::engine::ppt
