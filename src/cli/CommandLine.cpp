@@ -143,6 +143,24 @@ const std::vector<OptionSpec>& OptionSpecs() {
              return std::nullopt;
          },
          true},
+        {{QStringLiteral("name")},
+         QStringLiteral("TEMPLATE"),
+         QStringLiteral("Name the pieces (without their extension) from TEMPLATE: {stem} the input's name, {n} the "
+                        "piece's number (4 digits at least; {n:2} 2), {pieces} how many pieces the file gives, "
+                        "{first} {last} {count} the source slides it starts and ends with and holds, {title} its "
+                        "first slide's title, {section} that slide's section; {{ and }} for braces. What a file name "
+                        "cannot hold on Windows or Linux becomes _, titles are cut at a word after %1 characters; "
+                        "a file whose pieces would share a name fails before any is written. Default: {stem}-{n} "
+                        "(with --by-section, the section after it).")
+             .arg(kNamedTitleLimit),
+         QStringLiteral("a template such as '{stem} {first}-{last} {title}'"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             if (value.trimmed().isEmpty()) return UsageError{QStringLiteral("--name needs a template")};
+             auto parsed = NameTemplate::Parse(value);
+             if (auto* problem = std::get_if<QString>(&parsed)) return UsageError{QStringLiteral("--name: ") + *problem};
+             options.nameTemplate = std::get<NameTemplate>(std::move(parsed));
+             return std::nullopt;
+         }},
         {{QStringLiteral("links")},
          QStringLiteral("pieces|none"),
          QStringLiteral("A jump to a slide in another piece becomes a link to that piece at that slide "

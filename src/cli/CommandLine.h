@@ -38,6 +38,7 @@ struct Options {
     std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
     std::int32_t pieces = 0;           // this many pieces of as equal slide counts as can be; 0 for none
     std::int64_t maxSize = 0;          // pieces of as many slides as keep each within this many bytes; 0 for none
+    std::optional<NameTemplate> nameTemplate;  // --name: the pieces' names; none for the default ones
     LinkMode links = LinkMode::Pieces;
     QString outFolder;  // "" for the current folder
     QString extension;  // without its dot; "" for every presentation type

@@ -162,7 +162,7 @@ private:
 
 }  // namespace
 
-std::vector<std::vector<int>> SameNameGroups(const QStringList& files) {
+std::vector<std::vector<int>> SameNameGroups(const QStringList& files, bool anyPrefix) {
     const int count = int(files.size());
     QStringList stems;
     QHash<QString, int> firstWithStem;
@@ -173,9 +173,11 @@ std::vector<std::vector<int>> SameNameGroups(const QStringList& files) {
     Joined joined(count);
     for (int i = 0; i < count; ++i) {
         const QString& stem = stems[i];
-        for (qsizetype end = stem.indexOf(u'-'); end >= 0; end = stem.indexOf(u'-', end + 1))
-            if (const auto it = firstWithStem.constFind(stem.left(end)); it != firstWithStem.cend())
-                joined.join(i, *it);
+        // The stems this one begins: each before a "-", or each at all when names come from a template.
+        for (qsizetype end = 1; end < stem.size(); ++end)
+            if (anyPrefix || stem[end] == u'-')
+                if (const auto it = firstWithStem.constFind(stem.left(end)); it != firstWithStem.cend())
+                    joined.join(i, *it);
         joined.join(i, firstWithStem.value(stem));
     }
     std::vector<std::vector<int>> groups;

@@ -74,7 +74,7 @@ FilePlan SizePlan(const Options& options, const QString& file, const model::File
 
 // The pieces the split would cut the file into, as it plans them.
 std::vector<Piece> PiecesOf(const QString& file, int slides, const FilePlan& plan, const CutOptions& cut) {
-    return PlanPieces(file, slides, plan.every, plan.pieces, cut.pieceExtension);
+    return PlanPieces(file, slides, plan.every, plan.pieces, cut.pieceExtension, cut.naming);
 }
 
 // Where a piece is, as the job reports the pieces it saved.
@@ -82,19 +82,8 @@ QString PieceLocation(const QString& outFolder, const Piece& piece) {
     return QDir::cleanPath(PiecePath(outFolder, piece));
 }
 
-}  // namespace
-
-QString SafeSectionName(const QString& name) {
-    QString safe;
-    for (const QChar c : name.simplified())
-        safe += (c.unicode() < 32 || c.unicode() == 127 || QStringLiteral("<>:\"/\\|?*").contains(c)) ? u'_' : c;
-    safe.truncate(kSectionNameLimit);
-    if (!safe.isEmpty() && safe.back().isHighSurrogate()) safe.chop(1);
-    while (safe.endsWith(u'.') || safe.endsWith(u' ')) safe.chop(1);
-    return safe;
-}
-
-FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck) {
+// The plan of the mode the options choose.
+FilePlan ModePlan(const Options& options, const QString& file, const model::FileDeck& deck) {
     if (options.maxSize > 0) return SizePlan(options, file, deck);
     if (!options.ranges.empty()) return PlanOf(options.ranges, 1);
     if (options.pieces > 0) {
@@ -106,6 +95,39 @@ FilePlan PlanFor(const Options& options, const QString& file, const model::FileD
     }
     if (!options.bySection) return PlanOf({}, options.every);
     return SectionPlan(deck.Sections());
+}
+
+}  // namespace
+
+QString SafeSectionName(const QString& name) { return SafeFileName(name, kSectionNameLimit); }
+
+bool NeedsHeadings(const Options& options) {
+    return options.nameTemplate && options.nameTemplate->uses(NameTemplate::Placeholder::Title);
+}
+
+FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck) {
+    FilePlan plan = ModePlan(options, file, deck);
+    try {
+        if (NeedsHeadings(options) || options.dryRun || options.json) plan.headings = deck.Headings();
+    } catch (const Failure&) {
+        if (NeedsHeadings(options)) throw;  // only shown otherwise: the cut reports what does not read
+    }
+    return plan;
+}
+
+PieceNaming NamingFor(const Options& options, const FilePlan& plan, const model::FileDeck& deck) {
+    PieceNaming naming;
+    naming.nameTemplate = options.nameTemplate;
+    if (!options.nameTemplate) return naming;
+    for (const model::SlideHeading& heading : plan.headings) naming.titles.push_back(heading.title);
+    if (options.nameTemplate->uses(NameTemplate::Placeholder::Section)) {
+        naming.sections.resize(std::size_t(deck.SlideCount()));
+        for (const model::DeckSection& section : deck.Sections())
+            for (const int slide : section.slides)
+                if (slide >= 1 && std::size_t(slide) <= naming.sections.size())
+                    naming.sections[std::size_t(slide - 1)] = section.name;
+    }
+    return naming;
 }
 
 bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<std::int64_t>& writtenSizes) {

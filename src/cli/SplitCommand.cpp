@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <numeric>
 
 namespace drennic::cli {
 
@@ -109,6 +110,12 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     cut.plan = plan.pieces;
     cut.jobInputs = jobInputs;
     cut.pieceExtension = PieceExtensionFor(*deck, options.format);
+    try {
+        cut.naming = NamingFor(options, plan, *deck);
+    } catch (const std::exception& e) {
+        host.ShowFailure(e);
+        return;
+    }
     if (options.dryRun) {
         try {
             outcome.slides = deck->SlideCount();
@@ -227,6 +234,16 @@ void SplitOneAtATime(Job& job, model::Automation& automation) {
     automation.EndJob();
 }
 
+// The files whose pieces could take each other's names, in groups one slot splits in order: all
+// of them when a template names pieces without their file's stem.
+std::vector<std::vector<int>> NameGroups(const Options& options, const QStringList& files) {
+    if (!options.nameTemplate || options.nameTemplate->uses(NameTemplate::Placeholder::Stem))
+        return SameNameGroups(files, options.nameTemplate.has_value());
+    std::vector<int> all(std::size_t(files.size()));
+    std::iota(all.begin(), all.end(), 0);
+    return all.empty() ? std::vector<std::vector<int>>{} : std::vector<std::vector<int>>{all};
+}
+
 }  // namespace
 
 int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console) {
@@ -235,7 +252,7 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
 
 int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console) {
     return RunJob(options, host, console, [&](Job& job) {
-        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs());
+        std::vector<std::vector<int>> groups = NameGroups(options, job.inputs());
         if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
             return SplitAtOnce(job, backend, std::move(groups), slots);
         const auto automation = backend.makeAutomation(options);

@@ -149,6 +149,10 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"--pieces", "0", "x"}), "--pieces takes a whole number of 1 or more, not '0'"},
         {Args({"x", "--pieces"}), "--pieces needs a number"},
         {Args({"--links", "all", "x"}), "--links takes pieces or none, not 'all'"},
+        {Args({"--name", "{stem}-{nr}", "x"}), "--name: unknown placeholder {nr}"},
+        {Args({"--name", "{stem", "x"}), "--name: '{' without '}'"},
+        {Args({"--name", " ", "x"}), "--name needs a template"},
+        {Args({"x", "--name"}), "--name needs a template such as"},
         {Args({"-j", "0", "x"}), "--jobs takes a whole number of 1 or more, not '0'"},
         {Args({"--jobs", "x", "y"}), "--jobs takes a whole number of 1 or more, not 'x'"},
         {Args({"x", "-j"}), "-j needs a number"},
@@ -232,6 +236,9 @@ TEST(SectionNames, AreMadeSafeForFileNames) {
     EXPECT_EQ(SafeSectionName(QStringLiteral("Q1/Q2: <a|b> \"c\" *?\\")), QStringLiteral("Q1_Q2_ _a_b_ _c_ ___"));
     EXPECT_EQ(SafeSectionName(QStringLiteral("Ends with dots... ")), QStringLiteral("Ends with dots"));
     EXPECT_EQ(SafeSectionName(QString(200, u'x')).size(), kSectionNameLimit);
+    EXPECT_EQ(SafeSectionName(QStringLiteral("Nul")), QStringLiteral("Nul_"));
+    EXPECT_EQ(SafeSectionName(QStringLiteral("COM3.draft")), QStringLiteral("COM3_.draft"));
+    EXPECT_EQ(SafeSectionName(QStringLiteral("Console")), QStringLiteral("Console"));
 }
 
 // Files whose pieces could take the same names go to one slot, in input order; the others each
@@ -248,6 +255,8 @@ TEST(SameNameGroups, KeepFilesWhosePiecesShareNamesTogether) {
     };
     for (const auto& [files, groups] : cases)
         EXPECT_EQ(SameNameGroups(files), groups) << files.join(u' ').toStdString();
+    // Pieces named from a template after their stem: a stem that begins another joins it.
+    EXPECT_EQ(SameNameGroups(Args({"/a/Talk.pptx", "/a/Other.pptx", "/b/Talk 2.pptx"}), true), (Groups{{0, 2}, {1}}));
 }
 
 class CommandJob : public ::testing::Test {
@@ -370,6 +379,48 @@ TEST_F(CommandJob, DryRunListsThePiecesAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_TRUE(model.CallsOf({"SaveAs", "Paste", "CreateObject"}).empty());
     EXPECT_EQ(model.CallsOf({"OpenDeck"}), std::vector<QString>{QStringLiteral("OpenDeck ") + deck});
+}
+
+// --name's pieces are named alike by the dry run, the cut and --skip-existing; a file whose pieces
+// would share a name fails before anything is cut, the other files still split.
+TEST_F(CommandJob, TemplateNamesAgreeInEveryModeAndAClashFailsTheFileAlone) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 3);
+    const QString clash = AddDeck(QStringLiteral("in/Clash.pptx"), 2);
+    model.headings[deck] = {{QStringLiteral("Intro"), {}}, {QStringLiteral("Costs"), {}}, {QString(), {}}};
+    model.headings[clash] = {{QStringLiteral("Same"), {}}, {QStringLiteral("same"), {}}};
+    Options options;
+    model.bytesPerSlide = 1;  // pieces on the disk, for --skip-existing
+    options.nameTemplate = std::get<NameTemplate>(NameTemplate::Parse(QStringLiteral("{n:1} {title}")));
+    options.paths = {deck};
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QStringList names{out + QStringLiteral("/1 Intro.pptx"), out + QStringLiteral("/2 Costs.pptx"),
+                            out + QStringLiteral("/3.pptx")};
+
+    options.dryRun = true;
+    options.json = true;
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_EQ(JsonLines().at(0).value(QStringLiteral("pieces")).toVariant().toStringList(), names);
+    options.dryRun = false;
+    outText.clear();
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_EQ(JsonLines().at(0).value(QStringLiteral("pieces")).toVariant().toStringList(), names);
+    options.skipExisting = true;
+    outText.clear();
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_TRUE(JsonLines().at(0).value(QStringLiteral("skipped")).toBool());
+
+    options.skipExisting = false;
+    options.nameTemplate = std::get<NameTemplate>(NameTemplate::Parse(QStringLiteral("{title}")));
+    options.paths = {clash, deck};
+    outText.clear();
+    const auto savesBefore = model.CallsOf({"SaveAs"}).size();
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    const auto lines = JsonLines();
+    ASSERT_EQ(lines.size(), 2u) << outText.toStdString() << errText.toStdString();
+    EXPECT_TRUE(lines[0].value(QStringLiteral("pieces")).toArray().isEmpty());
+    EXPECT_TRUE(lines[0].value(QStringLiteral("failures")).toArray().at(0).toString().contains(QStringLiteral("Pieces 1 (slide 1) and 2 (slide 2) would both be saved as \"same.pptx\"")));
+    EXPECT_EQ(lines[1].value(QStringLiteral("pieces")).toArray().size(), 3);
+    EXPECT_EQ(model.CallsOf({"SaveAs"}).size(), savesBefore + 3);
 }
 
 TEST_F(CommandJob, PieceNamedLikeAnotherInputIsNotWrittenOverIt) {
