@@ -20,7 +20,7 @@ namespace drennic::fuzz {
 
 namespace {
 
-using namespace drennic::engine::ppt;
+using namespace drennic::engine::binary;
 
 // Record types the reader has no name for: the binary format's, then OfficeArt's.
 namespace type {

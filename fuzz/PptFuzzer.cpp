@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace drennic::engine::ppt;
+using namespace drennic::engine::binary;
 using drennic::engine::Declined;
 
 CompoundFile CompoundOf(const drennic::fuzz::PartList& streams) {

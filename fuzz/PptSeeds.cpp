@@ -23,7 +23,7 @@ using drennic::fuzz::BinaryBackground;
 using drennic::fuzz::BinaryDeckSpec;
 using drennic::fuzz::BinarySlide;
 using drennic::fuzz::RootStreams;
-using namespace drennic::engine::ppt;
+using namespace drennic::engine::binary;
 using drennic::engine::Declined;
 
 BinaryDeckSpec PlainDeck() {

@@ -19,6 +19,9 @@ namespace drennic::engine {
 
 namespace {
 
+using libreoffice::LibreOfficeRoute;
+using package::PackageRoute;
+
 inline constexpr const char* kNativeRoute = "native";
 inline constexpr const char* kOfficeRoute = "LibreOffice";
 
@@ -46,8 +49,8 @@ struct JobState {
         };
         packages = std::make_unique<PackageRoute>(clipboard, convert);
         libreOffice = std::make_unique<LibreOfficeRoute>(*packages);
-        openDocument = odf::MakeOdfRoute(clipboard, convert);
-        binary = ppt::MakePptRoute(clipboard, convert);
+        openDocument = opendocument::MakeOdfRoute(clipboard, convert);
+        binary = binary::MakePptRoute(clipboard, convert);
     }
 
     // The native route that opens what the sniff names; null for what only LibreOffice opens.

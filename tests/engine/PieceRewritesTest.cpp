@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 namespace {
 
 #define NS_P "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\""
@@ -330,4 +330,4 @@ TEST(LinkRewrites, LinksToDroppedCustomShowsBecomeInert) {
 }
 
 }  // namespace
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

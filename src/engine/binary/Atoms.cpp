@@ -4,7 +4,7 @@
 
 #include <QtEndian>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<SlideAtom> SlideAtom::Of(QByteArrayView stream, const Record& shee
 
 void SlideAtom::write(QByteArray& stream, const Record& atom) const { WriteFields(stream, atom, *this, kSlideFields); }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

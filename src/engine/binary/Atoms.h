@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // Which user edit of the PowerPoint Document stream is the newest, and the deck's file version.
 struct CurrentUserAtom {
@@ -81,4 +81,4 @@ struct SlideAtom {
     void write(QByteArray& stream, const Record& atom) const;
 };
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -20,7 +20,7 @@
 #include <gsf/gsf-utils.h>
 #include <map>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -324,4 +324,4 @@ void CompoundFile::write(const QString& path, const QString& displayName) const 
             error == ENOSPC ? FailureKind::DiskFull : FailureKind::CannotSave);
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

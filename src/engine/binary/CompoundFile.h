@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // A stream of a compound file read where it lies, the file kept open; reads may come from any thread.
 // Made by CompoundFile::Read.
@@ -88,4 +88,4 @@ private:
     std::vector<CompoundEntry> entries_;
 };
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -5,7 +5,7 @@
 
 #include <map>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -149,4 +149,4 @@ std::set<std::uint32_t> ObjectsNamedBy(QByteArrayView stream, const Record& reco
     return names.objects;
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 struct UnusedObjects {
     std::set<qsizetype> entries;         // ExObjList entries to leave out, by record offset
@@ -32,4 +32,4 @@ std::map<std::uint32_t, std::uint32_t> ObjectStorages(const PptDocument& source)
 // The object ids the record names (its ExObjRefAtoms); empty when a container does not parse.
 std::set<std::uint32_t> ObjectsNamedBy(QByteArrayView stream, const Record& record);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

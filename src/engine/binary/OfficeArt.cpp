@@ -1,6 +1,6 @@
 #include "engine/binary/OfficeArt.h"
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -69,4 +69,4 @@ void BlipStoreEntry::write(QByteArray& stream, const Record& entry) const {
     WriteFields(stream, entry, *this, kBlipFields);
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

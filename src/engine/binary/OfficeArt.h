@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // One entry of a property table (OfficeArtFOPTE).
 struct PropertyEntry {
@@ -65,4 +65,4 @@ struct BlipStoreEntry {
     bool pointsIntoPictures() const { return length == kFixedLength + nameLength; }
 };
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::uint32_t>& ids) {
     return ForEachAtom(stream, record, [&](const Record& atom) {
@@ -53,4 +53,4 @@ std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vect
     return kept;
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // Given a piece's PowerPoint Document stream, the offsets of its top-level persist objects (the
 // document among them, at `documentOffset`) and the source's Pictures stream: the Pictures stream
@@ -28,4 +28,4 @@ bool CollectBlipIds(QByteArrayView stream, const Record& record, std::set<std::u
 std::optional<QByteArray> KeepUsedPictures(QByteArray& document, const std::vector<qsizetype>& objects,
                                            qsizetype documentOffset, const StreamRange& pictures);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -19,7 +19,7 @@
 #include <string>
 #include <utility>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -605,4 +605,4 @@ std::shared_ptr<BackgroundSource> MakeSlideBackground(std::shared_ptr<const PptD
     return std::make_shared<PptSlideBackground>(std::move(document), slide);
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

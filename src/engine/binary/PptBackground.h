@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // What the object model shows of a slide's drawing beside its fill.
 struct SlideDrawing {
@@ -30,4 +30,4 @@ SlideDrawing ReadSlideDrawing(const PptDocument& document, int slide);
 // MarkSlideChanged fail.
 std::shared_ptr<BackgroundSource> MakeSlideBackground(std::shared_ptr<const PptDocument> document, int slide);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

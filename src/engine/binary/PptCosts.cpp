@@ -8,7 +8,7 @@
 
 #include <set>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 namespace {
 
 // A compound file's fixed parts: its header sector, and for each stream a directory entry and on
@@ -172,4 +172,4 @@ private:
 
 model::SlideCosts ReadPptCosts(const PptDocument& document) { return PptCosts(document).read(); }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

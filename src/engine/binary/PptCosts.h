@@ -9,8 +9,8 @@
 #include "engine/binary/PptDocument.h"
 #include "model/SlideCosts.h"
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 model::SlideCosts ReadPptCosts(const PptDocument& document);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -250,4 +250,4 @@ void CheckPptDocument(const PptDocument& document) {
         throw Unreadable(document, QStringLiteral("its pictures cannot be read"));
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 inline const QString kDocumentStream = QStringLiteral("PowerPoint Document");
 inline const QString kCurrentUserStream = QStringLiteral("Current User");
@@ -102,4 +102,4 @@ private:
 // in the file until a piece is written. Throws Failure naming what does not read.
 void CheckPptDocument(const PptDocument& document);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

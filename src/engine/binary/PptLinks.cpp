@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 void LinkPieces(const CompletePieces& complete) {
     const auto& source = complete.sourceAs<PptDocument>();
@@ -21,4 +21,4 @@ void LinkPieces(const CompletePieces& complete) {
     }
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

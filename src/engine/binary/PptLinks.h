@@ -8,9 +8,9 @@
 #include "engine/decks/SavedPieces.h"
 #include "engine/binary/PptDocument.h"
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // Links the pieces of a PptDocument to each other.
 void LinkPieces(const CompletePieces& complete);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

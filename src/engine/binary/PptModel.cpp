@@ -15,7 +15,7 @@
 
 #include <QFileInfo>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -225,7 +225,7 @@ struct PptFormat {
     static QString OtherSource() {
         return QStringLiteral("A slide of another PowerPoint 97-2003 deck cannot be pasted into this one.");
     }
-    static bool WritesNatively(const PptDeck& deck, const QString& target) { return ppt::WritesNatively(deck, target); }
+    static bool WritesNatively(const PptDeck& deck, const QString& target) { return binary::WritesNatively(deck, target); }
     static int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target) {
         return WritePptPiece(source, slides, target);
     }
@@ -242,7 +242,7 @@ struct PptFormat {
     static std::vector<model::SlideHeading> Headings(const PptDocument& source) { return ReadHeadings(source); }
     static model::SlideCosts Costs(const PptDocument& source) { return ReadPptCosts(source); }
     static void Check(const PptDocument& source) { CheckPptDocument(source); }
-    static void LinkPieces(const CompletePieces& complete) { ppt::LinkPieces(complete); }
+    static void LinkPieces(const CompletePieces& complete) { binary::LinkPieces(complete); }
 };
 
 }  // namespace
@@ -268,4 +268,4 @@ bool WritesNatively(const PptDeck& deck, const QString& target) {
     }
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

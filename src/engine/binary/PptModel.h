@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // A binary slide on the clipboard: its source and position there.
 using CopiedPptSlide = SubsetSlide<PptDocument>;
@@ -58,4 +58,4 @@ std::unique_ptr<Route> MakePptRoute(std::shared_ptr<SlideClipboard> clipboard, C
 // the source's own extension.
 bool WritesNatively(const PptDeck& deck, const QString& target);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

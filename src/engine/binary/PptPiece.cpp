@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <set>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -205,4 +205,4 @@ int WritePptPiece(const PptDocument& source, const std::vector<int>& slides, con
     return streams.jumpsOutside;
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

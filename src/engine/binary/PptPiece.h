@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 struct PieceStreams {
     QByteArray document;     // the PowerPoint Document stream
@@ -40,4 +40,4 @@ PieceStreams MakePieceStreams(const PptDocument& source, const std::vector<int>&
 int WritePptPiece(const PptDocument& source, const std::vector<int>& slides, const QString& target,
                   const SiblingOf& sibling = {});
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace drennic::engine::ppt::rt {
+namespace drennic::engine::binary::rt {
 
 // --- PowerPoint records --------------------------------------------------------------------------
 
@@ -75,4 +75,4 @@ inline constexpr std::uint16_t kBlipJpegCmyk = 0xF02A;
 inline constexpr std::uint16_t kSecondaryFopt = 0xF121;  // secondary property table
 inline constexpr std::uint16_t kTertiaryFopt = 0xF122;   // tertiary property table
 
-}  // namespace drennic::engine::ppt::rt
+}  // namespace drennic::engine::binary::rt

@@ -2,7 +2,7 @@
 
 #include <QtEndian>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 std::optional<Record> ReadRecord(QByteArrayView stream, qsizetype offset, qsizetype limit) {
     limit = std::min(limit, stream.size());
@@ -124,4 +124,4 @@ QByteArray Container(const Record& like, const QByteArray& body) {
     return RecordHeader(like.version, like.instance, like.type, std::uint32_t(body.size())) + body;
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

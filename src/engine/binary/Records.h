@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 struct Record {
     std::uint16_t version = 0;   // 4 bits; 0xF marks a container
@@ -103,4 +103,4 @@ QByteArray Container(const Record& like, const QByteArray& body);
 void AppendU32(QByteArray& out, std::uint32_t value);
 void AppendU16(QByteArray& out, std::uint16_t value);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

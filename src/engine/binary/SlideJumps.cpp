@@ -3,7 +3,7 @@
 #include <QtEndian>
 #include <algorithm>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::optional<QByteArray> SlideJumps::exHyperlink(const Record& link, JumpsMade&
     return Container(link, body);
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // The piece file holding a source slide the piece left out, named relative to the piece, and the
 // slide's number there; nullopt leaves the jump inert.
@@ -78,4 +78,4 @@ private:
 // A CString atom (UTF-16LE) as written.
 QByteArray CStringAtom(std::uint16_t instance, const QString& text);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -6,7 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -313,9 +313,9 @@ std::optional<std::uint32_t> SlideCount(const QByteArray& summary) {
     return U32At(summary, *at);
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 namespace {
 
@@ -464,4 +464,4 @@ std::vector<LinkAddress> Hyperlinks(const QByteArray& summary) {
     return found ? found->links.addresses : std::vector<LinkAddress>{};
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 inline const QString kDocumentSummaryStream = QChar(5) + QStringLiteral("DocumentSummaryInformation");
 inline const QString kSummaryStream = QChar(5) + QStringLiteral("SummaryInformation");
@@ -42,4 +42,4 @@ std::optional<QByteArray> WithSlideTitles(const QByteArray& summary, int sourceS
 // The slide count the stream stores, if it stores one.
 std::optional<std::uint32_t> SlideCount(const QByteArray& summary);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

@@ -8,7 +8,7 @@
 
 #include <QFileInfo>
 
-namespace drennic::engine {
+namespace drennic::engine::libreoffice {
 
 using sniff::Content;
 
@@ -64,7 +64,7 @@ std::unique_ptr<RouteDeck> LibreOfficeRoute::newDeck() {
     return std::make_unique<ConvertedDeck>(std::make_shared<Deck>(nullptr), packages_, *this);
 }
 
-void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { LinkPieces(complete); }
+void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { package::LinkPieces(complete); }
 
 void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& target) {
     const Content content = sniff::SniffFile(written).content;
@@ -140,11 +140,11 @@ bool LibreOfficeRoute::SaveCutFromSource(const Deck& deck, const QString& target
     if (!conversion || !deck.holdsOnlySourceParts() || deck.slides().empty()) return false;
     if (deck.package()->slides().size() - deck.slides().size() > kMostSlidesCutAway) return false;
     std::vector<int> positions;
-    for (const SourceSlide& slide : deck.slides()) {
+    for (const package::SourceSlide& slide : deck.slides()) {
         if (!positions.empty() && slide.index <= positions.back()) return false;
         positions.push_back(slide.index);
     }
     return Converter().SaveCut(conversion->sourceFile, positions, target, format);
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::libreoffice

@@ -14,7 +14,14 @@
 #include <memory>
 #include <optional>
 
-namespace drennic::engine {
+namespace drennic::engine::libreoffice {
+
+// The route's decks are the package route's.
+using package::Deck;
+using package::Package;
+using package::PackageDeck;
+using package::PackageRoute;
+using package::ReadPackage;
 
 class LibreOfficeRoute : public Route {
 public:
@@ -55,4 +62,4 @@ private:
     std::map<const Package*, Conversion> converted_;
 };
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::libreoffice

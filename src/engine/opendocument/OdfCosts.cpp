@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 namespace {
 
 const QString kContentEntry = QStringLiteral("content.xml");
@@ -79,4 +79,4 @@ model::SlideCosts ReadOdfCosts(const Document& document) {
     return document.layout() == Layout::Flat ? FlatCosts(document) : PackageCosts(document);
 }
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

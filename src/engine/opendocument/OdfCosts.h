@@ -9,8 +9,8 @@
 #include "engine/opendocument/OdfDocument.h"
 #include "model/SlideCosts.h"
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 model::SlideCosts ReadOdfCosts(const Document& document);
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

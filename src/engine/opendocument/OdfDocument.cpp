@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <cstring>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 using opc::Child;
 using opc::IsNamed;
@@ -166,4 +166,4 @@ void CheckDocument(const Document& document) {
     if (document.layout() == Layout::Package) opc::CheckEntries(document.zip(), document.displayName());
 }
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

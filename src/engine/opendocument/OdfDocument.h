@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 enum class Layout {
     Package,  // a ZIP package
@@ -92,4 +92,4 @@ private:
 // document was read whole when it was opened. Throws Failure naming what does not read.
 void CheckDocument(const Document& document);
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

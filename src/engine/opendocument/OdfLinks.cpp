@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 QString LinkToPiece(const QString& from, const QString& to, const QString& pageName, Layout layout) {
     const QString relative = QDir(QFileInfo(from).absolutePath()).relativeFilePath(to);
@@ -27,4 +27,4 @@ void LinkPieces(const CompletePieces& complete) {
     }
 }
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 // The reference a piece at `from` makes to page `pageName` of the piece file `to` (absolute paths):
 // relative to the package (one level above its parts, hence "../") or, for a flat file, to the file.
@@ -19,4 +19,4 @@ QString LinkToPiece(const QString& from, const QString& to, const QString& pageN
 // Links the pieces of a Document to each other.
 void LinkPieces(const CompletePieces& complete);
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

@@ -11,7 +11,7 @@
 
 #include <QFileInfo>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 namespace {
 
@@ -145,7 +145,7 @@ namespace {
 
 // What an OpenDocument deck of the object model is made of.
 struct OdfFormat {
-    using Document = odf::Document;
+    using Document = opendocument::Document;
     using Deck = OdfDeck;
     using Slide = OdfSlide;
     static QString Presentation() { return QStringLiteral("an OpenDocument presentation"); }
@@ -154,10 +154,10 @@ struct OdfFormat {
     }
     // In the source's own format the piece is written natively.
     static bool WritesNatively(const OdfDeck& deck, const QString& target) {
-        return odf::WritesNatively(*deck.source(), target);
+        return opendocument::WritesNatively(*deck.source(), target);
     }
     static int WritePiece(const Document& source, const std::vector<int>& pages, const QString& target) {
-        return odf::WritePiece(source, pages, target);
+        return opendocument::WritePiece(source, pages, target);
     }
 
     static constexpr sniff::Route kSniffed = sniff::Route::OpenDocument;
@@ -172,7 +172,7 @@ struct OdfFormat {
     static std::vector<model::SlideHeading> Headings(const Document& source) { return ReadHeadings(source); }
     static model::SlideCosts Costs(const Document& source) { return ReadOdfCosts(source); }
     static void Check(const Document& source) { CheckDocument(source); }
-    static void LinkPieces(const CompletePieces& complete) { odf::LinkPieces(complete); }
+    static void LinkPieces(const CompletePieces& complete) { opendocument::LinkPieces(complete); }
 };
 
 }  // namespace
@@ -187,4 +187,4 @@ bool WritesNatively(const Document& source, const QString& target) {
     return office::FormatForExtension(QFileInfo(target).suffix()) == FormatOf(source);
 }
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 // An OpenDocument page on the clipboard: its source and position there.
 using CopiedPage = SubsetSlide<Document>;
@@ -35,4 +35,4 @@ std::unique_ptr<Route> MakeOdfRoute(std::shared_ptr<SlideClipboard> clipboard, C
 // otherwise it is converted.
 bool WritesNatively(const Document& source, const QString& target);
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

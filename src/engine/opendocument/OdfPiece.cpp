@@ -11,7 +11,7 @@
 #include <cstring>
 #include <map>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 using opc::AttributeByLocalName;
 using opc::Child;
@@ -282,4 +282,4 @@ int WritePiece(const Document& source, const std::vector<int>& pages, const QStr
     return content.jumpsOutside;
 }
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

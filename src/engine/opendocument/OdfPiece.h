@@ -10,7 +10,7 @@
 #include <functional>
 #include <set>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 
 // What a jump to source page `page`, outside the piece, becomes: an IRI of the page in the file
 // that holds it ("../Deck-0002.odp#Slide 7"), or "" for a jump that does nothing.
@@ -41,4 +41,4 @@ opc::XmlDoc PieceManifest(const Document& source, const std::set<QString>& leftO
 int WritePiece(const Document& source, const std::vector<int>& pages, const QString& target,
                const JumpResolver& resolve = {});
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

@@ -2,7 +2,7 @@
 
 #include "core/Failure.h"
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 Deck::Deck(std::shared_ptr<Package> package) : package_(std::move(package)) {
     if (package_) {
@@ -207,4 +207,4 @@ bool Deck::holdsSourceText(const QString& part, const pugi::xml_document& doc) c
     return FormatXml(doc) == FormatXml(*package_->readXml(part));
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

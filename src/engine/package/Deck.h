@@ -10,7 +10,7 @@
 #include <memory>
 #include <set>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 struct AddedPart {
     QByteArray bytes;
@@ -97,4 +97,4 @@ private:
     std::map<QString, std::vector<int>> changedSlideTargets_;
 };
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 std::vector<pugi::xml_node> HyperlinkElements(const pugi::xml_document& doc) {
     struct Walker : pugi::xml_tree_walker {
@@ -131,4 +131,4 @@ void LinkToPresentations(pugi::xml_document& doc, const std::vector<Presentation
     }
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 using namespace opc;
 
@@ -66,4 +66,4 @@ struct PresentationLink {
 };
 void LinkToPresentations(pugi::xml_document& doc, const std::vector<PresentationLink>& links);
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 namespace {
 
@@ -139,4 +139,4 @@ void Package::releaseSlide(const QString& slidePart) const {
     }
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 // The presentation layer speaks the package layer's vocabulary (parts, relationships, XML).
 using namespace opc;
@@ -73,4 +73,4 @@ private:
     mutable std::map<QString, std::vector<int>> slideTargets_;
 };
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

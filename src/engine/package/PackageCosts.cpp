@@ -12,7 +12,7 @@
 #include <functional>
 #include <unordered_set>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 namespace {
 
 // The parts that list every slide (the presentation, its relationships, the application
@@ -151,4 +151,4 @@ private:
 
 model::SlideCosts ReadPackageCosts(const Package& package) { return PackageCosts(package).read(); }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

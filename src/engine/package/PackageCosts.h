@@ -10,8 +10,8 @@
 #include "engine/package/Package.h"
 #include "model/SlideCosts.h"
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 model::SlideCosts ReadPackageCosts(const Package& package);
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -9,7 +9,7 @@
 
 #include <QFileInfo>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 namespace {
 
@@ -101,4 +101,4 @@ void PackageRoute::releaseSlidesOf(const Deck& closed) {
     }
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 // A package deck as the object model holds it: once closed, any use fails clearly.
 struct HeldDeck {
@@ -105,4 +105,4 @@ private:
 std::shared_ptr<model::Slide> MakePackageSlide(std::shared_ptr<HeldDeck> deck, QString part, Route& route,
                                                std::shared_ptr<SlideClipboard> clipboard);
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

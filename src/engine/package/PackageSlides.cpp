@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 namespace {
 
@@ -275,4 +275,4 @@ std::shared_ptr<model::Slide> MakePackageSlide(std::shared_ptr<HeldDeck> deck, Q
     return std::make_shared<EngineSlide>(std::move(deck), std::move(part), route, std::move(clipboard));
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

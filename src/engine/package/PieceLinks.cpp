@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <set>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 namespace {
 
@@ -155,4 +155,4 @@ void LinkPieces(const CompletePieces& complete) {
     for (const SavedPiece& piece : pieces) RelinkPiece(piece, complete.sourceAs<Package>(), homes, titles);
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 // Links the pieces of a Package to each other, each piece that has jumps into others rewritten
 // atomically. Later pieces win: a slide saved twice is found in the last file it went to.
 void LinkPieces(const CompletePieces& complete);
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 namespace {
 
@@ -208,4 +208,4 @@ bool UsesRelationship(const pugi::xml_document& doc, const QString& id) {
     return used;
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 using namespace opc;
 
@@ -72,4 +72,4 @@ bool IsHiddenSlide(const pugi::xml_document& slide);
 // Whether an attribute of the part, in the relationships namespace, names the relationship `id`.
 bool UsesRelationship(const pugi::xml_document& doc, const QString& id);
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

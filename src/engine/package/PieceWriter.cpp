@@ -23,7 +23,7 @@
 #include <string_view>
 #include <unordered_set>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 namespace {
 
@@ -462,4 +462,4 @@ SavedPiece SaveDeck(Deck& deck, const QString& target) {
     return saved;
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

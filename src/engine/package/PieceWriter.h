@@ -8,10 +8,10 @@
 #include "engine/decks/SavedPieces.h"
 #include "engine/package/Deck.h"
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 // Writes the deck as a package at `target`; reports what the piece holds. Fails with CannotSave for
 // a deck without slides.
 SavedPiece SaveDeck(Deck& deck, const QString& target);
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

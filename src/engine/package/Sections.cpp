@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 namespace {
 
 // Slide id -> 1-based position in the slide list.
@@ -39,4 +39,4 @@ std::vector<model::DeckSection> ReadSections(const Package& package) {
     return sections;
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

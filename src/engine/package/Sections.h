@@ -7,10 +7,10 @@
 
 #include <vector>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 // The sections of the presentation, in their order; empty when the deck has none. Slide entries
 // that name no slide of the deck are left out.
 std::vector<model::DeckSection> ReadSections(const Package& package);
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -3,7 +3,7 @@
 #include "core/Failure.h"
 #include "engine/opc/ContentTypes.h"
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 namespace {
 pugi::xml_node OverridingMap(pugi::xml_node partRoot) {
@@ -59,4 +59,4 @@ QSize SlideBackground::SlideSizeEmu() {
     return QSize(size.attribute("cx").as_int(9144000), size.attribute("cy").as_int(6858000));
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

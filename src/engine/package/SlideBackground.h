@@ -3,7 +3,7 @@
 #include "engine/package/Deck.h"
 #include "engine/fill/BackgroundSource.h"
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 // BackgroundSource over one slide of a deck.
 class SlideBackground : public BackgroundSource {
@@ -25,4 +25,4 @@ private:
     QString slide_;
 };
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

@@ -31,7 +31,7 @@ constexpr int kFromCorner = 5;  // the gradient style
 
 // The deck's root streams with the one occurrence of `property` (hex) in its PowerPoint Document
 // stream replaced by `changed` (hex, as long).
-engine::ppt::CompoundFile ChangedDeck(const engine::ppt::PptDocument& deck, const char* property, const char* changed) {
+engine::binary::CompoundFile ChangedDeck(const engine::binary::PptDocument& deck, const char* property, const char* changed) {
     QByteArray stream = deck.stream();
     const QByteArray from = QByteArray::fromHex(property), to = QByteArray::fromHex(changed);
     const qsizetype at = stream.indexOf(from);
@@ -103,7 +103,7 @@ TEST_F(PptBackground, ReadsEachSlidesFill) {
 // not know fails when the fill is asked for, naming what it cannot read, while the slide still
 // tells whether it follows its master.
 TEST_F(PptBackground, ChangedFillsAreReadOrFailClearly) {
-    using engine::ppt::PptDocument;
+    using engine::binary::PptDocument;
     const auto deck = PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
     struct Case {
         const char *property, *changed;  // the property's bytes in slide 4's background shape, and new ones
@@ -121,9 +121,9 @@ TEST_F(PptBackground, ChangedFillsAreReadOrFailClearly) {
         SCOPED_TRACE(c.changed);
         const auto changed =
             PptDocument::Read(ChangedDeck(*deck, c.property, c.changed), QStringLiteral("Changed.ppt"));
-        EXPECT_FALSE(engine::ppt::ReadSlideDrawing(*changed, 3).followsMasterBackground);
+        EXPECT_FALSE(engine::binary::ReadSlideDrawing(*changed, 3).followsMasterBackground);
         try {
-            const auto fill = engine::MakeBackgroundFill(engine::ppt::MakeSlideBackground(changed, 3));
+            const auto fill = engine::MakeBackgroundFill(engine::binary::MakeSlideBackground(changed, 3));
             EXPECT_FALSE(c.failure) << "read";
             EXPECT_EQ(fill->ForeColor(), 0x404040);
             EXPECT_EQ(fill->BackColor(), c.back);
@@ -140,7 +140,7 @@ TEST_F(PptBackground, ChangedFillsAreReadOrFailClearly) {
 // A slide's SlideAtom flags, set in place on the deck's slide 4 (a gradient of its own), decide what
 // it takes from its master: the background it shows and whether its master's shapes show.
 TEST_F(PptBackground, SlideAtomFlagsDecideWhatTheSlideTakesFromItsMaster) {
-    using namespace engine::ppt;
+    using namespace engine::binary;
     const auto deck = PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
     const auto record = SlideAtom::RecordOf(deck->stream(), deck->slides()[3].record);
     ASSERT_TRUE(record);
@@ -201,8 +201,8 @@ TEST_F(PptBackground, ExportDrawsTheBackgroundAlone) {
                 EXPECT_EQ(drawn.pixel(at), c.solid);
         } else {
             // The picture is the deck's first: a light corner, the drawing in the middle.
-            const auto document = engine::ppt::PptDocument::Open(CorpusFile(c.deck), QStringLiteral("deck"));
-            const auto pictures = document->compound().readRootStream(engine::ppt::kPicturesStream);
+            const auto document = engine::binary::PptDocument::Open(CorpusFile(c.deck), QStringLiteral("deck"));
+            const auto pictures = document->compound().readRootStream(engine::binary::kPicturesStream);
             ASSERT_TRUE(pictures);
             const QImage picture = QImage::fromData(pictures->mid(8 + 17)).convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(picture.isNull());
@@ -231,7 +231,7 @@ TEST_F(PptBackground, PastedSlidesAcceptTheirOwnBackgroundAndStayByteForByte) {
     for (const dt::PptCorpusDeck& deck : dt::kPptCorpusDecks) {
         if (deck.slides < 0) continue;  // not taken natively
         const char* name = deck.name;
-        const auto source = engine::ppt::PptDocument::Open(CorpusFile(name), QStringLiteral("deck"));
+        const auto source = engine::binary::PptDocument::Open(CorpusFile(name), QStringLiteral("deck"));
         const int slides = int(source->slides().size());
         for (int n : {1, 3}) {
             SCOPED_TRACE(std::string(name) + " every " + std::to_string(n));
@@ -242,7 +242,7 @@ TEST_F(PptBackground, PastedSlidesAcceptTheirOwnBackgroundAndStayByteForByte) {
             const auto plans = dt::PiecePlans(slides, n);
             for (int p = 0; p < pieces.size(); ++p) {
                 const QString expected = folder + QStringLiteral("/expected.ppt");
-                engine::ppt::WritePptPiece(*source, plans[size_t(p)], expected);
+                engine::binary::WritePptPiece(*source, plans[size_t(p)], expected);
                 QFile written(pieces[p]), wanted(expected);
                 ASSERT_TRUE(written.open(QIODevice::ReadOnly) && wanted.open(QIODevice::ReadOnly));
                 EXPECT_TRUE(written.readAll() == wanted.readAll()) << pieces[p].toStdString();
@@ -265,7 +265,7 @@ TEST_F(PptBackground, PastedSlidesAcceptTheirOwnBackgroundAndStayByteForByte) {
 // the slide reports it as kept, its pasted copy accepts it unchanged and the piece is what the
 // module writes; Export of that slide fails, naming what it cannot read.
 TEST_F(PptBackground, BackgroundsItCannotReadAreKeptAsTheSourceHasThem) {
-    const auto deck = engine::ppt::PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
+    const auto deck = engine::binary::PptDocument::Open(CorpusFile(kBackgrounds), QStringLiteral("deck"));
     const QString input = dir.filePath(QStringLiteral("Unknown.ppt"));
     ChangedDeck(*deck, "800105000000", "80012a000000").write(input, QStringLiteral("Unknown.ppt"));
     app = automation->CreateObject(QString::fromLatin1(model::kPresentationClass));
@@ -283,13 +283,13 @@ TEST_F(PptBackground, BackgroundsItCannotReadAreKeptAsTheSourceHasThem) {
     }
     app->Quit();
 
-    const auto source = engine::ppt::PptDocument::Open(input, QStringLiteral("Unknown.ppt"));
+    const auto source = engine::binary::PptDocument::Open(input, QStringLiteral("Unknown.ppt"));
     const QString folder = dir.filePath(QStringLiteral("pieces"));
     QDir().mkpath(folder);
     const QStringList pieces = dt::SplitThroughModel(*automation, input, 3, folder, {true});
     ASSERT_EQ(pieces.size(), 2);
     const QString expected = dir.filePath(QStringLiteral("expected.ppt"));
-    engine::ppt::WritePptPiece(*source, {3}, expected);
+    engine::binary::WritePptPiece(*source, {3}, expected);
     QFile written(pieces[1]), wanted(expected);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly) && wanted.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll() == wanted.readAll());

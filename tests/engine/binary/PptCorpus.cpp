@@ -34,7 +34,7 @@ const std::vector<PptCorpusDeck> kPptCorpusDecks = {
     {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", 3},
 };
 
-engine::ppt::CompoundFile WithRootStream(const engine::ppt::PptDocument& deck, const QString& name,
+engine::binary::CompoundFile WithRootStream(const engine::binary::PptDocument& deck, const QString& name,
                                          const QByteArray& bytes) {
     std::vector<std::pair<QString, QByteArray>> streams;
     for (const auto& entry : deck.compound().entries())
@@ -42,11 +42,11 @@ engine::ppt::CompoundFile WithRootStream(const engine::ppt::PptDocument& deck, c
             streams.emplace_back(entry.path.front(), entry.path.front() == name
                                                          ? bytes
                                                          : deck.compound().readRootStream(entry.path.front()).value());
-    return engine::ppt::CompoundFile::OfRootStreams(streams);
+    return engine::binary::CompoundFile::OfRootStreams(streams);
 }
 
-engine::ppt::CompoundFile WithDocumentStream(const engine::ppt::PptDocument& deck, const QByteArray& stream) {
-    return WithRootStream(deck, engine::ppt::kDocumentStream, stream);
+engine::binary::CompoundFile WithDocumentStream(const engine::binary::PptDocument& deck, const QByteArray& stream) {
+    return WithRootStream(deck, engine::binary::kDocumentStream, stream);
 }
 
 std::vector<std::vector<int>> PiecePlans(int slides, int n) {
@@ -58,12 +58,12 @@ std::vector<std::vector<int>> PiecePlans(int slides, int n) {
     return pieces;
 }
 
-QStringList WritePieces(const engine::ppt::PptDocument& source, const QString& folder, const QString& stem, int n) {
+QStringList WritePieces(const engine::binary::PptDocument& source, const QString& folder, const QString& stem, int n) {
     QStringList written;
     int number = 0;
     for (const std::vector<int>& slides : PiecePlans(int(source.slides().size()), n)) {
         const QString path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.ppt").arg(stem).arg(n).arg(++number));
-        engine::ppt::WritePptPiece(source, slides, path);
+        engine::binary::WritePptPiece(source, slides, path);
         written << path;
     }
     return written;

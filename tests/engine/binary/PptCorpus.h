@@ -27,12 +27,12 @@ extern const std::vector<PptCorpusDeck> kPptCorpusDecks;
 std::vector<std::vector<int>> PiecePlans(int slides, int n);
 
 // The deck's root streams with `bytes` for its stream `name`.
-engine::ppt::CompoundFile WithRootStream(const engine::ppt::PptDocument& deck, const QString& name,
+engine::binary::CompoundFile WithRootStream(const engine::binary::PptDocument& deck, const QString& name,
                                          const QByteArray& bytes);
 // The deck's root streams with `stream` for its PowerPoint Document stream.
-engine::ppt::CompoundFile WithDocumentStream(const engine::ppt::PptDocument& deck, const QByteArray& stream);
+engine::binary::CompoundFile WithDocumentStream(const engine::binary::PptDocument& deck, const QByteArray& stream);
 
 // Writes the deck's pieces of `n` slides as <folder>/<stem>-<n>-<number>.ppt; returns their paths.
-QStringList WritePieces(const engine::ppt::PptDocument& source, const QString& folder, const QString& stem, int n);
+QStringList WritePieces(const engine::binary::PptDocument& source, const QString& folder, const QString& stem, int n);
 
 }  // namespace drennic::testing

@@ -22,16 +22,16 @@
 #include <cstring>
 #include <map>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 void PrintTo(const LinkAddress& address, std::ostream* out) {
     *out << '"' << address.target.toStdString() << "#" << address.location.toStdString() << '"';
 }
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary
 
 namespace {
 
 using namespace drennic;
-using namespace drennic::engine::ppt;
+using namespace drennic::engine::binary;
 
 constexpr char kDeck[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -224,10 +224,10 @@ TEST_F(PptJumps, LibreOfficeFollowsTheKeptJumpsAndShows) {
         SCOPED_TRACE(path.toStdString());
         WritePptPiece(*source, c.slides, path);
         const auto package =
-            engine::Package::Open(office.ToPackage(path, sniff::Content::LegacyPresentation));
+            engine::package::Package::Open(office.ToPackage(path, sniff::Content::LegacyPresentation));
         // Each slide's jump as LibreOffice reads it: the piece's slide it lands on, -1 for none.
         std::vector<int> jumps;
-        for (const engine::SourceSlide& slide : package->slides()) {
+        for (const engine::package::SourceSlide& slide : package->slides()) {
             jumps.push_back(-1);
             const auto doc = package->readXml(slide.part);
             for (pugi::xpath_node node : doc->select_nodes("//*[local-name()='hlinkClick']")) {
@@ -287,7 +287,7 @@ TEST_F(PptJumps, ShowSettingsThatNoLongerFitBecomeAllSlides) {
         if (std::strcmp(c.deck, "Named") != 0) continue;
         // LibreOffice starts the show with the custom show, or with all slides.
         const auto package =
-            engine::Package::Open(office.ToPackage(path, sniff::Content::LegacyPresentation));
+            engine::package::Package::Open(office.ToPackage(path, sniff::Content::LegacyPresentation));
         const QByteArray settings = package->readBytes(QStringLiteral("ppt/presProps.xml"));
         EXPECT_EQ(settings.contains("custShow"), c.flags == kNamed) << settings.toStdString();
     }
@@ -342,7 +342,7 @@ TEST_F(PptJumps, TheLinkStepLeadsJumpsOutToTheSiblingPiece) {
         // LibreOffice: One's click opens the second piece (its reader resolves the name from the
         // root, not the piece's folder, and takes no slide of another file), or does nothing.
         office::OfficeConverter office;
-        const auto package = engine::Package::Open(
+        const auto package = engine::package::Package::Open(
             office.ToPackage(result.piecesSaved[0], sniff::Content::LegacyPresentation));
         const QString part = package->slides().front().part;
         QStringList opened;

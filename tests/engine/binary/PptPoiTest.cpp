@@ -71,7 +71,7 @@ TEST(PptPoi, PoiReadsEveryPieceWithItsSlidesTextsAndPicturesInOrder) {
     for (const dt::PptCorpusDeck& deck : dt::kPptCorpusDecks) {
         if (deck.slides <= 0) continue;
         const QString source = dt::CorpusFile(deck.name);
-        const auto document = engine::ppt::PptDocument::Open(source, QString::fromUtf8(deck.name));
+        const auto document = engine::binary::PptDocument::Open(source, QString::fromUtf8(deck.name));
         files << source;
         const QString stem = QStringLiteral("d%1").arg(++number);
         for (int n : {1, 3}) {

@@ -100,7 +100,7 @@ TEST(PptRender, LibreOfficeDrawsEachPiecesSlidesAsTheSourcesSlides) {
     for (size_t d = 0; d < std::size(decks); ++d) {
         const QString source = dir.filePath(QStringLiteral("deck%1.ppt").arg(d));
         ASSERT_TRUE(QFile::copy(dt::CorpusFile(decks[d]), source));
-        const auto document = engine::ppt::PptDocument::Open(source, QStringLiteral("deck"));
+        const auto document = engine::binary::PptDocument::Open(source, QStringLiteral("deck"));
         pieces.push_back(dt::WritePieces(*document, dir.path(), QStringLiteral("piece%1").arg(d), kSlidesAPiece));
         files << source << pieces.back();
     }

@@ -35,7 +35,7 @@
 namespace {
 
 using namespace drennic;
-using namespace drennic::engine::ppt;
+using namespace drennic::engine::binary;
 using drennic::engine::Declined;
 namespace dt = drennic::testing;
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace drennic::engine::ppt;
+using namespace drennic::engine::binary;
 
 QByteArray U32(std::uint32_t value) {
     QByteArray bytes(4, '\0');
