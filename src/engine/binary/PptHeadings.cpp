@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 namespace {
 
 // TextHeaderAtom's kinds of text that are a slide's title.
@@ -76,4 +76,4 @@ std::vector<model::SlideHeading> ReadHeadings(const PptDocument& document) {
     return headings;
 }
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

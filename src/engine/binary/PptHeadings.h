@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace drennic::engine::ppt {
+namespace drennic::engine::binary {
 
 // The name PowerPoint shows for a SlideLayoutType; "" for a value it does not define.
 QString LayoutTypeName(std::uint32_t layoutType);
@@ -17,4 +17,4 @@ QString LayoutTypeName(std::uint32_t layoutType);
 // One heading a slide of the slide list, in its order.
 std::vector<model::SlideHeading> ReadHeadings(const PptDocument& document);
 
-}  // namespace drennic::engine::ppt
+}  // namespace drennic::engine::binary

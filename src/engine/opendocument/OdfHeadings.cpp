@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <string_view>
 
-namespace drennic::engine::odf {
+namespace drennic::engine::opendocument {
 namespace {
 
 using opc::AttributeByLocalName;
@@ -68,4 +68,4 @@ std::vector<model::SlideHeading> ReadHeadings(const Document& document) {
     return headings;
 }
 
-}  // namespace drennic::engine::odf
+}  // namespace drennic::engine::opendocument

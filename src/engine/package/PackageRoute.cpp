@@ -1,6 +1,6 @@
 #include "engine/package/PackageRoute.h"
 
-#include "engine/package/Headings.h"
+#include "engine/package/PackageHeadings.h"
 #include "engine/package/PackageCosts.h"
 #include "engine/package/PieceLinks.h"
 #include "engine/package/PieceWriter.h"

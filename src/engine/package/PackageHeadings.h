@@ -7,10 +7,10 @@
 
 #include <vector>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 
 // One heading a slide of the package's slide list, in its order. A slide without a title
 // placeholder has an empty title; one without a layout (or a layout without a name) an empty layout.
 std::vector<model::SlideHeading> ReadHeadings(const Package& package);
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

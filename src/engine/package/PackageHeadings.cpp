@@ -1,8 +1,8 @@
-#include "engine/package/Headings.h"
+#include "engine/package/PackageHeadings.h"
 
 #include <string_view>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 namespace {
 
 bool IsTitlePlaceholder(pugi::xml_node shape) {
@@ -55,4 +55,4 @@ std::vector<model::SlideHeading> ReadHeadings(const Package& package) {
     return headings;
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package
