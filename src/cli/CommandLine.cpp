@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 
 namespace drennic::cli {
 namespace {
@@ -61,9 +62,12 @@ std::optional<Shard> ShardOption(const QString& text) {
 // option is given; a UsageError for a value that is not right.
 using ApplyOption = std::function<std::optional<UsageError>(const QString& value, Options& options)>;
 
+// How a mode goes with --max-size: it may be capped by it (a mode of chapters), or it is the cap.
+enum class SizeCap { None, Capped, Caps };
+
 // One option of the command: its names, value (if it takes one), help line, what the usage error
 // says when the value is missing ("needs a number"), what it sets, and whether it is one of the
-// modes of which only one may be chosen.
+// modes of which only one may be chosen (but --max-size with a mode of chapters).
 struct OptionSpec {
     QStringList names;
     QString valueName;
@@ -74,6 +78,7 @@ struct OptionSpec {
     // How a shell completes the value (an option with a value name takes one).
     ValueCompletion completes = ValueCompletion::Free;
     std::function<QStringList()> words = {};  // with ValueCompletion::Words
+    SizeCap sizeCap = SizeCap::None;
 };
 
 // A whole number of 1 or more sets one field; `problem` says what is wrong with another value (%1).
@@ -108,7 +113,46 @@ const std::vector<OptionSpec>& OptionSpecs() {
                         "empty sections give none, a deck without sections gives one piece."),
          QString(),
          Sets(&Options::bySection),
-         true},
+         true,
+         ValueCompletion::Free,
+         {},
+         SizeCap::Capped},
+        {{QStringLiteral("at-layout")},
+         QStringLiteral("NAME"),
+         QStringLiteral("A piece starts at every slide whose layout is named NAME (letter case aside): the layout's "
+                        "name in packages, the master page's in OpenDocument, and for PowerPoint 97-2003 decks the "
+                        "layout type by the name PowerPoint shows (Title Slide, Title and Content, Title Only, Blank, "
+                        "...). Slides before the first one form the first piece; a deck without one is one piece."),
+         QStringLiteral("a layout name such as 'Title Only'"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             if (value.trimmed().isEmpty()) return UsageError{QStringLiteral("--at-layout needs a layout name")};
+             options.atLayout = value.trimmed();
+             return std::nullopt;
+         },
+         true,
+         ValueCompletion::Free,
+         {},
+         SizeCap::Capped},
+        {{QStringLiteral("at-title")},
+         QStringLiteral("REGEX"),
+         QStringLiteral("A piece starts at every slide whose title matches REGEX (a Qt regular expression, letter "
+                        "case aside; . for every slide with a title). Slides before the first one form the first "
+                        "piece; a deck without one is one piece."),
+         QStringLiteral("a regular expression such as '^Part '"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             const QRegularExpression pattern(value, QRegularExpression::CaseInsensitiveOption);
+             if (!pattern.isValid())
+                 return UsageError{QStringLiteral("--at-title: '%1' is no regular expression: %2 at character %3")
+                                       .arg(value, pattern.errorString())
+                                       .arg(pattern.patternErrorOffset() + 1)};
+             if (value.isEmpty()) return UsageError{QStringLiteral("--at-title needs a regular expression")};
+             options.atTitle = pattern;
+             return std::nullopt;
+         },
+         true,
+         ValueCompletion::Free,
+         {},
+         SizeCap::Capped},
         {{QStringLiteral("ranges")},
          QStringLiteral("LIST"),
          QStringLiteral("One piece per range of slides, in the order given, for example 1-5,8,10-12. "
@@ -142,7 +186,10 @@ const std::vector<OptionSpec>& OptionSpecs() {
              options.maxSize = *size;
              return std::nullopt;
          },
-         true},
+         true,
+         ValueCompletion::Free,
+         {},
+         SizeCap::Caps},
         {{QStringLiteral("name")},
          QStringLiteral("TEMPLATE"),
          QStringLiteral("Name the pieces (without their extension) from TEMPLATE: {stem} the input's name, {n} the "
@@ -380,13 +427,32 @@ std::optional<QStringList> ReadFileList(const QString& source, bool nullSeparate
     return PathsOfList(list, nullSeparated);
 }
 
+// "a, b and c"; "a or b" with `last` "or".
+QString InWords(QStringList names, const char* last = "and") {
+    const QString final = names.takeLast();
+    return names.isEmpty() ? final : names.join(QStringLiteral(", ")) + u' ' + QLatin1String(last) + u' ' + final;
+}
+
 // "-n, --by-section and --ranges": the modes of which one may be chosen.
 QString ModeNames() {
     QStringList names;
     for (const OptionSpec& spec : OptionSpecs())
         if (spec.mode) names << DashedName(spec.names.first());
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return InWords(names);
+}
+
+// The modes --max-size may cap.
+QString CappedModeNames() {
+    QStringList names;
+    for (const OptionSpec& spec : OptionSpecs())
+        if (spec.sizeCap == SizeCap::Capped) names << DashedName(spec.names.first());
+    return InWords(names, "or");
+}
+
+// More than one mode, but a mode of chapters with --max-size.
+bool ModesConflict(const std::vector<const OptionSpec*>& chosen) {
+    if (chosen.size() != 2) return chosen.size() > 1;
+    return std::set{chosen[0]->sizeCap, chosen[1]->sizeCap} != std::set{SizeCap::Capped, SizeCap::Caps};
 }
 
 // Reads the parsed values into options, each option as its row says, in the table's order; a
@@ -395,16 +461,18 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
     const std::vector<OptionSpec>& specs = OptionSpecs();
     const auto lastMode =
         std::find_if(specs.rbegin(), specs.rend(), [](const OptionSpec& spec) { return spec.mode; }).base() - 1;
-    int modesChosen = 0;
+    std::vector<const OptionSpec*> modesChosen;
     for (auto spec = specs.begin(); spec != specs.end(); ++spec) {
         const QString& name = spec->names.last();
         if (parser.isSet(name)) {
             if (auto error = spec->apply(spec->valueName.isEmpty() ? QString() : parser.value(name), options))
                 return error;
-            modesChosen += int(spec->mode);
+            if (spec->mode) modesChosen.push_back(&*spec);
         }
         // The modes exclude each other: said as soon as the last of them is read.
-        if (spec == lastMode && modesChosen > 1) return UsageError{QStringLiteral("choose one of %1").arg(ModeNames())};
+        if (spec == lastMode && ModesConflict(modesChosen))
+            return UsageError{QStringLiteral("choose one of %1 (--max-size may be added to %2)")
+                                  .arg(ModeNames(), CappedModeNames())};
     }
     options.paths = parser.positionalArguments();
     if (options.filesFrom) {

@@ -5,6 +5,7 @@
 #include "split/PiecePlan.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -38,6 +39,9 @@ struct Options {
     std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
     std::int32_t pieces = 0;           // this many pieces of as equal slide counts as can be; 0 for none
     std::int64_t maxSize = 0;          // pieces of as many slides as keep each within this many bytes; 0 for none
+                                       // (alone, or within each piece of --by-section, --at-layout, --at-title)
+    QString atLayout;                  // a piece at each slide of this layout; "" for none
+    std::optional<QRegularExpression> atTitle;  // a piece at each slide whose title matches
     std::optional<NameTemplate> nameTemplate;  // --name: the pieces' names; none for the default ones
     LinkMode links = LinkMode::Pieces;
     QString outFolder;  // "" for the current folder

@@ -42,7 +42,8 @@ struct FilePlan {
     std::optional<QStringList> sections;
     QString note;
     std::optional<model::SlideCosts> costs;  // with --max-size: what the plan was made from,
-    std::int64_t plannedWithin = 0;          // and the size its pieces were planned within
+    std::int64_t plannedWithin = 0;          // the size its pieces were planned within,
+    std::vector<PlannedPiece> chapters;      // and the chapters none of them crosses
     std::vector<model::SlideHeading> headings;  // each slide's, when the options need or show them
 };
 
@@ -50,9 +51,10 @@ struct FilePlan {
 // them, when they read).
 bool NeedsHeadings(const Options& options);
 
-// The plan of one file for the options: their ranges, one piece per section, K equal pieces,
-// pieces within --max-size (from what the deck's slides cost), or every N slides; all asked of the
-// file's deck. Throws when the deck cannot answer what its plan needs.
+// The plan of one file for the options: their ranges, one piece per section, a piece at each slide
+// of a layout or with a matching title, K equal pieces, pieces within --max-size (from what the
+// deck's slides cost; within each chapter of the chapter modes), or every N slides; all asked of
+// the file's deck. Throws when the deck cannot answer what its plan needs.
 FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck);
 
 // How the file's pieces are named: --name's template, with the titles and sections it reads.

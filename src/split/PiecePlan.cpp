@@ -118,17 +118,21 @@ std::int64_t EstimatedBytes(const model::SlideCosts& costs, std::int32_t first, 
 }
 
 std::vector<PlannedPiece> PiecesBySize(const model::SlideCosts& costs, std::int64_t maxBytes,
-                                       std::vector<PlannedPiece> settled) {
+                                       std::vector<PlannedPiece> settled, const std::vector<PlannedPiece>& chapters) {
     ResourcesInUse run(costs);
-    const std::int32_t slides = costs.slideCount();
-    std::int32_t first = settled.empty() ? 1 : settled.back().last + 1;
-    while (first <= slides) {
-        run.clear();
-        run.add(first - 1);  // a slide over the limit alone is still a piece
-        std::int32_t last = first;
-        while (last < slides && run.bytesWith(last) <= maxBytes) run.add(last++);
-        settled.push_back({first, last, QString()});
-        first = last + 1;
+    const std::vector<PlannedPiece> within =
+        chapters.empty() ? std::vector<PlannedPiece>{{1, costs.slideCount(), QString()}} : chapters;
+    std::int32_t next = settled.empty() ? 1 : settled.back().last + 1;
+    for (const PlannedPiece& chapter : within) {
+        for (std::int32_t first = std::max(next, chapter.first); first <= chapter.last;) {
+            run.clear();
+            run.add(first - 1);  // a slide over the limit alone is still a piece
+            std::int32_t last = first;
+            while (last < chapter.last && run.bytesWith(last) <= maxBytes) run.add(last++);
+            settled.push_back({first, last, chapter.nameSuffix});
+            first = last + 1;
+        }
+        next = std::max(next, chapter.last + 1);
     }
     return settled;
 }

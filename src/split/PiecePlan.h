@@ -61,9 +61,12 @@ std::int64_t EstimatedBytes(const model::SlideCosts& costs, std::int32_t first, 
 
 // Pieces of consecutive slides, each estimated within maxBytes and as long as it can be, after the
 // pieces already settled (which are kept as they are); a slide over maxBytes alone is a piece of its
-// own. Each piece is the longest that fits, so no two neighbouring pieces fit in one.
+// own. Each piece is the longest that fits, so no two neighbouring pieces fit in one. With
+// chapters (pieces in slide order), no piece crosses from one into the next, and each takes its
+// chapter's name suffix.
 std::vector<PlannedPiece> PiecesBySize(const model::SlideCosts& costs, std::int64_t maxBytes,
-                                       std::vector<PlannedPiece> settled = {});
+                                       std::vector<PlannedPiece> settled = {},
+                                       const std::vector<PlannedPiece>& chapters = {});
 
 // Where a piece is saved in outFolder (which ends with its separator): doubled separators collapsed.
 QString PiecePath(const QString& outFolder, const Piece& piece);

@@ -63,6 +63,13 @@ TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
     EXPECT_TRUE(modes.verbose);
     EXPECT_TRUE(std::get<Options>(ParseArguments(Args({"--by-section", "x"}))).bySection);
     EXPECT_EQ(std::get<Options>(ParseArguments(Args({"--pieces", "4", "x"}))).pieces, 4);
+    const auto chapters = std::get<Options>(
+        ParseArguments(Args({"--at-title", "^part", "--max-size", "5M", "--name", "{stem} {title}", "x"})));
+    EXPECT_TRUE(chapters.atTitle->match(QStringLiteral("PART 2")).hasMatch());
+    EXPECT_EQ(chapters.maxSize, 5 << 20);
+    EXPECT_EQ(chapters.nameTemplate->text(), QStringLiteral("{stem} {title}"));
+    EXPECT_EQ(std::get<Options>(ParseArguments(Args({"--at-layout", "Title Only", "--max-size", "1M", "x"}))).atLayout,
+              QStringLiteral("Title Only"));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(ParseArguments(Args({"x", "--help"}))));
     EXPECT_TRUE(std::holds_alternative<ShowVersion>(ParseArguments(Args({"--version"}))));
 }
@@ -118,6 +125,70 @@ TEST(PlanAgainForSizes, TakesASlideFromTheFirstPieceOverTheLimit) {
     EXPECT_FALSE(PlanAgainForSizes(plan, 300, {290, 400, 400, 400}));
 }
 
+// Chapters at slides of a layout, at matching titles and at sections, each alone and capped by
+// size; slides before the first chapter slide make a piece, a deck without one is one piece.
+TEST(PlanFor, CutsAtChapterSlidesAndCapsChaptersBySize) {
+    const QString file = QStringLiteral("/in/Deck.pptx");
+    FakeAutomation model;
+    model.files[file] = PlainDeck(7);
+    const QString title = QStringLiteral("Title Slide"), content = QStringLiteral("Title and Content");
+    model.headings[file] = {{QStringLiteral("Agenda"), content},       {QStringLiteral("Part 1: Why"), title},
+                            {QStringLiteral("Costs"), content},        {QString(), content},
+                            {QStringLiteral("PART 2: How"), title},    {QStringLiteral("Steps"), content},
+                            {QStringLiteral("Part 3 (later)"), content}};
+    model.sections[file] = {{QStringLiteral("Open"), {1, 2, 3}}, {QStringLiteral("Close"), {4, 5, 6, 7}}};
+    model.costs[file] = model::SlideCosts{0, {100, 100, 100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}, {5}, {6}}};
+    const auto deck = model.OpenDeck(file);
+    using Ranges = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        std::function<void(Options&)> set;
+        Ranges pieces;
+        QString note;
+    };
+    const Case cases[] = {
+        {"--at-layout, letter case aside", [](Options& o) { o.atLayout = QStringLiteral("title SLIDE"); },
+         {{1, 1}, {2, 4}, {5, 7}}, {}},
+        {"--at-layout without a match", [](Options& o) { o.atLayout = QStringLiteral("Blank"); }, {},
+         QStringLiteral("no slide's layout is named \"Blank\": one piece of every slide")},
+        {"--at-title, letter case aside",
+         [](Options& o) { o.atTitle = QRegularExpression(QStringLiteral("^part \\d:"), QRegularExpression::CaseInsensitiveOption); },
+         {{1, 1}, {2, 4}, {5, 7}}, {}},
+        {"--at-title . at every title", [](Options& o) { o.atTitle = QRegularExpression(QStringLiteral(".")); },
+         {{1, 1}, {2, 2}, {3, 4}, {5, 5}, {6, 6}, {7, 7}}, {}},
+        {"--at-title at the first slide", [](Options& o) { o.atTitle = QRegularExpression(QStringLiteral("Agenda|Steps")); },
+         {{1, 5}, {6, 7}}, {}},
+        {"--at-layout capped by size",
+         [](Options& o) {
+             o.atLayout = QStringLiteral("Title Slide");
+             o.maxSize = 200;
+         },
+         {{1, 1}, {2, 3}, {4, 4}, {5, 6}, {7, 7}}, {}},
+        {"--by-section capped by size",
+         [](Options& o) {
+             o.bySection = true;
+             o.maxSize = 250;
+         },
+         {{1, 2}, {3, 3}, {4, 5}, {6, 7}}, {}},
+        {"--at-title without a match, capped",
+         [](Options& o) {
+             o.atTitle = QRegularExpression(QStringLiteral("nothing"));
+             o.maxSize = 300;
+         },
+         {{1, 3}, {4, 6}, {7, 7}}, QStringLiteral("no slide's title matches \"nothing\": cut by size alone")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        c.set(options);
+        const FilePlan plan = PlanFor(options, file, *deck);
+        Ranges pieces;
+        for (const PlannedPiece& piece : plan.pieces) pieces.emplace_back(piece.first, piece.last);
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(plan.note, c.note);
+    }
+}
+
 TEST(ParseArguments, RejectsUsageErrors) {
     const std::pair<QStringList, const char*> cases[] = {
         {Args({}), "no PATH given"},
@@ -139,17 +210,22 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"--ranges", "1-5,8,4-6", "x"}), "--ranges: '4-6' overlaps '1-5'"},
         {Args({"--ranges", "7,7", "x"}), "--ranges: '7' overlaps '7'"},
         {Args({"--by-section", "--ranges", "1", "x"}),
-         "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
-        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
-        {Args({"--pieces", "3", "-n", "2", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+         "choose one of -n, --by-section, --at-layout, --at-title, --ranges, --pieces and --max-size"},
+        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section, --at-layout, --at-title, --ranges, --pieces and --max-size"},
+        {Args({"--pieces", "3", "-n", "2", "x"}), "choose one of -n, --by-section, --at-layout, --at-title, --ranges, --pieces and --max-size"},
         {Args({"--max-size", "1M", "--pieces", "2", "x"}),
-         "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+         "choose one of -n, --by-section, --at-layout, --at-title, --ranges, --pieces and --max-size"},
         {Args({"--max-size", "0", "x"}), "--max-size takes a size such as 500K, 10M or 25MB, not '0'"},
         {Args({"x", "--max-size"}), "--max-size needs a size"},
         {Args({"--pieces", "0", "x"}), "--pieces takes a whole number of 1 or more, not '0'"},
         {Args({"x", "--pieces"}), "--pieces needs a number"},
         {Args({"--links", "all", "x"}), "--links takes pieces or none, not 'all'"},
         {Args({"--name", "{stem}-{nr}", "x"}), "--name: unknown placeholder {nr}"},
+        {Args({"--at-title", "(", "x"}), "--at-title: '(' is no regular expression"},
+        {Args({"--at-layout", "", "x"}), "--at-layout needs a layout name"},
+        {Args({"--at-title", "x", "--by-section", "x"}), "(--max-size may be added to --by-section, --at-layout or --at-title)"},
+        {Args({"--max-size", "1M", "-n", "3", "x"}), "choose one of"},
+        {Args({"--max-size", "1M", "--at-title", "x", "--by-section", "x"}), "choose one of"},
         {Args({"--name", "{stem", "x"}), "--name: '{' without '}'"},
         {Args({"--name", " ", "x"}), "--name needs a template"},
         {Args({"x", "--name"}), "--name needs a template such as"},

@@ -245,17 +245,22 @@ TEST(PiecePlan, PiecesBySizeTakeAsManySlidesAsFit) {
         std::int64_t limit;
         std::vector<PlannedPiece> settled;
         std::vector<std::pair<int, int>> ranges;
+        std::vector<PlannedPiece> chapters = {};
     } cases[] = {
         {"the shared picture counted once", 680, {}, {{1, 3}, {4, 4}, {5, 5}}},
         {"one byte short of three slides", 679, {}, {{1, 2}, {3, 3}, {4, 4}, {5, 5}}},
         {"every slide over the limit", 10, {}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
         {"everything fits", 5000, {}, {{1, 5}}},
         {"after a settled piece", 680, {{1, 2, QString()}}, {{1, 2}, {3, 3}, {4, 4}, {5, 5}}},
+        {"within chapters", 5000, {}, {{1, 2}, {3, 5}}, {{1, 2, QString()}, {3, 5, QString()}}},
+        {"chapters cut further", 680, {}, {{1, 1}, {2, 3}, {4, 4}, {5, 5}}, {{1, 1, QString()}, {2, 5, QString()}}},
+        {"settled inside a chapter", 5000, {{1, 1, QString()}}, {{1, 1}, {2, 2}, {3, 5}},
+         {{1, 2, QString()}, {3, 5, QString()}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<int, int>> ranges;
-        for (const PlannedPiece& piece : PiecesBySize(FiveSlides(), c.limit, c.settled))
+        for (const PlannedPiece& piece : PiecesBySize(FiveSlides(), c.limit, c.settled, c.chapters))
             ranges.emplace_back(piece.first, piece.last);
         EXPECT_EQ(ranges, c.ranges);
     }
