@@ -3,7 +3,7 @@
 # make test-asan - the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make test-tsan - the whole test suite built with ThreadSanitizer
 # make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
-# make lint      - clang-tidy (bugprone, performance) over src/; fails on any finding (WarningsAsErrors)
+# make lint      - clang-tidy (bugprone, performance) over src/ in the test build; fails on any finding
 # make package   - build, then the Debian package build/drennic_<version>_<arch>.deb (CPack)
 # make package-check - the package, then lintian (failing on errors), desktop-file-validate, appstreamcli
 # make install   - build, then install (PREFIX, default /usr/local; DESTDIR honoured)
@@ -11,7 +11,6 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
-LINT_BUILD ?= build-lint
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -67,11 +66,12 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Over the test build's own compile commands: src/ is compiled once for the suite and for lint.
 lint:
 	./scripts/install-deps lint
-	$(call CONFIGURE,$(LINT_BUILD)) -DDRENNIC_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	cmake --build $(LINT_BUILD) -j $(JOBS) --target drennic drennic-split
-	run-clang-tidy -quiet -p $(LINT_BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
+	$(call CONFIGURE,$(BUILD)) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target drennic drennic-split
+	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
 
 package: build
 	./scripts/install-deps package
@@ -87,4 +87,4 @@ bench: build
 	./bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(LINT_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,7 @@
 #include "BinaryDeck.h"
 
 #include "engine/fill/FillCodes.h"
-#include "engine/binary/PptDocument.h"
+#include "engine/binary/Document.h"
 #include "engine/binary/Records.h"
 #include "engine/binary/SlideJumps.h"
 #include "engine/binary/Summary.h"

@@ -305,8 +305,9 @@ const std::vector<OptionSpec>& OptionSpecs() {
          Sets(&Options::dryRun)},
         {{QStringLiteral("skip-existing")},
          QString(),
-         QStringLiteral("Skip a file whose pieces are all in the output folder already, each holding the slides it "
-                        "would hold now (to finish an interrupted batch); a file with a piece missing is split again."),
+         QStringLiteral("Skip a file whose pieces are all in the output folder already and read whole, each holding "
+                        "the slides it would hold now (to finish an interrupted batch); a file with a piece missing or "
+                        "damaged, or whose last split reported a failure, is split again."),
          QString(),
          Sets(&Options::skipExisting)},
         {{QStringLiteral("sync")},

@@ -3,9 +3,9 @@
 #include "core/Failure.h"
 #include "engine/decks/Route.h"
 #include "engine/libreoffice/LibreOfficeRoute.h"
-#include "engine/opendocument/OdfModel.h"
-#include "engine/binary/PptModel.h"
-#include "engine/package/PackageRoute.h"
+#include "engine/opendocument/Route.h"
+#include "engine/binary/Route.h"
+#include "engine/package/Route.h"
 #include "office/OfficeFormats.h"
 #include "sniff/Sniff.h"
 
@@ -49,8 +49,8 @@ struct JobState {
         };
         packages = std::make_unique<PackageRoute>(clipboard, convert);
         libreOffice = std::make_unique<LibreOfficeRoute>(*packages);
-        openDocument = opendocument::MakeOdfRoute(clipboard, convert);
-        binary = binary::MakePptRoute(clipboard, convert);
+        openDocument = opendocument::MakeRoute(clipboard, convert);
+        binary = binary::MakeRoute(clipboard, convert);
     }
 
     // The native route that opens what the sniff names; null for what only LibreOffice opens.

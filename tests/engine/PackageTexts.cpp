@@ -1,12 +1,12 @@
 #include "engine/PackageTexts.h"
 
-#include "engine/package/Package.h"
+#include "engine/package/Document.h"
 
 namespace drennic::testing {
 
 QStringList PackageSlideTexts(const QString& packagePath) {
     QStringList texts;
-    const auto package = engine::package::Package::Open(packagePath);
+    const auto package = engine::package::Document::Open(packagePath);
     for (const engine::package::SourceSlide& slide : package->slides()) {
         QString text;
         const auto doc = package->readXml(slide.part);

@@ -67,7 +67,7 @@ std::optional<ListedObject> ReadListed(QByteArrayView stream, const Record& entr
 }
 
 // The entries of the document's lists of this type (its ExObjList, its SoundCollection).
-std::vector<Record> EntriesOfLists(const PptDocument& source, std::uint16_t listType) {
+std::vector<Record> EntriesOfLists(const Document& source, std::uint16_t listType) {
     std::vector<Record> found;
     for (const Record& child : source.documentChildren())
         if (child.type == listType && child.isContainer())
@@ -78,7 +78,7 @@ std::vector<Record> EntriesOfLists(const PptDocument& source, std::uint16_t list
 
 // What every kept persist object names, the document's lists of objects and sounds aside (those
 // list them; they do not use them). Nullopt when one does not parse.
-std::optional<Names> NamesKept(const PptDocument& source, const std::set<std::uint32_t>& leftOut) {
+std::optional<Names> NamesKept(const Document& source, const std::set<std::uint32_t>& leftOut) {
     const QByteArray& stream = source.stream();
     Names names;
     for (const auto& [id, at] : source.persistDirectory()) {
@@ -108,7 +108,7 @@ std::optional<std::uint32_t> SoundId(QByteArrayView stream, const Record& sound)
 
 }  // namespace
 
-UnusedObjects FindUnusedObjects(const PptDocument& source, const std::set<std::uint32_t>& leftOut) {
+UnusedObjects FindUnusedObjects(const Document& source, const std::set<std::uint32_t>& leftOut) {
     const QByteArray& stream = source.stream();
     auto names = NamesKept(source, leftOut);
     if (!names) return {};
@@ -135,7 +135,7 @@ UnusedObjects FindUnusedObjects(const PptDocument& source, const std::set<std::u
     return unused;
 }
 
-std::map<std::uint32_t, std::uint32_t> ObjectStorages(const PptDocument& source) {
+std::map<std::uint32_t, std::uint32_t> ObjectStorages(const Document& source) {
     std::map<std::uint32_t, std::uint32_t> storages;
     for (const Record& entry : EntriesOfLists(source, rt::kExObjList))
         if (const auto listed = ReadListed(source.stream(), entry); listed && listed->storage)

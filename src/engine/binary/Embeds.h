@@ -7,7 +7,7 @@
 // their sound id. An entry or sound nothing kept in the piece names is left out, with its storage,
 // as the pictures no kept slide uses are. Hyperlinks stay: the jumps (SlideJumps) decide on them.
 
-#include "engine/binary/PptDocument.h"
+#include "engine/binary/Document.h"
 
 #include <cstdint>
 #include <map>
@@ -24,10 +24,10 @@ struct UnusedObjects {
 // What of `source` nothing in the piece names: every persist object but those in `leftOut` (the
 // slides and notes pages left out) is searched. Nothing is left out when a searched container does
 // not parse or an entry's id cannot be read.
-UnusedObjects FindUnusedObjects(const PptDocument& source, const std::set<std::uint32_t>& leftOut);
+UnusedObjects FindUnusedObjects(const Document& source, const std::set<std::uint32_t>& leftOut);
 
 // The storage (persist id) of each ExObjList entry that has one, by the object id sheets name.
-std::map<std::uint32_t, std::uint32_t> ObjectStorages(const PptDocument& source);
+std::map<std::uint32_t, std::uint32_t> ObjectStorages(const Document& source);
 
 // The object ids the record names (its ExObjRefAtoms); empty when a container does not parse.
 std::set<std::uint32_t> ObjectsNamedBy(QByteArrayView stream, const Record& record);

@@ -53,7 +53,7 @@ QByteArray CStringAtom(std::uint16_t instance, const QString& text) {
     return RecordHeader(0, instance, rt::kCString, std::uint32_t(utf16.size())) + utf16;
 }
 
-SlideJumps::SlideJumps(const PptDocument& source, const std::vector<int>& kept, SiblingOf sibling)
+SlideJumps::SlideJumps(const Document& source, const std::vector<int>& kept, SiblingOf sibling)
     : source_(source), kept_(kept), sibling_(std::move(sibling)) {
     for (int position : kept_) keptIds_.insert(source_.slides()[size_t(position)].entry.slideId);
     const QByteArray& stream = source_.stream();

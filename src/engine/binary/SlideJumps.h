@@ -6,7 +6,7 @@
 // the shows' kept slides, renumbers the jumps to its slides, and makes a jump to a slide it left
 // out do nothing, or lead to the sibling piece file holding that slide when one is given.
 
-#include "engine/binary/PptDocument.h"
+#include "engine/binary/Document.h"
 
 #include <QString>
 #include <functional>
@@ -41,7 +41,7 @@ struct JumpsMade {
 class SlideJumps {
 public:
     // `kept`: the piece's source positions, increasing.
-    SlideJumps(const PptDocument& source, const std::vector<int>& kept, SiblingOf sibling);
+    SlideJumps(const Document& source, const std::vector<int>& kept, SiblingOf sibling);
 
     // The address a hyperlink with `address` has in the piece; nullopt when it is no jump to a slide
     // of the source (it stays as it is). `outside` is set for a jump to a slide left out.
@@ -68,7 +68,7 @@ public:
 private:
     std::optional<QByteArray> exHyperlink(const Record& link, JumpsMade& made) const;
 
-    const PptDocument& source_;
+    const Document& source_;
     std::vector<int> kept_;
     std::set<std::uint32_t> keptIds_;
     std::set<QString> droppedShows_;  // names of the custom shows left without slides

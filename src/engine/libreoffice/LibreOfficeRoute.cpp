@@ -1,9 +1,9 @@
 #include "engine/libreoffice/LibreOfficeRoute.h"
 
-#include "engine/package/PieceWriter.h"
+#include "engine/package/Piece.h"
 
 #include "core/Failure.h"
-#include "engine/package/PieceLinks.h"
+#include "engine/package/Links.h"
 #include "office/OfficeFormats.h"
 
 #include <QFileInfo>
@@ -30,7 +30,7 @@ private:
 // not known before LibreOffice writes them.
 class ReadConverted : public ReadPackage {
 public:
-    ReadConverted(std::shared_ptr<Package> package, QString sourceFile)
+    ReadConverted(std::shared_ptr<package::Document> package, QString sourceFile)
         : ReadPackage(std::move(package)), sourceFile_(std::move(sourceFile)) {}
     model::SlideCosts costs() const override {
         throw Failure(FailureKind::Other,
@@ -47,7 +47,7 @@ private:
 
 std::shared_ptr<const ReadDeck> LibreOfficeRoute::read(const QString& fileName, const sniff::Sniffed& sniffed) {
     const Content content = sniffed.content;
-    std::shared_ptr<Package> package =
+    std::shared_ptr<package::Document> package =
         content == Content::OtherCompound ? ConvertOtherCompound(fileName) : Convert(fileName, content);
     return std::make_shared<ReadConverted>(std::move(package), QFileInfo(fileName).absoluteFilePath());
 }
@@ -68,14 +68,14 @@ void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { package::Lin
 
 void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& target) {
     const Content content = sniff::SniffFile(written).content;
-    Deck deck(office::NeedsOffice(content) ? Convert(written, content) : Package::Open(written));
+    Deck deck(office::NeedsOffice(content) ? Convert(written, content) : package::Document::Open(written));
     Save(deck, target);
 }
 
 // A compound file without PowerPoint's streams may still be a presentation LibreOffice's type
 // detection recognises; its pieces are then written as PowerPoint 97-2003. Anything LibreOffice
 // does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
-std::shared_ptr<Package> LibreOfficeRoute::ConvertOtherCompound(const QString& fileName) {
+std::shared_ptr<package::Document> LibreOfficeRoute::ConvertOtherCompound(const QString& fileName) {
     try {
         return Convert(fileName, Content::LegacyPresentation);
     } catch (const Failure&) {
@@ -87,9 +87,9 @@ std::shared_ptr<Package> LibreOfficeRoute::ConvertOtherCompound(const QString& f
     }
 }
 
-std::shared_ptr<Package> LibreOfficeRoute::Convert(const QString& fileName, Content content) {
+std::shared_ptr<package::Document> LibreOfficeRoute::Convert(const QString& fileName, Content content) {
     std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
-    auto package = Package::Open(Converter().ToPackage(fileName, content));
+    auto package = package::Document::Open(Converter().ToPackage(fileName, content));
     converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()},
                                  QFileInfo(fileName).absoluteFilePath()};
     return package;
@@ -123,7 +123,7 @@ const LibreOfficeRoute::Conversion* LibreOfficeRoute::ConversionOf(const Deck& d
 
 // A piece takes the origin of the deck its slides came from.
 office::Origin LibreOfficeRoute::OriginOf(const Deck& deck) const {
-    const Package* package = deck.package().get();
+    const package::Document* package = deck.package().get();
     if (!package) return {};
     if (const Conversion* conversion = ConversionOf(deck)) return conversion->origin;
     return office::Origin{Content::Package, QFileInfo(package->filePath()).suffix()};

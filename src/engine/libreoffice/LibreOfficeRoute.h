@@ -6,7 +6,7 @@
 // their own format through LibreOffice. It also converts pieces the native routes wrote into the
 // format their names ask for. One private LibreOffice serves the job, started on first need.
 
-#include "engine/package/PackageRoute.h"
+#include "engine/package/Route.h"
 #include "sniff/Sniff.h"
 #include "office/OfficeConverter.h"
 
@@ -18,7 +18,6 @@ namespace drennic::engine::libreoffice {
 
 // The route's decks are the package route's.
 using package::Deck;
-using package::Package;
 using package::PackageDeck;
 using package::PackageRoute;
 using package::ReadPackage;
@@ -44,11 +43,11 @@ public:
     void EndJob();
 
 private:
-    std::shared_ptr<Package> ConvertOtherCompound(const QString& fileName);
-    std::shared_ptr<Package> Convert(const QString& fileName, sniff::Content content);
+    std::shared_ptr<package::Document> ConvertOtherCompound(const QString& fileName);
+    std::shared_ptr<package::Document> Convert(const QString& fileName, sniff::Content content);
     office::OfficeConverter& Converter();
     struct Conversion {
-        std::weak_ptr<Package> package;
+        std::weak_ptr<package::Document> package;
         office::Origin origin;
         QString sourceFile;
     };
@@ -59,7 +58,7 @@ private:
     PackageRoute& packages_;
     std::unique_ptr<office::OfficeConverter> converter_;
     // What converted packages were made from.
-    std::map<const Package*, Conversion> converted_;
+    std::map<const package::Document*, Conversion> converted_;
 };
 
 }  // namespace drennic::engine::libreoffice

@@ -4,7 +4,7 @@
 
 namespace drennic::engine::package {
 
-Deck::Deck(std::shared_ptr<Package> package) : package_(std::move(package)) {
+Deck::Deck(std::shared_ptr<Document> package) : package_(std::move(package)) {
     if (package_) {
         slides_ = package_->slides();
         filePath_ = package_->filePath();

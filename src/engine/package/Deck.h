@@ -4,7 +4,7 @@
 // or added in memory (the overlay). An opened file and a new piece are both decks; a new piece takes
 // its package from the first slide pasted into it.
 
-#include "engine/package/Package.h"
+#include "engine/package/Document.h"
 
 #include <map>
 #include <memory>
@@ -20,7 +20,7 @@ struct AddedPart {
 // A slide on the engine's clipboard: where it comes from, and its changed parts as they were when
 // it was copied.
 struct ClipboardSlide {
-    std::shared_ptr<Package> package;
+    std::shared_ptr<Document> package;
     SourceSlide slide;
     std::map<QString, XmlDoc> changedDocs;
     std::map<QString, AddedPart> addedParts;
@@ -28,9 +28,9 @@ struct ClipboardSlide {
 
 class Deck {
 public:
-    explicit Deck(std::shared_ptr<Package> package);
+    explicit Deck(std::shared_ptr<Document> package);
 
-    const std::shared_ptr<Package>& package() const { return package_; }
+    const std::shared_ptr<Document>& package() const { return package_; }
     const QString& filePath() const { return filePath_; }
     void setFilePath(const QString& path) { filePath_ = path; }
     const std::vector<SourceSlide>& slides() const { return slides_; }
@@ -87,7 +87,7 @@ private:
     void requirePackage() const;
     bool holdsSourceText(const QString& part, const pugi::xml_document& doc) const;
 
-    std::shared_ptr<Package> package_;
+    std::shared_ptr<Document> package_;
     QString filePath_;
     std::vector<SourceSlide> slides_;
     std::map<QString, XmlDoc> docs_;

@@ -6,7 +6,7 @@ namespace drennic::engine::package {
 namespace {
 
 // Slide id -> 1-based position in the slide list.
-std::unordered_map<std::uint32_t, int> SlidePositions(const Package& package) {
+std::unordered_map<std::uint32_t, int> SlidePositions(const Document& package) {
     std::unordered_map<std::uint32_t, int> positions;
     for (const SourceSlide& slide : package.slides()) positions.emplace(slide.id, slide.index + 1);
     return positions;
@@ -24,7 +24,7 @@ model::DeckSection ReadSection(pugi::xml_node section, const std::unordered_map<
 
 }  // namespace
 
-std::vector<model::DeckSection> ReadSections(const Package& package) {
+std::vector<model::DeckSection> ReadSections(const Document& package) {
     const ConstXmlDoc doc = package.document(package.mainPart());
     const auto positions = SlidePositions(package);
     std::vector<model::DeckSection> sections;
