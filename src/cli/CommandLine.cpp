@@ -222,6 +222,14 @@ const std::vector<OptionSpec>& OptionSpecs() {
          false,
          ValueCompletion::Words,
          [] { return QStringList{QStringLiteral("pieces"), QStringLiteral("none")}; }},
+        {{QStringLiteral("keep-numbering")},
+         QString(),
+         QStringLiteral("Each piece's slides show the numbers they have in the source (a piece starting at slide 11 "
+                        "numbers from 11, after the source's own first number), in packages and PowerPoint 97-2003 "
+                        "decks. OpenDocument cannot say where a presentation's numbering starts: there each piece "
+                        "numbers from 1."),
+         QString(),
+         Sets(&Options::keepNumbering)},
         {{QStringLiteral("o"), QStringLiteral("out")},
          QStringLiteral("DIR"),
          QStringLiteral("Folder the pieces are saved to, created if missing (default: the current folder)."),

@@ -44,6 +44,7 @@ struct Options {
     std::optional<QRegularExpression> atTitle;  // a piece at each slide whose title matches
     std::optional<NameTemplate> nameTemplate;  // --name: the pieces' names; none for the default ones
     LinkMode links = LinkMode::Pieces;
+    bool keepNumbering = false;  // each piece numbers its slides as the source does
     QString outFolder;  // "" for the current folder
     QString extension;  // without its dot; "" for every presentation type
     QString format;     // package kind for the pieces of legacy and OpenDocument decks; "" for their own

@@ -201,10 +201,17 @@ QString PieceExtensionFor(const model::FileDeck& deck, const QString& format) {
     return deck.HoldsPackage() ? QString() : format;
 }
 
+std::vector<std::pair<QString, Piece>> PlacedPieces(const QString& file, const QString& outFolder, int slides,
+                                                    const FilePlan& plan, const CutOptions& cut) {
+    std::vector<std::pair<QString, Piece>> placed;
+    for (const Piece& piece : PiecesOf(file, slides, plan, cut)) placed.emplace_back(PieceLocation(outFolder, piece), piece);
+    return placed;
+}
+
 QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,
                        const CutOptions& cut) {
     QStringList names;
-    for (const Piece& piece : PiecesOf(file, slides, plan, cut)) names << PieceLocation(outFolder, piece);
+    for (const auto& [location, piece] : PlacedPieces(file, outFolder, slides, plan, cut)) names << location;
     return names;
 }
 

@@ -70,6 +70,11 @@ bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<s
 // "" for the file's own.
 QString PieceExtensionFor(const model::FileDeck& deck, const QString& format);
 
+// The pieces a split would give, as the split itself plans them, each with where it is saved; a
+// Failure when the plan reaches past the deck's end or names two pieces alike.
+std::vector<std::pair<QString, Piece>> PlacedPieces(const QString& file, const QString& outFolder, int slides,
+                                                    const FilePlan& plan, const CutOptions& cut);
+
 // The piece names a split would give, as the split itself names them; a Failure when the plan
 // reaches past the deck's end.
 QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <map>
 #include <numeric>
 
 namespace drennic::cli {
@@ -87,6 +88,29 @@ CutResult CutWithinSize(const Options& options, model::Automation& automation, C
     return SplitFileJob(host, automation, file, plan.every, outArgument, cut, again);
 }
 
+// Each listed piece's source slides and first slide's title, as the plan has them.
+std::vector<PieceSlides> SlidesOfPieces(const FileOutcome& outcome, const QString& outArgument, const FilePlan& plan,
+                                        const CutOptions& cut) {
+    std::vector<PieceSlides> described;
+    if (!outcome.slides) return described;
+    try {
+        std::map<QString, Piece> byLocation;
+        for (auto& [location, piece] : PlacedPieces(outcome.path, outArgument, *outcome.slides, plan, cut))
+            byLocation.emplace(location, piece);
+        for (const QString& location : outcome.pieces) {
+            const auto found = byLocation.find(location);
+            if (found == byLocation.end()) return {};
+            const Piece& piece = found->second;
+            const std::size_t first = std::size_t(piece.first - 1);
+            described.push_back({piece.first, piece.last,
+                                 first < plan.headings.size() ? plan.headings[first].title : QString()});
+        }
+    } catch (const std::exception&) {
+        return {};  // the plan's failure is the split's to report
+    }
+    return described;
+}
+
 }  // namespace
 
 // Cuts one file (or, on a dry run, names its pieces) as the plan says. The file is opened once,
@@ -121,6 +145,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
             outcome.slides = deck->SlideCount();
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
             outcome.estimatedSizes = EstimatesOf(plan);
+            outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
             if (options.maxSize > 0)
                 outcome.overLimit = OverLimit(outcome.pieces, outcome.estimatedSizes, options.maxSize);
         } catch (const std::exception& e) {
@@ -133,6 +158,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
             outcome.slides = deck->SlideCount();
             outcome.pieces = *there;
             outcome.skipped = true;
+            outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
             return;
         }
     }
@@ -143,6 +169,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
     if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
     if (options.maxSize > 0) outcome.overLimit = OverLimit(outcome.pieces, SizesOf(outcome.pieces), options.maxSize);
+    outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
 }
 
 namespace {

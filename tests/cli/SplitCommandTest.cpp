@@ -445,13 +445,16 @@ TEST_F(CommandJob, DryRunListsThePiecesAndWritesNothing) {
     options.dryRun = true;
     options.paths = {deck};
     options.outFolder = dir.filePath(QStringLiteral("not/yet"));
+    model.headings[deck].resize(23);
+    model.headings[deck][10].title = QStringLiteral("Results");
 
     EXPECT_EQ(Run(options), kExitOk);
 
     const QString out = dir.filePath(QStringLiteral("not/yet"));
     EXPECT_EQ(outText, deck + QStringLiteral(": 23 slides, 3 pieces\n  ") + out +
-                           QStringLiteral("/Deck-0001.pptx\n  ") + out + QStringLiteral("/Deck-0002.pptx\n  ") + out +
-                           QStringLiteral("/Deck-0003.pptx\n"));
+                           QStringLiteral("/Deck-0001.pptx  (slides 1-10)\n  ") + out +
+                           QStringLiteral("/Deck-0002.pptx  (slides 11-20, \"Results\")\n  ") + out +
+                           QStringLiteral("/Deck-0003.pptx  (slides 21-23)\n"));
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_TRUE(model.CallsOf({"SaveAs", "Paste", "CreateObject"}).empty());
     EXPECT_EQ(model.CallsOf({"OpenDeck"}), std::vector<QString>{QStringLiteral("OpenDeck ") + deck});
@@ -540,7 +543,7 @@ TEST_F(CommandJob, RangesGiveOnePieceEachInTheOrderGiven) {
     outText.clear();
     options.dryRun = true;
     EXPECT_EQ(Run(options), kExitFileFailed);
-    EXPECT_TRUE(outText.contains(QStringLiteral("  ") + out + QStringLiteral("/Deck-0003.pptx\n")));
+    EXPECT_TRUE(outText.contains(QStringLiteral("  ") + out + QStringLiteral("/Deck-0003.pptx  (slide 8)\n")));
     EXPECT_TRUE(outText.contains(small + QStringLiteral(": 4 slides, 0 pieces, 1 failure(s)\n")));
 }
 

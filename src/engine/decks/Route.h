@@ -93,6 +93,13 @@ public:
     virtual void close() = 0;
 };
 
+// What the job asks of every piece a route writes, beyond its slides.
+struct PieceOptions {
+    // A piece's slides keep the numbers they show in the source: the piece numbers its slides from
+    // its first slide's number there, where the format can say so.
+    bool keepNumbering = false;
+};
+
 // Turns a piece written in its route's own format (`written`) into the file `target`, in the
 // format the target's name asks for (through LibreOffice).
 using ConvertPiece = std::function<void(const QString& written, const QString& target)>;

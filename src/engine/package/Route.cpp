@@ -51,8 +51,10 @@ QString PackageDeck::filePath() const { return deck().filePath(); }
 std::optional<SavedPiece> PackageDeck::save(const QString& fileName) {
     Deck& written = deck();
     if (!written.package()) throw NothingToSave(fileName);
-    if (WritesPackage(fileName, written.package()->filePath())) return SaveDeck(written, fileName);
-    SaveConverted([&](const QString& package) { SaveDeck(written, package); }, written.package()->filePath(),
+    if (WritesPackage(fileName, written.package()->filePath()))
+        return SaveDeck(written, fileName, packages_.pieceOptions());
+    SaveConverted([&](const QString& package) { SaveDeck(written, package, packages_.pieceOptions()); },
+                  written.package()->filePath(),
                   fileName, packages_.convert());
     written.setFilePath(QFileInfo(fileName).absoluteFilePath());
     return std::nullopt;
