@@ -176,7 +176,8 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("SIZE"),
          QStringLiteral("Pieces of as many slides as keep each file within SIZE bytes, planned from the sizes stored "
                         "in the deck; K, M, G are powers of 1024, KB, MB, GB of 1000 (10M, 25MB). A slide larger "
-                        "than SIZE alone is a piece of its own, reported as over the limit."),
+                        "than SIZE alone is a piece of its own, reported as over the limit. With --by-section, --at-layout "
+                        "or --at-title, a chapter over SIZE is cut further within it."),
          QStringLiteral("a size"),
          [](const QString& value, Options& options) -> std::optional<UsageError> {
              const auto size = ParseSize(value);
@@ -308,7 +309,8 @@ const std::vector<OptionSpec>& OptionSpecs() {
          }},
         {{QStringLiteral("dry-run")},
          QString(),
-         QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."),
+         QStringLiteral("List each file with its slide count and the pieces it would give, each with its source "
+                        "slides and first slide's title; write nothing."),
          QString(),
          Sets(&Options::dryRun)},
         {{QStringLiteral("skip-existing")},
@@ -326,7 +328,8 @@ const std::vector<OptionSpec>& OptionSpecs() {
          Sets(&Options::sync)},
         {{QStringLiteral("json")},
          QString(),
-         QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures "
+         QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures, "
+                        "pieceSlides (each piece's first and last source slide and first slide's title) "
                         "(and sections with --by-section; estimatedSizes on a dry run and overLimit with "
                         "--max-size)."),
          QString(),
@@ -350,9 +353,10 @@ void DefineOptions(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.setApplicationDescription(QStringLiteral(
-        "Splits presentations into pieces of N consecutive slides, one piece per section, one piece\n"
-        "per range of slides, K pieces of equal size, or pieces within a file size: Deck.pptx\n"
-        "gives Deck-0001.pptx, Deck-0002.pptx, ... in the output folder.\n"
+        "Splits presentations into pieces of N consecutive slides, one piece per section, a piece at\n"
+        "each slide of a layout or with a matching title, one piece per range of slides, K pieces of\n"
+        "equal size, or pieces within a file size: Deck.pptx gives Deck-0001.pptx, Deck-0002.pptx, ...\n"
+        "(or names from --name) in the output folder.\n"
         "The input files are never changed."));
     for (const OptionSpec& spec : OptionSpecs())
         parser.addOption(spec.valueName.isEmpty() ? QCommandLineOption(spec.names, spec.description)
@@ -588,6 +592,13 @@ Examples:
   drennic-split --ranges 1-5,8 Talk.pptx      slides 1-5 in Talk-0001.pptx, slide 8 in Talk-0002.pptx
   drennic-split --pieces 3 Talk.pptx          three pieces: 10 slides give 4, 3 and 3
   drennic-split --max-size 10M Talk.pptx      pieces of at most 10 MiB each
+  drennic-split --at-title '^Part ' Talk.pptx a piece at each slide whose title starts with "Part "
+  drennic-split --at-layout 'Title Only' --max-size 25M Talk.pptx
+                                              a piece at each Title Only slide, cut further over 25 MiB
+  drennic-split --name '{stem} {first}-{last} {title}' -n 10 Talk.pptx
+                                              Talk 1-10 Welcome.pptx, Talk 11-20 Results.pptx, ...
+  drennic-split --keep-numbering -n 10 Talk.pptx
+                                              the second piece numbers its slides from 11
   drennic-split --links none -n 3 Talk.pptx   jumps to slides in other pieces do nothing
   drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
   drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file
