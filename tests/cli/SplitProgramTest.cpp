@@ -526,6 +526,9 @@ TEST_F(SplitProgram, ChaptersAtLayoutsAndTitlesAndNamesFromThem) {
     QDir().mkpath(dir.filePath(QStringLiteral("in")));
     drennic::fixtures::BuildDeck(spec, package);
     const QString binary = CopyDeck(QStringLiteral("apache_poi__test-data_slideshow_53446.ppt"), QStringLiteral("Deck.ppt"));
+    // Its titles are in its slides' text boxes alone, not in the slide list's outline text.
+    const QString drawnTitles = CopyDeck(QStringLiteral("docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt"),
+                                         QStringLiteral("Drawn.ppt"));
     const QString openDocument = CopyDeck(
         QStringLiteral("docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"), QStringLiteral("Deck.odp"));
     struct Case {
@@ -544,6 +547,8 @@ TEST_F(SplitProgram, ChaptersAtLayoutsAndTitlesAndNamesFromThem) {
         {binary, {"--at-layout", "Title Only"}, {1, 4, 5, 6, 7, 8, 11, 13, 23, 24, 25, 27}, {}},
         {binary, {"--at-title", "^risk", "--max-size", "100K"}, {1, 4, 9, 10, 11, 12, 18, 19, 20, 21, 22, 23, 27, 28, 29}, {}},
         {binary, {"--at-title", "^(credit|conclusion)$", "--name", "{n:2} {title}"}, {1, 29}, {"01.ppt", "02 Conclusion.ppt"}},
+        {drawnTitles, {"--at-title", "title", "--name", "{title}"}, {1, 2}, {"Test Table Slide.ppt", "Second slide title.ppt"}},
+        {drawnTitles, {"--at-layout", "blank"}, {1, 2, 3}, {}},
         {openDocument, {"--at-layout", "Master1-Layout2-obj-Title-and-Content"}, {1, 2, 3}, {}},
         {openDocument, {"--at-title", "second", "--name", name}, {1, 2}, {"Deck 1-1 Test Table Slide.odp", "Deck 2-3 Second slide title.odp"}},
     };

@@ -18,23 +18,45 @@ QString TextOf(const QByteArray& stream, const Record& atom) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
 }
 
-// The first title among the outline texts of a slide list entry; "" when it holds none. Paragraph
-// ends (CR) and line breaks (VT) become spaces.
-QString TitleOf(const Document& document, const ListEntry& entry) {
-    const QByteArray& stream = document.stream();
-    bool titleNext = false;
-    for (qsizetype at = entry.begin; at < entry.end;) {
-        const auto record = ReadRecord(stream, at, entry.end);
-        if (!record) break;
-        at = record->end();
-        if (record->type == rt::kTextHeaderAtom) {
-            const std::uint32_t kind = U32(stream, *record, 0);
-            titleNext = kind == kTitleText || kind == kCenterTitleText;
-        } else if (titleNext && (record->type == rt::kTextCharsAtom || record->type == rt::kTextBytesAtom)) {
-            return TextOf(stream, *record).simplified();
+// Finds the first title among atoms visited in order: the text atom after a TextHeaderAtom of a
+// title kind.
+class TitleFinder {
+public:
+    explicit TitleFinder(const QByteArray& stream) : stream_(stream) {}
+    void visit(const Record& atom) {
+        if (!title_.isEmpty()) return;
+        if (atom.type == rt::kTextHeaderAtom) {
+            const std::uint32_t kind = U32(stream_, atom, 0);
+            titleNext_ = kind == kTitleText || kind == kCenterTitleText;
+        } else if (titleNext_ && (atom.type == rt::kTextCharsAtom || atom.type == rt::kTextBytesAtom)) {
+            title_ = TextOf(stream_, atom).simplified();
+            titleNext_ = false;
         }
     }
-    return {};
+    // Paragraph ends (CR) and line breaks (VT) are spaces.
+    const QString& title() const { return title_; }
+
+private:
+    const QByteArray& stream_;
+    bool titleNext_ = false;
+    QString title_;
+};
+
+// The slide's title: from the outline text its slide list entry keeps for its placeholders, or,
+// where a producer keeps the text in the slide's drawing alone, from its shapes' text boxes.
+QString TitleOf(const Document& document, const SlideInfo& slide) {
+    const QByteArray& stream = document.stream();
+    TitleFinder outline(stream);
+    for (qsizetype at = slide.entry.begin; at < slide.entry.end;) {
+        const auto record = ReadRecord(stream, at, slide.entry.end);
+        if (!record) break;
+        outline.visit(*record);
+        at = record->end();
+    }
+    if (!outline.title().isEmpty()) return outline.title();
+    TitleFinder drawing(stream);
+    ForEachAtom(stream, slide.record, [&](const Record& atom) { drawing.visit(atom); });
+    return drawing.title();
 }
 
 QString LayoutOf(const Document& document, const SlideInfo& slide) {
@@ -72,7 +94,7 @@ std::vector<model::SlideHeading> ReadHeadings(const Document& document) {
     std::vector<model::SlideHeading> headings;
     headings.reserve(document.slides().size());
     for (const SlideInfo& slide : document.slides())
-        headings.push_back({TitleOf(document, slide.entry), LayoutOf(document, slide)});
+        headings.push_back({TitleOf(document, slide), LayoutOf(document, slide)});
     return headings;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A binary deck's slide headings: each slide's title, from the outline text the slide list keeps
-// for its placeholders, and its layout type by the name PowerPoint shows for it.
+// for its placeholders (or the slide's own text boxes), and its layout type by the name PowerPoint
+// shows for it.
 
 #include "engine/binary/Document.h"
 #include "model/FileDeck.h"
