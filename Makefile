@@ -49,15 +49,16 @@ test-asan: deps
 
 # Any report fails its test (ThreadSanitizer's exit code), and the build's own generators run
 # under it too; tests/tsan.supp names the few reports that come from libraries built without it,
-# each with its reason. GLib's slice allocator is bypassed (see there), and a slot that starts
-# LibreOffice forks while other slots run: the child only execs, which the sanitizer allows once
-# told (die_after_fork=0).
+# each with its reason. GLib's slice allocator is bypassed (see there). The tests whose program
+# starts LibreOffice from a slot of a batch are left out (label forks-in-batch, tests/CMakeLists.txt):
+# the sanitizer does not support a fork in a process with threads.
 TSAN_ENV = G_SLICE=always-malloc \
-  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1 die_after_fork=0"
+  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1"
 test-tsan: deps
 	$(call CONFIGURE,$(TSAN_BUILD)) -DDRENNIC_SANITIZE=thread
 	$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 --label-exclude forks-in-batch
 
 fuzz:
 	./scripts/install-deps fuzz
