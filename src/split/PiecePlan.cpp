@@ -20,13 +20,26 @@ QString SlideText(const std::vector<QString>& bySlide, std::int32_t slide) {
     return slide >= 1 && std::size_t(slide) <= bySlide.size() ? bySlide[std::size_t(slide - 1)] : QString();
 }
 
+// Longest file name Linux takes, in bytes (UTF-8).
+constexpr qsizetype kNameBytesLimit = 255;
+
+// The name's base shortened, a character at a time, until the whole name fits in kNameBytesLimit.
+QString WithinNameBytes(QString base, const QString& extension) {
+    while (base.size() > 1 && (base + u'.' + extension).toUtf8().size() > kNameBytesLimit) {
+        base.chop(base.back().isLowSurrogate() ? 2 : 1);
+        base = SafeFileName(base, base.size());
+    }
+    return base;
+}
+
 // The file name of a piece from the naming's template, with the input's extension or pieceExtension.
 QString TemplatePieceName(const QString& fileName, const PlannedPiece& run, std::int32_t number, std::int32_t pieces,
                           const QString& pieceExtension, const PieceNaming& naming) {
     const QString name = GetFileName(fileName);
     const NameFields fields{RemoveExtension(name), number, pieces, run.first, run.last,
                             SlideText(naming.titles, run.first), SlideText(naming.sections, run.first)};
-    return naming.nameTemplate->fill(fields) + u'.' + (pieceExtension.isEmpty() ? GetExtension(name) : pieceExtension);
+    const QString extension = pieceExtension.isEmpty() ? GetExtension(name) : pieceExtension;
+    return WithinNameBytes(naming.nameTemplate->fill(fields), extension) + u'.' + extension;
 }
 
 QString SlidesText(const Piece& piece) {

@@ -159,6 +159,15 @@ TEST(PiecePlan, TemplateNamesEachPieceFromWhatItHolds) {
         EXPECT_EQ(pieces, (std::vector<Piece>{{c.first, 1, 2}, {c.second, 3, 12}}));
     }
 
+    // A name of more bytes than Linux takes is shortened to fit.
+    naming.nameTemplate = Template("{stem} {title}");
+    naming.titles = {QString(50, QChar(0x00E9))};
+    const QString stem(150, QChar(0x4E2D));
+    const auto fitted = PlanPieces(stem + QStringLiteral(".pptx"), 1, 1, {}, {}, naming);
+    EXPECT_LE(fitted.front().name.toUtf8().size(), 255);
+    EXPECT_TRUE(fitted.front().name.startsWith(stem.left(80)));
+    EXPECT_TRUE(fitted.front().name.endsWith(QStringLiteral(".pptx")));
+
     // Windows' device names, alone or before a dot, and an empty name.
     naming.titles = {QStringLiteral("con"), QString(), QStringLiteral("LPT1.notes"), longTitle};
     naming.nameTemplate = Template("{title}");
