@@ -162,8 +162,14 @@ private:
 
 }  // namespace
 
-std::vector<std::vector<int>> SameNameGroups(const QStringList& files, bool anyPrefix) {
+std::vector<std::vector<int>> SameNameGroups(const QStringList& files, NameSharing sharing) {
     const int count = int(files.size());
+    if (sharing == NameSharing::All) {
+        std::vector<int> all(static_cast<std::size_t>(count));
+        std::iota(all.begin(), all.end(), 0);
+        return count ? std::vector<std::vector<int>>{all} : std::vector<std::vector<int>>{};
+    }
+    const bool anyPrefix = sharing == NameSharing::StemPrefixes;
     QStringList stems;
     QHash<QString, int> firstWithStem;
     for (int i = 0; i < count; ++i) {

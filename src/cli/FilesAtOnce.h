@@ -15,9 +15,13 @@ namespace drennic::cli {
 // could take the same names in one output folder, because one file's name without its extension is
 // another's (Deck.pptx in two folders, Deck.ppt) or begins another's followed by "-" (Deck.pptx and
 // Deck-0001.pptx, whose pieces Deck-0001-0001.pptx a section named "0001" of Deck.pptx also gives).
-// Names are compared without case. With anyPrefix (pieces named from a template after their
-// stem), a stem that begins another at all joins it. Groups come in the order of their first files.
-std::vector<std::vector<int>> SameNameGroups(const QStringList& files, bool anyPrefix = false);
+// Names are compared without case. Groups come in the order of their first files.
+enum class NameSharing {
+    Stems,         // the default names: a stem, or a stem followed by "-", begins another's
+    StemPrefixes,  // names from a template after the stem: any stem that begins another's
+    All,           // names from a template without the stem: every file may share them
+};
+std::vector<std::vector<int>> SameNameGroups(const QStringList& files, NameSharing sharing = NameSharing::Stems);
 
 // A slot's worker. Lives in the slot's thread.
 class SlotWorker {

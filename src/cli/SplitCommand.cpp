@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <map>
-#include <numeric>
 
 namespace drennic::cli {
 
@@ -261,14 +260,10 @@ void SplitOneAtATime(Job& job, model::Automation& automation) {
     automation.EndJob();
 }
 
-// The files whose pieces could take each other's names, in groups one slot splits in order: all
-// of them when a template names pieces without their file's stem.
-std::vector<std::vector<int>> NameGroups(const Options& options, const QStringList& files) {
-    if (!options.nameTemplate || options.nameTemplate->uses(NameTemplate::Placeholder::Stem))
-        return SameNameGroups(files, options.nameTemplate.has_value());
-    std::vector<int> all(std::size_t(files.size()));
-    std::iota(all.begin(), all.end(), 0);
-    return all.empty() ? std::vector<std::vector<int>>{} : std::vector<std::vector<int>>{all};
+// How the pieces of the job's files may come to share names.
+NameSharing SharingOf(const Options& options) {
+    if (!options.nameTemplate) return NameSharing::Stems;
+    return options.nameTemplate->uses(NameTemplate::Placeholder::Stem) ? NameSharing::StemPrefixes : NameSharing::All;
 }
 
 }  // namespace
@@ -279,7 +274,7 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
 
 int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console) {
     return RunJob(options, host, console, [&](Job& job) {
-        std::vector<std::vector<int>> groups = NameGroups(options, job.inputs());
+        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs(), SharingOf(options));
         if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
             return SplitAtOnce(job, backend, std::move(groups), slots);
         const auto automation = backend.makeAutomation(options);

@@ -332,7 +332,10 @@ TEST(SameNameGroups, KeepFilesWhosePiecesShareNamesTogether) {
     for (const auto& [files, groups] : cases)
         EXPECT_EQ(SameNameGroups(files), groups) << files.join(u' ').toStdString();
     // Pieces named from a template after their stem: a stem that begins another joins it.
-    EXPECT_EQ(SameNameGroups(Args({"/a/Talk.pptx", "/a/Other.pptx", "/b/Talk 2.pptx"}), true), (Groups{{0, 2}, {1}}));
+    const QStringList templated = Args({"/a/Talk.pptx", "/a/Other.pptx", "/b/Talk 2.pptx"});
+    EXPECT_EQ(SameNameGroups(templated, NameSharing::StemPrefixes), (Groups{{0, 2}, {1}}));
+    // Pieces named from a template without the stem: every file may give any name.
+    EXPECT_EQ(SameNameGroups(templated, NameSharing::All), (Groups{{0, 1, 2}}));
 }
 
 class CommandJob : public ::testing::Test {
