@@ -70,7 +70,7 @@ void CutAndReadAgain(const std::shared_ptr<const Document>& deck, int count) {
     if (kept.empty()) return;
     for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = int(i);
     // Jumps out of the piece lead to a sibling file, as the link step writes them.
-    PieceStreams streams = MakePieceStreams(*deck, kept, [](int position) {
+    PieceStreams streams = MakePieceStreams(*deck, kept, {}, [](int position) {
         return std::optional<SiblingSlide>(SiblingSlide{QStringLiteral("Sibling.ppt"), position + 1});
     });
     ReadSummary(streams.summary);

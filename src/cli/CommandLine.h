@@ -5,6 +5,7 @@
 #include "split/PiecePlan.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -38,7 +39,12 @@ struct Options {
     std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
     std::int32_t pieces = 0;           // this many pieces of as equal slide counts as can be; 0 for none
     std::int64_t maxSize = 0;          // pieces of as many slides as keep each within this many bytes; 0 for none
+                                       // (alone, or within each piece of --by-section, --at-layout, --at-title)
+    QString atLayout;                  // a piece at each slide of this layout; "" for none
+    std::optional<QRegularExpression> atTitle;  // a piece at each slide whose title matches
+    std::optional<NameTemplate> nameTemplate;  // --name: the pieces' names; none for the default ones
     LinkMode links = LinkMode::Pieces;
+    bool keepNumbering = false;  // each piece numbers its slides as the source does
     QString outFolder;  // "" for the current folder
     QString extension;  // without its dot; "" for every presentation type
     QString format;     // package kind for the pieces of legacy and OpenDocument decks; "" for their own

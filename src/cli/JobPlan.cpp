@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace drennic::cli {
 namespace {
@@ -55,26 +57,67 @@ FilePlan PlanOf(std::vector<PlannedPiece> pieces, std::int32_t every) {
     return plan;
 }
 
-// Pieces within maxSize, planned from what the deck's slides cost. The sizes of pieces another
-// format would give are not known: LibreOffice writes them.
-FilePlan SizePlan(const Options& options, const QString& file, const model::FileDeck& deck) {
+// Pieces within maxSize, planned from what the deck's slides cost, within each chapter when there
+// are chapters. The sizes of pieces another format would give are not known: LibreOffice writes them.
+FilePlan SizePlan(const Options& options, const QString& file, const model::FileDeck& deck, FilePlan plan = {}) {
     if (!PieceExtensionFor(deck, options.format).isEmpty())
         throw Failure(FailureKind::Other,
                       QStringLiteral("--max-size cannot plan pieces converted to %1: their sizes are not known "
                                      "before LibreOffice writes them")
                           .arg(options.format),
                       file);
-    FilePlan plan;
     plan.costs = deck.Costs();
+    if (!plan.pieces.empty()) plan.chapters = std::exchange(plan.pieces, {});
     plan.plannedWithin = options.maxSize;
-    plan.pieces = PiecesBySize(*plan.costs, options.maxSize);
+    plan.pieces = PiecesBySize(*plan.costs, options.maxSize, {}, plan.chapters);
     plan.every = std::numeric_limits<std::int32_t>::max();
     return plan;
 }
 
+// A piece from each slide `opens` picks to the next, the slides before the first forming a piece
+// of their own; a deck where it picks none is one piece, said in the note.
+FilePlan ChapterPlan(const std::vector<model::SlideHeading>& headings,
+                     const std::function<bool(const model::SlideHeading&)>& opens, const QString& noneNote) {
+    FilePlan plan;
+    plan.every = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> firsts;
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        if (i == 0 || opens(headings[i])) firsts.push_back(std::int32_t(i + 1));
+    if (firsts.size() == 1 && !opens(headings.front())) {
+        plan.note = noneNote;
+        return plan;
+    }
+    for (std::size_t i = 0; i < firsts.size(); ++i)
+        plan.pieces.push_back(
+            {firsts[i], i + 1 < firsts.size() ? firsts[i + 1] - 1 : std::int32_t(headings.size()), QString()});
+    return plan;
+}
+
+// The plan of a mode that cuts at chapters (sections, slides of a layout, titles), or every N.
+FilePlan ChaptersPlan(const Options& options, const model::FileDeck& deck,
+                      const std::vector<model::SlideHeading>& headings) {
+    if (options.bySection) return SectionPlan(deck.Sections());
+    if (!options.atLayout.isEmpty())
+        return ChapterPlan(
+            headings,
+            [&](const model::SlideHeading& slide) {
+                return slide.layout.compare(options.atLayout, Qt::CaseInsensitive) == 0;
+            },
+            QStringLiteral("no slide's layout is named \"%1\": one piece of every slide").arg(options.atLayout));
+    if (options.atTitle)
+        return ChapterPlan(
+            headings, [&](const model::SlideHeading& slide) { return options.atTitle->match(slide.title).hasMatch(); },
+            QStringLiteral("no slide's title matches \"%1\": one piece of every slide").arg(options.atTitle->pattern()));
+    return PlanOf({}, options.every);
+}
+
+bool CutsAtChapters(const Options& options) {
+    return options.bySection || !options.atLayout.isEmpty() || options.atTitle.has_value();
+}
+
 // The pieces the split would cut the file into, as it plans them.
 std::vector<Piece> PiecesOf(const QString& file, int slides, const FilePlan& plan, const CutOptions& cut) {
-    return PlanPieces(file, slides, plan.every, plan.pieces, cut.pieceExtension);
+    return PlanPieces(file, slides, plan.every, plan.pieces, cut.pieceExtension, cut.naming);
 }
 
 // Where a piece is, as the job reports the pieces it saved.
@@ -82,20 +125,9 @@ QString PieceLocation(const QString& outFolder, const Piece& piece) {
     return QDir::cleanPath(PiecePath(outFolder, piece));
 }
 
-}  // namespace
-
-QString SafeSectionName(const QString& name) {
-    QString safe;
-    for (const QChar c : name.simplified())
-        safe += (c.unicode() < 32 || c.unicode() == 127 || QStringLiteral("<>:\"/\\|?*").contains(c)) ? u'_' : c;
-    safe.truncate(kSectionNameLimit);
-    if (!safe.isEmpty() && safe.back().isHighSurrogate()) safe.chop(1);
-    while (safe.endsWith(u'.') || safe.endsWith(u' ')) safe.chop(1);
-    return safe;
-}
-
-FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck) {
-    if (options.maxSize > 0) return SizePlan(options, file, deck);
+// The plan of the mode the options choose.
+FilePlan ModePlan(const Options& options, const QString& file, const model::FileDeck& deck,
+                  const std::vector<model::SlideHeading>& headings) {
     if (!options.ranges.empty()) return PlanOf(options.ranges, 1);
     if (options.pieces > 0) {
         const int slides = deck.SlideCount();
@@ -104,8 +136,48 @@ FilePlan PlanFor(const Options& options, const QString& file, const model::FileD
             plan.note = QStringLiteral("the deck has %1 slide(s): one piece a slide").arg(slides);
         return plan;
     }
-    if (!options.bySection) return PlanOf({}, options.every);
-    return SectionPlan(deck.Sections());
+    if (options.maxSize <= 0) return ChaptersPlan(options, deck, headings);
+    if (!CutsAtChapters(options)) return SizePlan(options, file, deck);
+    FilePlan chapters = ChaptersPlan(options, deck, headings);
+    if (chapters.pieces.empty() && deck.SlideCount() > 0) chapters.pieces.push_back({1, deck.SlideCount(), QString()});
+    if (!chapters.note.isEmpty()) chapters.note = chapters.note.section(u':', 0, 0) + QStringLiteral(": cut by size alone");
+    return SizePlan(options, file, deck, std::move(chapters));
+}
+
+}  // namespace
+
+QString SafeSectionName(const QString& name) { return SafeFileName(name, kSectionNameLimit); }
+
+bool NeedsHeadings(const Options& options) {
+    return !options.atLayout.isEmpty() || options.atTitle ||
+           (options.nameTemplate && options.nameTemplate->uses(NameTemplate::Placeholder::Title));
+}
+
+FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck) {
+    std::vector<model::SlideHeading> headings;
+    try {
+        if (NeedsHeadings(options) || options.dryRun || options.json) headings = deck.Headings();
+    } catch (const Failure&) {
+        if (NeedsHeadings(options)) throw;  // only shown otherwise: the cut reports what does not read
+    }
+    FilePlan plan = ModePlan(options, file, deck, headings);
+    plan.headings = std::move(headings);
+    return plan;
+}
+
+PieceNaming NamingFor(const Options& options, const FilePlan& plan, const model::FileDeck& deck) {
+    PieceNaming naming;
+    naming.nameTemplate = options.nameTemplate;
+    if (!options.nameTemplate) return naming;
+    for (const model::SlideHeading& heading : plan.headings) naming.titles.push_back(heading.title);
+    if (options.nameTemplate->uses(NameTemplate::Placeholder::Section)) {
+        naming.sections.resize(std::size_t(deck.SlideCount()));
+        for (const model::DeckSection& section : deck.Sections())
+            for (const int slide : section.slides)
+                if (slide >= 1 && std::size_t(slide) <= naming.sections.size())
+                    naming.sections[std::size_t(slide - 1)] = section.name;
+    }
+    return naming;
 }
 
 bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<std::int64_t>& writtenSizes) {
@@ -118,8 +190,8 @@ bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<s
                                double(std::max<std::int64_t>(EstimatedBytes(*plan.costs, piece.first, piece.last), 1));
         plan.plannedWithin = std::min(plan.plannedWithin, std::int64_t(double(maxSize) / shortBy));
         std::vector<PlannedPiece> settled(plan.pieces.begin(), plan.pieces.begin() + qsizetype(i));
-        settled.push_back({piece.first, piece.last - 1, QString()});
-        plan.pieces = PiecesBySize(*plan.costs, plan.plannedWithin, std::move(settled));
+        settled.push_back({piece.first, piece.last - 1, piece.nameSuffix});
+        plan.pieces = PiecesBySize(*plan.costs, plan.plannedWithin, std::move(settled), plan.chapters);
         return true;
     }
     return false;
@@ -129,10 +201,17 @@ QString PieceExtensionFor(const model::FileDeck& deck, const QString& format) {
     return deck.HoldsPackage() ? QString() : format;
 }
 
+std::vector<std::pair<QString, Piece>> PlacedPieces(const QString& file, const QString& outFolder, int slides,
+                                                    const FilePlan& plan, const CutOptions& cut) {
+    std::vector<std::pair<QString, Piece>> placed;
+    for (const Piece& piece : PiecesOf(file, slides, plan, cut)) placed.emplace_back(PieceLocation(outFolder, piece), piece);
+    return placed;
+}
+
 QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,
                        const CutOptions& cut) {
     QStringList names;
-    for (const Piece& piece : PiecesOf(file, slides, plan, cut)) names << PieceLocation(outFolder, piece);
+    for (const auto& [location, piece] : PlacedPieces(file, outFolder, slides, plan, cut)) names << location;
     return names;
 }
 

@@ -21,8 +21,8 @@ namespace drennic::cli {
 
 // Longest section name kept in a piece's name.
 inline constexpr int kSectionNameLimit = 60;
-// A section's name made safe for a file name on Windows and Linux: characters that cannot appear
-// there become "_", trailing dots and spaces go, and the name is cut at kSectionNameLimit.
+// A section's name made safe for a file name on Windows and Linux (SafeFileName), cut at
+// kSectionNameLimit.
 QString SafeSectionName(const QString& name);
 
 // The input files for the paths: files as given, folders walked level by level with the rules of a
@@ -42,13 +42,23 @@ struct FilePlan {
     std::optional<QStringList> sections;
     QString note;
     std::optional<model::SlideCosts> costs;  // with --max-size: what the plan was made from,
-    std::int64_t plannedWithin = 0;          // and the size its pieces were planned within
+    std::int64_t plannedWithin = 0;          // the size its pieces were planned within,
+    std::vector<PlannedPiece> chapters;      // and the chapters none of them crosses
+    std::vector<model::SlideHeading> headings;  // each slide's, when the options need or show them
 };
 
-// The plan of one file for the options: their ranges, one piece per section, K equal pieces,
-// pieces within --max-size (from what the deck's slides cost), or every N slides; all asked of the
-// file's deck. Throws when the deck cannot answer what its plan needs.
+// Whether the options cut or name pieces by the slides' headings (a dry run and --json only show
+// them, when they read).
+bool NeedsHeadings(const Options& options);
+
+// The plan of one file for the options: their ranges, one piece per section, a piece at each slide
+// of a layout or with a matching title, K equal pieces, pieces within --max-size (from what the
+// deck's slides cost; within each chapter of the chapter modes), or every N slides; all asked of
+// the file's deck. Throws when the deck cannot answer what its plan needs.
 FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck);
+
+// How the file's pieces are named: --name's template, with the titles and sections it reads.
+PieceNaming NamingFor(const Options& options, const FilePlan& plan, const model::FileDeck& deck);
 
 // With --max-size: the plan made again after a piece came out over the limit though it holds more
 // than one slide. The pieces before it are kept, it takes a slide fewer, and the rest are planned
@@ -59,6 +69,11 @@ bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<s
 // The extension of a file's pieces: --format applies to the decks that are not packages already;
 // "" for the file's own.
 QString PieceExtensionFor(const model::FileDeck& deck, const QString& format);
+
+// The pieces a split would give, as the split itself plans them, each with where it is saved; a
+// Failure when the plan reaches past the deck's end or names two pieces alike.
+std::vector<std::pair<QString, Piece>> PlacedPieces(const QString& file, const QString& outFolder, int slides,
+                                                    const FilePlan& plan, const CutOptions& cut);
 
 // The piece names a split would give, as the split itself names them; a Failure when the plan
 // reaches past the deck's end.

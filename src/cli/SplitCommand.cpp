@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <map>
 
 namespace drennic::cli {
 
@@ -86,6 +87,29 @@ CutResult CutWithinSize(const Options& options, model::Automation& automation, C
     return SplitFileJob(host, automation, file, plan.every, outArgument, cut, again);
 }
 
+// Each listed piece's source slides and first slide's title, as the plan has them.
+std::vector<PieceSlides> SlidesOfPieces(const FileOutcome& outcome, const QString& outArgument, const FilePlan& plan,
+                                        const CutOptions& cut) {
+    std::vector<PieceSlides> described;
+    if (!outcome.slides) return described;
+    try {
+        std::map<QString, Piece> byLocation;
+        for (auto& [location, piece] : PlacedPieces(outcome.path, outArgument, *outcome.slides, plan, cut))
+            byLocation.emplace(location, piece);
+        for (const QString& location : outcome.pieces) {
+            const auto found = byLocation.find(location);
+            if (found == byLocation.end()) return {};
+            const Piece& piece = found->second;
+            const std::size_t first = std::size_t(piece.first - 1);
+            described.push_back({piece.first, piece.last,
+                                 first < plan.headings.size() ? plan.headings[first].title : QString()});
+        }
+    } catch (const std::exception&) {
+        return {};  // the plan's failure is the split's to report
+    }
+    return described;
+}
+
 }  // namespace
 
 // Cuts one file (or, on a dry run, names its pieces) as the plan says. The file is opened once,
@@ -109,11 +133,18 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     cut.plan = plan.pieces;
     cut.jobInputs = jobInputs;
     cut.pieceExtension = PieceExtensionFor(*deck, options.format);
+    try {
+        cut.naming = NamingFor(options, plan, *deck);
+    } catch (const std::exception& e) {
+        host.ShowFailure(e);
+        return;
+    }
     if (options.dryRun) {
         try {
             outcome.slides = deck->SlideCount();
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
             outcome.estimatedSizes = EstimatesOf(plan);
+            outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
             if (options.maxSize > 0)
                 outcome.overLimit = OverLimit(outcome.pieces, outcome.estimatedSizes, options.maxSize);
         } catch (const std::exception& e) {
@@ -126,6 +157,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
             outcome.slides = deck->SlideCount();
             outcome.pieces = *there;
             outcome.skipped = true;
+            outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
             return;
         }
     }
@@ -136,6 +168,7 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
     if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
     if (options.maxSize > 0) outcome.overLimit = OverLimit(outcome.pieces, SizesOf(outcome.pieces), options.maxSize);
+    outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
 }
 
 namespace {
@@ -227,6 +260,12 @@ void SplitOneAtATime(Job& job, model::Automation& automation) {
     automation.EndJob();
 }
 
+// How the pieces of the job's files may come to share names.
+NameSharing SharingOf(const Options& options) {
+    if (!options.nameTemplate) return NameSharing::Stems;
+    return options.nameTemplate->uses(NameTemplate::Placeholder::Stem) ? NameSharing::StemPrefixes : NameSharing::All;
+}
+
 }  // namespace
 
 int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console) {
@@ -235,7 +274,7 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
 
 int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console) {
     return RunJob(options, host, console, [&](Job& job) {
-        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs());
+        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs(), SharingOf(options));
         if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
             return SplitAtOnce(job, backend, std::move(groups), slots);
         const auto automation = backend.makeAutomation(options);

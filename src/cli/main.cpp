@@ -26,7 +26,8 @@ using namespace drennic;
 std::unique_ptr<model::Automation> MakeAutomation(const cli::Options& options) {
     return engine::MakeEngineAutomation({.linkPieces = options.links != cli::LinkMode::None,
                                          .openDocumentNatively = options.format.isEmpty(),
-                                         .openBinaryNatively = options.format.isEmpty()});
+                                         .openBinaryNatively = options.format.isEmpty(),
+                                         .keepNumbering = options.keepNumbering});
 }
 
 }  // namespace

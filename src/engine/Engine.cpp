@@ -47,10 +47,11 @@ struct JobState {
         const ConvertPiece convert = [this](const QString& written, const QString& target) {
             libreOffice->ConvertPiece(written, target);
         };
-        packages = std::make_unique<PackageRoute>(clipboard, convert);
+        const PieceOptions pieceOptions{options.keepNumbering};
+        packages = std::make_unique<PackageRoute>(clipboard, convert, pieceOptions);
         libreOffice = std::make_unique<LibreOfficeRoute>(*packages);
-        openDocument = opendocument::MakeRoute(clipboard, convert);
-        binary = binary::MakeRoute(clipboard, convert);
+        openDocument = opendocument::MakeRoute(clipboard, convert, pieceOptions);
+        binary = binary::MakeRoute(clipboard, convert, pieceOptions);
     }
 
     // The native route that opens what the sniff names; null for what only LibreOffice opens.
@@ -353,6 +354,7 @@ public:
     bool HoldsPackage() const override { return file_->package; }
     int SlideCount() const override { return file_->deck->slideCount(); }
     std::vector<model::DeckSection> Sections() const override { return file_->deck->sections(); }
+    std::vector<model::SlideHeading> Headings() const override { return file_->deck->headings(); }
     model::SlideCosts Costs() const override {
         if (file_->route == office_)
             ThrowSizesUnknown(fileName_, file_->how.declined.isEmpty()

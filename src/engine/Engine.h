@@ -27,6 +27,9 @@ struct EngineOptions {
     // itself; off, or for a deck it cannot take (PowerPoint 95 and 4 among them), they go through
     // LibreOffice.
     bool openBinaryNatively = true;
+    // Each piece numbers its slides as the source does (a piece starting at slide 11 from 11), in
+    // packages and PowerPoint 97-2003 decks; OpenDocument cannot say where numbering starts.
+    bool keepNumbering = false;
 };
 
 // An automation entry point. Applications it creates share one slide clipboard, which lives in the

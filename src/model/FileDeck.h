@@ -1,7 +1,7 @@
 #pragma once
 
 // A presentation file opened once for a job, read-only: what the job plans the file by (its slide
-// count, its sections, what its slides cost in a piece) and whether it reads whole, all answered
+// count, its sections, its slides' titles and layouts, what its slides cost in a piece) and whether it reads whole, all answered
 // from one reading. While the job holds it, the application opens the same file over that reading.
 
 #include "model/ObjectModel.h"
@@ -18,6 +18,14 @@ struct DeckSection {
     std::vector<int> slides;
 };
 
+// What heads a slide: its title (the text of its title placeholder on one line; "" when it has
+// none) and the name of its layout ("" when it names none).
+struct SlideHeading {
+    QString title;
+    QString layout;
+    bool operator==(const SlideHeading&) const = default;
+};
+
 class FileDeck {
 public:
     virtual ~FileDeck() = default;
@@ -28,6 +36,8 @@ public:
     virtual int SlideCount() const = 0;
     // The sections in their order; empty for a deck without sections (a format without them too).
     virtual std::vector<DeckSection> Sections() const = 0;
+    // Each slide's heading, in slide-list order.
+    virtual std::vector<SlideHeading> Headings() const = 0;
     // What the slides cost in the pieces; throws Failure when their sizes cannot be known before
     // the pieces are written.
     virtual SlideCosts Costs() const = 0;

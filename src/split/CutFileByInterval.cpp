@@ -116,7 +116,8 @@ private:
         });
         std::vector<Piece> pieces;
         proc_.Step(130, [&] {
-            pieces = PlanPieces(fileName_, count, slidesPerPiece_, options_.plan, options_.pieceExtension);
+            pieces = PlanPieces(fileName_, count, slidesPerPiece_, options_.plan, options_.pieceExtension,
+                                options_.naming);
         });
         for (const Piece& piece : pieces)
             for (int index = piece.first; index <= piece.last; ++index) VisitSlideAt(*slides, index, piece);

@@ -24,6 +24,8 @@ struct CutOptions {
     std::vector<PlannedPiece> plan = {};
     // When not empty, the pieces take this extension instead of the input's.
     QString pieceExtension = QString();
+    // How the pieces are named (the default names without a template).
+    PieceNaming naming = {};
 };
 
 // What one call did, for callers that report on it (the command-line tool).

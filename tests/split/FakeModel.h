@@ -52,8 +52,9 @@ public:
     // Files the application can open, and the pieces it saved, by path.
     std::map<QString, FakeDeck> files;
     // What OpenDeck answers of a file besides its slides, by path: its sections, its slides'
-    // costs (a file without them cannot be planned by size), and whether it reads whole.
+    // headings and costs (a file without them cannot be planned by size), and whether it reads whole.
     std::map<QString, std::vector<model::DeckSection>> sections;
+    std::map<QString, std::vector<model::SlideHeading>> headings;  // one a slide; none: untitled slides
     std::map<QString, model::SlideCosts> costs;
     std::set<QString> damaged;
     std::map<QString, FakeDeck> saved;

@@ -26,8 +26,9 @@ constexpr AtomField<UserEditAtom> kUserEditFields[] = {
     {.at = 24, .u16 = &UserEditAtom::lastView},          {.at = 28, .u32 = &UserEditAtom::encryptSessionPersistId},
 };
 
-// SlideAtom: the layout (geometry and placeholders), then these.
+// SlideAtom: the layout (its geometry, then the placeholders' kinds), then these.
 constexpr AtomField<SlideAtom> kSlideFields[] = {
+    {.at = 0, .u32 = &SlideAtom::layout},
     {.at = 12, .u32 = &SlideAtom::masterId},
     {.at = 16, .u32 = &SlideAtom::notesId},
     {.at = 20, .u16 = &SlideAtom::flags},

@@ -57,12 +57,13 @@ struct UserEditAtom {
     QByteArray record() const;
 };
 
-// The atom a slide or master starts with: its master, its notes, and what it takes from its master.
+// The atom a slide or master starts with: its layout, its master, its notes, and what it takes from its master.
 struct SlideAtom {
     static constexpr std::uint16_t kFollowsMasterObjects = 0x1;
     static constexpr std::uint16_t kFollowsMasterScheme = 0x2;
     static constexpr std::uint16_t kFollowsMasterBackground = 0x4;
 
+    std::uint32_t layout = 0;    // its SlideLayoutType (geom)
     std::uint32_t masterId = 0;  // the slide id of its master, 0 for none
     std::uint32_t notesId = 0;   // the slide id of its notes, 0 for none
     std::uint16_t flags = 0;

@@ -16,6 +16,9 @@ namespace drennic::engine::binary {
 namespace {
 
 constexpr std::uint32_t kMaxRun = 0xFFF;  // persist ids one directory entry can hold
+// Where DocumentAtom keeps the number of the first slide: after the slide and notes sizes, the
+// zoom and the notes and handout masters' persist ids.
+constexpr qsizetype kFirstSlideNumberAt = 32;
 
 struct Kept {
     std::vector<int> slides;
@@ -70,12 +73,25 @@ QByteArray WithoutChildren(const Document& source, const Record& container, cons
     return Container(container, body);
 }
 
+// The DocumentAtom of a piece starting at source slide `first` (0-based): its first slide number
+// is that slide's in the source.
+QByteArray NumberedFrom(const Document& source, const Record& documentAtom, int first) {
+    QByteArray atom = source.recordBytes(documentAtom);
+    const Record inPiece{documentAtom.version, documentAtom.instance, documentAtom.type, documentAtom.length, 0};
+    PutU16(atom, inPiece, kFirstSlideNumberAt, std::uint16_t(U16(atom, inPiece, kFirstSlideNumberAt) + first));
+    return atom;
+}
+
 // The DocumentContainer with its slide and notes lists holding only the piece's entries, its custom
-// shows and slide jumps fitted to the piece.
-QByteArray PieceDocument(const Document& source, const Kept& kept, const SlideJumps& jumps, JumpsMade& made) {
+// shows and slide jumps fitted to the piece, and its first slide number when the piece keeps the
+// source's numbering.
+QByteArray PieceDocument(const Document& source, const Kept& kept, const SlideJumps& jumps, JumpsMade& made,
+                         const PieceOptions& options) {
     QByteArray body;
     for (const Record& child : source.documentChildren()) {
-        if (child.type == rt::kNamedShows && child.isContainer()) {
+        if (child.type == rt::kDocumentAtom && options.keepNumbering) {
+            body += NumberedFrom(source, child, kept.slides.front());
+        } else if (child.type == rt::kNamedShows && child.isContainer()) {
             body += jumps.namedShows(child);
         } else if (child.type == rt::kSlideShowDocInfoAtom && !child.isContainer()) {
             body += jumps.slideShowSettings(child).value_or(source.recordBytes(child));
@@ -144,11 +160,12 @@ std::uint32_t Offset(qsizetype at, const Document& source) {
 
 }  // namespace
 
-PieceStreams MakePieceStreams(const Document& source, const std::vector<int>& slides, const SiblingOf& sibling) {
+PieceStreams MakePieceStreams(const Document& source, const std::vector<int>& slides, const PieceOptions& options,
+                              const SiblingOf& sibling) {
     const Kept kept = PlanPiece(source, slides);
     const SlideJumps jumps(source, kept.slides, sibling);
     JumpsMade made;
-    const QByteArray document = PieceDocument(source, kept, jumps, made);
+    const QByteArray document = PieceDocument(source, kept, jumps, made, options);
     std::set<std::uint32_t> keptSlides;
     for (int i : kept.slides) keptSlides.insert(source.slides()[size_t(i)].entry.persistId);
     PieceStreams piece;
@@ -191,8 +208,8 @@ PieceStreams MakePieceStreams(const Document& source, const std::vector<int>& sl
 }
 
 int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target,
-                  const SiblingOf& sibling) {
-    PieceStreams streams = MakePieceStreams(source, slides, sibling);
+               const PieceOptions& options, const SiblingOf& sibling) {
+    PieceStreams streams = MakePieceStreams(source, slides, options, sibling);
     CompoundFile compound = source.compound();
     compound.setRootStream(kDocumentStream, std::move(streams.document));
     compound.setRootStream(kCurrentUserStream, std::move(streams.currentUser));

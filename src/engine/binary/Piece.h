@@ -9,6 +9,7 @@
 
 #include "engine/binary/Document.h"
 #include "engine/binary/SlideJumps.h"
+#include "engine/decks/Route.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,11 +34,12 @@ struct PieceStreams {
 // The piece's two rewritten streams; `slides` are source positions (0-based, increasing, at least
 // one); a jump to a slide left out leads to `sibling`'s answer, or does nothing. Throws Failure when
 // the slides are not so.
-PieceStreams MakePieceStreams(const Document& source, const std::vector<int>& slides, const SiblingOf& sibling = {});
+PieceStreams MakePieceStreams(const Document& source, const std::vector<int>& slides,
+                              const PieceOptions& options = {}, const SiblingOf& sibling = {});
 
 // Writes the piece to `target` atomically (a temporary file beside it, renamed into place); returns
 // how many jumps left it.
 int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target,
-                  const SiblingOf& sibling = {});
+               const PieceOptions& options = {}, const SiblingOf& sibling = {});
 
 }  // namespace drennic::engine::binary

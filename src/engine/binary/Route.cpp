@@ -5,6 +5,7 @@
 #include "engine/fill/ExportedPictures.h"
 #include "engine/binary/Atoms.h"
 #include "engine/binary/Costs.h"
+#include "engine/binary/Headings.h"
 #include "engine/binary/Background.h"
 #include "engine/binary/Links.h"
 #include "engine/binary/Piece.h"
@@ -216,8 +217,9 @@ struct BinaryFormat {
         return QStringLiteral("A slide of another PowerPoint 97-2003 deck cannot be pasted into this one.");
     }
     static bool WritesNatively(const Deck& deck, const QString& target) { return binary::WritesNatively(deck, target); }
-    static int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target) {
-        return binary::WritePiece(source, slides, target);
+    static int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target,
+                          const PieceOptions& options) {
+        return binary::WritePiece(source, slides, target, options);
     }
 
     static constexpr sniff::Route kSniffed = sniff::Route::Binary;
@@ -229,15 +231,19 @@ struct BinaryFormat {
         return Deck::Opened(std::move(source), filePath);
     }
     static int SlideCount(const Document& source) { return int(source.slides().size()); }
+    static std::vector<model::SlideHeading> Headings(const Document& source) { return ReadHeadings(source); }
     static model::SlideCosts Costs(const Document& source) { return ReadCosts(source); }
     static void Check(const Document& source) { CheckDocument(source); }
-    static void LinkPieces(const CompletePieces& complete) { binary::LinkPieces(complete); }
+    static void LinkPieces(const CompletePieces& complete, const PieceOptions& options) {
+        binary::LinkPieces(complete, options);
+    }
 };
 
 }  // namespace
 
-std::unique_ptr<Route> MakeRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert) {
-    return std::make_unique<SubsetRoute<BinaryFormat>>(std::move(clipboard), std::move(convert));
+std::unique_ptr<Route> MakeRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert,
+                                 PieceOptions options) {
+    return std::make_unique<SubsetRoute<BinaryFormat>>(std::move(clipboard), std::move(convert), options);
 }
 
 bool WritesNatively(const Deck& deck, const QString& target) {

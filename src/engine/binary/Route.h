@@ -46,7 +46,8 @@ private:
 // is converted from that. It takes a file whose content is a PowerPoint 97-2003 deck the native
 // route reads, and declines any other and the decks it does not take (PowerPoint 95 and 4, layouts
 // it does not understand), with the reason; an encrypted deck fails.
-std::unique_ptr<Route> MakeRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert);
+std::unique_ptr<Route> MakeRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert,
+                                 PieceOptions options = {});
 
 // Whether the deck's slides can be written natively as `target`: the slides are in the source's
 // order, each once, and the target asks for a PowerPoint 97-2003 format (.ppt, .pps, .pot) or has

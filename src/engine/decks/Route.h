@@ -35,6 +35,8 @@ public:
     virtual int slideCount() const = 0;
     // Empty for a deck without sections.
     virtual std::vector<model::DeckSection> sections() const { return {}; }
+    // One heading a slide, in slide-list order.
+    virtual std::vector<model::SlideHeading> headings() const = 0;
     // Throws Failure when the pieces' sizes cannot be known before they are written.
     virtual model::SlideCosts costs() const = 0;
     // Reads everything a piece would copy; throws Failure naming what cannot be read.
@@ -90,6 +92,13 @@ public:
     virtual std::shared_ptr<const void> source() const = 0;
     // The deck is closed: what was read for it may go.
     virtual void close() = 0;
+};
+
+// What the job asks of every piece a route writes, beyond its slides.
+struct PieceOptions {
+    // A piece's slides keep the numbers they show in the source: the piece numbers its slides from
+    // its first slide's number there, where the format can say so.
+    bool keepNumbering = false;
 };
 
 // Turns a piece written in its route's own format (`written`) into the file `target`, in the

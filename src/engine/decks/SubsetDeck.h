@@ -74,16 +74,18 @@ private:
 //   static QString Presentation(): the kind of presentation, as failures name it;
 //   static QString OtherSource(): the failure of pasting a slide of another document of the kind;
 //   static bool WritesNatively(const Deck&, const QString& target);
-//   static int WritePiece(const Document&, const std::vector<int>& positions, const QString& target):
-//   writes the piece natively and gives the number of its jumps to slides it does not hold;
+//   static int WritePiece(const Document&, const std::vector<int>& positions, const QString& target,
+//   const PieceOptions&): writes the piece natively and gives the number of its jumps to slides it
+//   does not hold;
 // and, for SubsetRoute:
 //   static constexpr sniff::Route kSniffed: the content the route reads;
 //   static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed&):
 //   the file read, or Declined with the reason the route does not take it;
 //   static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document>): a deck of every slide;
-//   static int SlideCount(const Document&), static model::SlideCosts Costs(const Document&) and
-//   static void Check(const Document&): what the job asks of the file read (see ReadDeck);
-//   static void LinkPieces(const CompletePieces&).
+//   static int SlideCount(const Document&), static std::vector<model::SlideHeading> Headings(const
+//   Document&), static model::SlideCosts Costs(const Document&) and static void Check(const
+//   Document&): what the job asks of the file read (see ReadDeck);
+//   static void LinkPieces(const CompletePieces&, const PieceOptions&).
 template <class Format>
 class SubsetRouteDeck final : public RouteDeck {
     using Deck = typename Format::Deck;
@@ -91,8 +93,8 @@ class SubsetRouteDeck final : public RouteDeck {
 
 public:
     SubsetRouteDeck(std::shared_ptr<Deck> deck, Route& route, std::shared_ptr<SlideClipboard> clipboard,
-                    const ConvertPiece& convert)
-        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert) {}
+                    const ConvertPiece& convert, const PieceOptions& options)
+        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert), options_(options) {}
 
     int slideCount() override { return int(deck_->positions().size()); }
     std::shared_ptr<model::Slide> slide(int position) override {
@@ -113,10 +115,10 @@ public:
         const std::vector<int>& positions = deck_->positions();
         std::optional<SavedPiece> saved;
         if (Format::WritesNatively(*deck_, fileName)) {
-            const int jumps = Format::WritePiece(source, positions, fileName);
+            const int jumps = Format::WritePiece(source, positions, fileName, options_);
             saved = SavedPiece::Stamped(fileName, positions, jumps);
         } else {
-            SaveConverted([&](const QString& written) { Format::WritePiece(source, positions, written); },
+            SaveConverted([&](const QString& written) { Format::WritePiece(source, positions, written, options_); },
                           source.filePath(), fileName, convert_);
         }
         deck_->setFilePath(QFileInfo(fileName).absoluteFilePath());
@@ -130,6 +132,7 @@ private:
     Route& route_;
     std::shared_ptr<SlideClipboard> clipboard_;
     const ConvertPiece& convert_;
+    const PieceOptions& options_;
 };
 
 // A file of a format whose decks are subset decks, as its route read it.
@@ -141,6 +144,7 @@ public:
     explicit SubsetReadDeck(std::shared_ptr<const Document> document) : document_(std::move(document)) {}
 
     int slideCount() const override { return Format::SlideCount(*document_); }
+    std::vector<model::SlideHeading> headings() const override { return Format::Headings(*document_); }
     model::SlideCosts costs() const override { return Format::Costs(*document_); }
     void check() const override { Format::Check(*document_); }
     const std::shared_ptr<const Document>& document() const { return document_; }
@@ -155,8 +159,8 @@ class SubsetRoute final : public Route {
     using Deck = typename Format::Deck;
 
 public:
-    SubsetRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
-        : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
+    SubsetRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert, PieceOptions options)
+        : clipboard_(std::move(clipboard)), convert_(std::move(convert)), options_(options) {}
 
     std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override {
         if (sniffed.route != Format::kSniffed) throw Declined(QStringLiteral("it is not %1").arg(Format::Presentation()));
@@ -168,15 +172,16 @@ public:
         return deckOf(Format::Opened(own->document()));
     }
     std::unique_ptr<RouteDeck> newDeck() override { return deckOf(std::make_shared<Deck>()); }
-    void linkPieces(const CompletePieces& complete) override { Format::LinkPieces(complete); }
+    void linkPieces(const CompletePieces& complete) override { Format::LinkPieces(complete, options_); }
 
 private:
     std::unique_ptr<RouteDeck> deckOf(std::shared_ptr<Deck> deck) {
-        return std::make_unique<SubsetRouteDeck<Format>>(std::move(deck), *this, clipboard_, convert_);
+        return std::make_unique<SubsetRouteDeck<Format>>(std::move(deck), *this, clipboard_, convert_, options_);
     }
 
     std::shared_ptr<SlideClipboard> clipboard_;
     ConvertPiece convert_;
+    PieceOptions options_;
 };
 
 }  // namespace drennic::engine

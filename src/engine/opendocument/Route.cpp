@@ -5,6 +5,7 @@
 #include "sniff/Sniff.h"
 
 #include "engine/opendocument/Costs.h"
+#include "engine/opendocument/Headings.h"
 #include "engine/opendocument/Links.h"
 #include "engine/opendocument/Piece.h"
 
@@ -155,7 +156,10 @@ struct OpenDocumentFormat {
     static bool WritesNatively(const Deck& deck, const QString& target) {
         return opendocument::WritesNatively(*deck.source(), target);
     }
-    static int WritePiece(const Document& source, const std::vector<int>& pages, const QString& target) {
+    // A presentation does not say where its page numbers start in OpenDocument 1.3, which
+    // LibreOffice writes and reads: numbering is not kept.
+    static int WritePiece(const Document& source, const std::vector<int>& pages, const QString& target,
+                          const PieceOptions&) {
         return opendocument::WritePiece(source, pages, target);
     }
 
@@ -168,15 +172,17 @@ struct OpenDocumentFormat {
         return Deck::Opened(std::move(source));
     }
     static int SlideCount(const Document& source) { return int(source.pages().size()); }
+    static std::vector<model::SlideHeading> Headings(const Document& source) { return ReadHeadings(source); }
     static model::SlideCosts Costs(const Document& source) { return ReadCosts(source); }
     static void Check(const Document& source) { CheckDocument(source); }
-    static void LinkPieces(const CompletePieces& complete) { opendocument::LinkPieces(complete); }
+    static void LinkPieces(const CompletePieces& complete, const PieceOptions&) { opendocument::LinkPieces(complete); }
 };
 
 }  // namespace
 
-std::unique_ptr<Route> MakeRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert) {
-    return std::make_unique<SubsetRoute<OpenDocumentFormat>>(std::move(clipboard), std::move(convert));
+std::unique_ptr<Route> MakeRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert,
+                                 PieceOptions options) {
+    return std::make_unique<SubsetRoute<OpenDocumentFormat>>(std::move(clipboard), std::move(convert), options);
 }
 
 bool WritesNatively(const Document& source, const QString& target) {

@@ -29,7 +29,8 @@ public:
 // (package or flat); a piece in another format is converted from that. It takes a file whose
 // content is an OpenDocument presentation (package or flat) with a presentation body and declines
 // any other; an encrypted or damaged document fails.
-std::unique_ptr<Route> MakeRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert);
+std::unique_ptr<Route> MakeRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert,
+                                 PieceOptions options = {});
 
 // Whether a piece saved as `target` stays in the source's own format, so it is written natively;
 // otherwise it is converted.

@@ -125,12 +125,22 @@ private:
     Document::RelationshipIndex own_;
 };
 
+// presentation.xml's first slide number moved on by `first` (0-based) slides: the piece's first
+// slide shows the number it has in the source.
+void NumberFrom(pugi::xml_node presentation, int first) {
+    pugi::xml_attribute number = presentation.attribute("firstSlideNum");
+    const int source = number ? number.as_int(1) : 1;
+    if (!number) number = presentation.append_attribute("firstSlideNum");
+    number.set_value(source + first);
+}
+
 class PieceWriter {
 public:
-    PieceWriter(Deck& deck, const QString& target)
+    PieceWriter(Deck& deck, const QString& target, const PieceOptions& options)
         : deck_(deck),
           package_(*deck.package()),
           target_(target),
+          options_(options),
           format_(FormatOf(target, deck.contentType(package_.mainPart()))) {}
 
     SavedPiece write() {
@@ -211,6 +221,8 @@ private:
         if (keptMasters_.empty()) keepFirstMaster(*source, rels);
         PiecePresentation piece = PresentationForPiece(*source, slides_, keptMasterRelIds(rels));
         droppedShows_ = std::move(piece.droppedShows);
+        if (options_.keepNumbering && !deck_.slides().empty() && deck_.slides().front().index > 0)
+            NumberFrom(RootElement(*piece.doc), deck_.slides().front().index);
 
         RelationshipPlan& plan = planOf(main, rels.size());
         for (std::size_t i = 0; i < rels.size(); ++i) {
@@ -436,6 +448,7 @@ private:
     Deck& deck_;
     const Document& package_;
     QString target_;
+    PieceOptions options_;
     const PresentationFormat& format_;
 
     PieceSlides slides_;
@@ -455,9 +468,9 @@ private:
 
 }  // namespace
 
-SavedPiece SaveDeck(Deck& deck, const QString& target) {
+SavedPiece SaveDeck(Deck& deck, const QString& target, const PieceOptions& options) {
     if (!deck.package()) throw NothingToSave(target);
-    SavedPiece saved = PieceWriter(deck, target).write();
+    SavedPiece saved = PieceWriter(deck, target, options).write();
     deck.setFilePath(QFileInfo(target).absoluteFilePath());
     return saved;
 }

@@ -1,6 +1,7 @@
 #include "engine/package/Route.h"
 
 #include "engine/package/Costs.h"
+#include "engine/package/Headings.h"
 #include "engine/package/Links.h"
 #include "engine/package/Piece.h"
 #include "engine/package/Sections.h"
@@ -50,8 +51,10 @@ QString PackageDeck::filePath() const { return deck().filePath(); }
 std::optional<SavedPiece> PackageDeck::save(const QString& fileName) {
     Deck& written = deck();
     if (!written.package()) throw NothingToSave(fileName);
-    if (WritesPackage(fileName, written.package()->filePath())) return SaveDeck(written, fileName);
-    SaveConverted([&](const QString& package) { SaveDeck(written, package); }, written.package()->filePath(),
+    if (WritesPackage(fileName, written.package()->filePath()))
+        return SaveDeck(written, fileName, packages_.pieceOptions());
+    SaveConverted([&](const QString& package) { SaveDeck(written, package, packages_.pieceOptions()); },
+                  written.package()->filePath(),
                   fileName, packages_.convert());
     written.setFilePath(QFileInfo(fileName).absoluteFilePath());
     return std::nullopt;
@@ -67,6 +70,8 @@ void PackageDeck::close() {
 }
 
 std::vector<model::DeckSection> ReadPackage::sections() const { return ReadSections(*package_); }
+
+std::vector<model::SlideHeading> ReadPackage::headings() const { return ReadHeadings(*package_); }
 
 model::SlideCosts ReadPackage::costs() const { return ReadCosts(*package_); }
 

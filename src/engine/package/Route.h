@@ -39,6 +39,7 @@ public:
 
     int slideCount() const override { return int(package_->slides().size()); }
     std::vector<model::DeckSection> sections() const override;
+    std::vector<model::SlideHeading> headings() const override;
     model::SlideCosts costs() const override;
     void check() const override;
     const std::shared_ptr<Document>& package() const { return package_; }
@@ -75,8 +76,8 @@ private:
 
 class PackageRoute : public Route {
 public:
-    PackageRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
-        : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
+    PackageRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert, PieceOptions options = {})
+        : clipboard_(std::move(clipboard)), convert_(std::move(convert)), options_(options) {}
 
     // Takes any file: what is not a readable package fails naming what is wrong with it.
     std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override;
@@ -93,10 +94,12 @@ public:
 
     const std::shared_ptr<SlideClipboard>& clipboard() const { return clipboard_; }
     const ConvertPiece& convert() const { return convert_; }
+    const PieceOptions& pieceOptions() const { return options_; }
 
 private:
     std::shared_ptr<SlideClipboard> clipboard_;
     ConvertPiece convert_;
+    PieceOptions options_;
     std::vector<std::weak_ptr<Deck>> decks_;
 };
 

@@ -5,6 +5,7 @@
 // (which the writer keeps while it drops the pictures no slide of the piece uses).
 
 #include "engine/binary/Corpus.h"
+#include "engine/binary/Piece.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -24,6 +25,7 @@ namespace dt = drennic::testing;
 struct PoiDeck {
     QString failure;
     QStringList slides;
+    int firstNumber = 0;
 };
 
 // Reads every file with one run of the reader (the JVM's start costs more than a deck): its
@@ -47,6 +49,8 @@ std::map<QString, PoiDeck> ReadWithPoi(const QString& java, const QStringList& f
             deck->failure = value;
         else if (deck && line.startsWith(QStringLiteral("slide ")))
             deck->slides << value;
+        else if (deck && line.startsWith(QStringLiteral("first ")))
+            deck->firstNumber = value.toInt();
     }
     return decks;
 }
@@ -94,6 +98,31 @@ TEST(PptPoi, PoiReadsEveryPieceWithItsSlidesTextsAndPicturesInOrder) {
         for (int slide : piece->second.slides) expected << sourceSlides.value(slide);
         EXPECT_EQ(found->second.slides, expected);
     }
+}
+
+// With the source's numbering kept, POI reads each piece's first slide number as its first slide's
+// number in the source; without, as the source's first.
+TEST(PptPoi, PoiReadsTheSourceNumberOfEachPiecesFirstSlideWhenNumberingIsKept) {
+    const dt::PptCorpusDeck& deck = dt::kPptCorpusDecks[0];
+    if (!QFile::exists(dt::CorpusFile(deck.name))) GTEST_SKIP() << "no shared corpus beside the repository";
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    if (java.isEmpty() || !QFile::exists(QStringLiteral(DRENNIC_POI_SCRATCHPAD_JAR)))
+        GTEST_SKIP() << "no Java or Apache POI";
+    ASSERT_GE(deck.slides, 3);
+    QTemporaryDir dir;
+    const QString source = dt::CorpusFile(deck.name);
+    const auto document = engine::binary::Document::Open(source, QString::fromUtf8(deck.name));
+    const std::pair<std::vector<int>, bool> pieces[] = {{{0}, true}, {{2}, true}, {{1, 2}, true}, {{2}, false}};
+    QStringList files{source};
+    for (const auto& [slides, keep] : pieces) {
+        files << dir.filePath(QStringLiteral("p%1.ppt").arg(files.size()));
+        engine::binary::WritePiece(*document, slides, files.back(), {.keepNumbering = keep});
+    }
+    const std::map<QString, PoiDeck> read = ReadWithPoi(java, files);
+    const int first = read.at(source).firstNumber;
+    const int expected[] = {first, first + 2, first + 1, first};
+    for (std::size_t i = 0; i < std::size(pieces); ++i)
+        EXPECT_EQ(read.at(files[qsizetype(i + 1)]).firstNumber, expected[i]) << files[qsizetype(i + 1)].toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // prints for each file given, in order:
 //   deck <path>
 //   slides <count>                     or   failed <exception>
+//   first <number>                     the document's first slide number
 //   slide <texts>                      one line a slide, in order
 // A slide's texts are its text boxes' texts, then its notes page's after "|notes|", each escaped
 // (\\, \n for a paragraph or line break, \t) and ended by a tab; then after "|pictures|" the size
@@ -34,6 +35,7 @@ public class PieceReader {
             try (HSLFSlideShow show = new HSLFSlideShow(new HSLFSlideShowImpl(path))) {
                 List<HSLFSlide> slides = show.getSlides();
                 StringBuilder lines = new StringBuilder("slides " + slides.size() + "\n");
+                lines.append("first ").append(show.getDocumentRecord().getDocumentAtom().getFirstSlideNum()).append('\n');
                 for (HSLFSlide slide : slides) {
                     lines.append("slide ").append(texts(slide));
                     HSLFNotes notes = slide.getNotes();
