@@ -42,7 +42,7 @@ struct Sniffed {
     const formats::PresentationFormat* format = nullptr;
     // Why no native route reads content the sniff sends to LibreOffice, where the content says
     // ("it is a PowerPoint 4 deck"); "" otherwise.
-    QString notNative;
+    QString notNative = {};
 
     friend bool operator==(const Sniffed&, const Sniffed&) = default;
 };
