@@ -1,6 +1,7 @@
 #include "engine/opc/Zip.h"
 
 #include "core/Failure.h"
+#include "core/Leftovers.h"
 #include "engine/opc/PartName.h"
 #include "engine/opc/ZipFiles.h"
 
@@ -180,11 +181,12 @@ DosTime UtcDosTime(std::time_t seconds) {
 
 // Opens an archive through a buffered source over the file (see ZipFiles.h), for reading or, with
 // ZIP_CREATE, as a new archive. Returns null and sets `code` on failure.
-zip_t* OpenArchive(const QString& path, int flags, int* code, bool reserved = false) {
+zip_t* OpenArchive(const QString& path, int flags, int* code, const TemporaryBeside* reserved = nullptr) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        flags & ZIP_CREATE ? CreateZipFileForWriting(path, &error, reserved) : OpenZipFileForReading(path, &error);
+    zip_source_t* source = flags & ZIP_CREATE
+                               ? CreateZipFileForWriting(path, &error, reserved != nullptr, reserved ? reserved->handle() : -1)
+                               : OpenZipFileForReading(path, &error);
     zip_t* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);
@@ -287,7 +289,12 @@ QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     return bytes;
 }
 
-ZipWriter::ZipWriter(const QString& path, const QString& displayName, bool reserved)
+ZipWriter::ZipWriter(const QString& path, const QString& displayName) : ZipWriter(path, displayName, nullptr) {}
+
+ZipWriter::ZipWriter(const TemporaryBeside& temporary)
+    : ZipWriter(temporary.path(), QFileInfo(temporary.target()).fileName(), &temporary) {}
+
+ZipWriter::ZipWriter(const QString& path, const QString& displayName, const TemporaryBeside* reserved)
     : path_(path), displayName_(displayName), sourceDateEpoch_(SourceDateEpoch()) {
     int code = 0;
     archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code, reserved);

@@ -20,6 +20,10 @@
 struct zip;
 struct zip_source;
 
+namespace drennic {
+class TemporaryBeside;
+}
+
 namespace drennic::engine::opc {
 
 struct ZipEntry {
@@ -75,9 +79,10 @@ private:
 // Failures name the file the user asked for (`displayName`), not the path written to.
 class ZipWriter {
 public:
-    // A new archive at `path`; `reserved`: into the empty file its writer made for it (see
-    // CreateZipFileForWriting) instead of a file that does not exist yet.
-    ZipWriter(const QString& path, const QString& displayName, bool reserved = false);
+    // A new archive at `path`.
+    ZipWriter(const QString& path, const QString& displayName);
+    // A new archive in the empty temporary file made for it, named after its target.
+    explicit ZipWriter(const TemporaryBeside& temporary);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -91,6 +96,7 @@ public:
     void commit();
 
 private:
+    ZipWriter(const QString& path, const QString& displayName, const TemporaryBeside* reserved);
     // Returns the new entry's index.
     std::uint64_t add(const QString& name, ::zip_source* source);
     // An entry written anew carries SOURCE_DATE_EPOCH when it is set, else `modified`.

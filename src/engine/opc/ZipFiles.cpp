@@ -168,8 +168,8 @@ public:
         return static_cast<WriteSource*>(state)->handle(data, length, command);
     }
 
-    WriteSource(const QString& path, bool reserved) : reserved_(reserved) {
-        file_.file.setFileName(path);
+    WriteSource(const QString& path, bool reserved, int reservedHandle)
+        : path_(path), reserved_(reserved), reservedHandle_(reservedHandle) {
         zip_error_init(&error_);
     }
 
@@ -221,7 +221,7 @@ private:
     }
 
     zip_int64_t stat(void* data, zip_uint64_t length) {
-        const QFileInfo existing(file_.file.fileName());
+        const QFileInfo existing(path_);
         if (reserved_ || !existing.exists()) return Fail(error_, ZIP_ER_READ, ENOENT);
         if (length < sizeof(zip_stat_t)) return Fail(error_, ZIP_ER_INVAL);
         auto* stat = static_cast<zip_stat_t*>(data);
@@ -232,9 +232,7 @@ private:
     }
 
     zip_int64_t beginWrite() {
-        const QIODevice::OpenMode mode = reserved_ ? QIODevice::Truncate : QIODevice::NewOnly;
-        if (!file_.file.open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered))
-            return Fail(error_, file_.file.exists() ? ZIP_ER_EXISTS : ZIP_ER_OPEN, LastSystemError());
+        if (!open()) return Fail(error_, QFileInfo::exists(path_) ? ZIP_ER_EXISTS : ZIP_ER_OPEN, LastSystemError());
         buffer_.reserve(kWriteBuffer);
         bufferStart_ = cursor_ = end_ = 0;
         return 0;
@@ -276,12 +274,22 @@ private:
         return 0;
     }
 
+    // The reserved file is empty and already open: written through its handle, it is not opened
+    // by its name again.
+    bool open() {
+        constexpr QIODevice::OpenMode kWriting = QIODevice::WriteOnly | QIODevice::Unbuffered;
+        if (reservedHandle_ >= 0) return file_.file.open(reservedHandle_, kWriting, QFileDevice::DontCloseHandle);
+        file_.file.setFileName(path_);
+        return file_.file.open(kWriting | (reserved_ ? QIODevice::Truncate : QIODevice::NewOnly));
+    }
+
     void removeFile() {
         file_.file.close();
-        file_.file.remove();
+        QFile::remove(path_);
         buffer_.clear();
     }
 
+    const QString path_;
     PositionedFile file_;
     std::vector<char> buffer_;
     qint64 bufferStart_ = 0;  // where the buffer's first byte goes in the file
@@ -289,6 +297,7 @@ private:
     qint64 end_ = 0;
     zip_error_t error_{};
     const bool reserved_;
+    const int reservedHandle_;
 };
 
 }  // namespace
@@ -305,8 +314,8 @@ zip_source_t* OpenZipFileForReading(const QString& path, zip_error_t* error) {
     return source;
 }
 
-zip_source_t* CreateZipFileForWriting(const QString& path, zip_error_t* error, bool reserved) {
-    auto* state = new WriteSource(path, reserved);
+zip_source_t* CreateZipFileForWriting(const QString& path, zip_error_t* error, bool reserved, int reservedHandle) {
+    auto* state = new WriteSource(path, reserved, reservedHandle);
     zip_source_t* source = zip_source_function_create(&WriteSource::Callback, state, error);
     if (!source) delete state;
     return source;
