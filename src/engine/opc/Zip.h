@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -32,6 +33,7 @@ struct ZipEntry {
     std::uint64_t index = 0;
     std::int64_t size = 0;  // unpacked
     std::int64_t compressedSize = 0;
+    std::uint32_t crc = 0;     // of the unpacked bytes, as the directory records it
     int method = 0;            // as stored: 0 stored, 8 deflated
     std::time_t modified = 0;  // as stored (ZIP keeps a clock reading, taken as local time)
 };
@@ -60,6 +62,10 @@ public:
     // The unpacked bytes of an entry; fails when it would unpack to more than `limit` bytes or does
     // not unpack to what its header says.
     QByteArray read(const ZipEntry& entry, std::int64_t limit) const;
+    // Whether the entry's bytes have been found to match its CRC: read whole, or copied whole into
+    // an archive written since.
+    bool checked(const ZipEntry& entry) const { return checked_[entry.index].load(std::memory_order_relaxed); }
+    void markChecked(const ZipEntry& entry) const { checked_[entry.index].store(true, std::memory_order_relaxed); }
     struct zip* handle() const {
         return archive_;
     }
@@ -71,6 +77,7 @@ private:
     struct zip* archive_ = nullptr;
     std::time_t fileModified_ = 0;
     std::vector<ZipEntry> entries_;
+    mutable std::vector<std::atomic<bool>> checked_;  // by entry index
     QHash<QString, std::size_t> byPart_;  // part names as the entries spell them
     QHash<QString, std::size_t> byPartKey_;
 };
@@ -91,7 +98,8 @@ public:
     void addBytes(const QString& name, const QByteArray& bytes, std::time_t modified);
     // Stores the bytes uncompressed in a new entry modified at `modified` (or at SOURCE_DATE_EPOCH).
     void addStored(const QString& name, const QByteArray& bytes, std::time_t modified);
-    // Copies the entry's compressed bytes and its time unchanged.
+    // Copies the entry's compressed bytes and its time unchanged. A stored entry's bytes are checked
+    // against its CRC once: while copied, unless its reader has checked them already.
     void addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry);
     void commit();
 
@@ -108,6 +116,8 @@ private:
     QString displayName_;
     struct zip* archive_ = nullptr;
     std::optional<std::time_t> sourceDateEpoch_;
+    // Stored entries checked while copied: known good once the archive is written.
+    std::vector<std::pair<const ZipReader*, const ZipEntry*>> checkedOnCommit_;
 };
 
 }  // namespace drennic::engine::opc
