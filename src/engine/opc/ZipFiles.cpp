@@ -11,8 +11,13 @@
 namespace drennic::engine::opc {
 namespace {
 
-// Reads are served from a window of this size; larger reads go straight to the caller's buffer.
-constexpr qint64 kReadWindow = qint64(64) << 10;
+// Reads are served from a window; reads of this size or more go straight to the caller's buffer.
+constexpr qint64 kDirectRead = qint64(64) << 10;
+// The window is filled with a few kilobytes where reading jumps (to an entry's header: most parts
+// are smaller than that), and with twice as much as the last time each time reading goes on past
+// it (an entry's data, which libzip reads a few kilobytes at a time), up to the largest window.
+constexpr qint64 kSmallestWindow = qint64(4) << 10;
+constexpr qint64 kLargestWindow = qint64(1) << 20;
 // Written bytes are kept until this many are waiting.
 constexpr std::size_t kWriteBuffer = std::size_t(1) << 20;
 
@@ -133,7 +138,7 @@ private:
                 continue;
             }
             const qint64 wanted = length - done;
-            const bool direct = wanted >= kReadWindow;
+            const bool direct = wanted >= kDirectRead;
             const qint64 n = direct ? file_.readAt(position_, into + done, wanted) : fillWindow();
             if (n < 0) return Fail(error_, ZIP_ER_READ, LastSystemError());
             if (n == 0) break;  // the file is shorter than it was
@@ -146,8 +151,10 @@ private:
     }
 
     qint64 fillWindow() {
-        window_.resize(std::size_t(kReadWindow));
-        const qint64 n = file_.readAt(position_, window_.data(), kReadWindow);
+        const bool goingOn = !window_.empty() && position_ == windowStart_ + qint64(window_.size());
+        windowSize_ = goingOn ? std::min(windowSize_ * 2, kLargestWindow) : kSmallestWindow;
+        window_.resize(std::size_t(windowSize_));
+        const qint64 n = file_.readAt(position_, window_.data(), windowSize_);
         window_.resize(std::size_t(std::max<qint64>(n, 0)));
         windowStart_ = position_;
         return n;
@@ -159,6 +166,7 @@ private:
     qint64 position_ = 0;
     std::vector<char> window_;
     qint64 windowStart_ = 0;
+    qint64 windowSize_ = kSmallestWindow;
     zip_error_t error_{};
 };
 
