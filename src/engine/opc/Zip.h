@@ -64,8 +64,12 @@ public:
     QByteArray read(const ZipEntry& entry, std::int64_t limit) const;
     // Whether the entry's bytes have been found to match its CRC: read whole, or copied whole into
     // an archive written since.
-    bool checked(const ZipEntry& entry) const { return checked_[entry.index].load(std::memory_order_relaxed); }
-    void markChecked(const ZipEntry& entry) const { checked_[entry.index].store(true, std::memory_order_relaxed); }
+    bool checked(const ZipEntry& entry) const {
+        return entry.index < checked_.size() && checked_[entry.index].load(std::memory_order_relaxed);
+    }
+    void markChecked(const ZipEntry& entry) const {
+        if (entry.index < checked_.size()) checked_[entry.index].store(true, std::memory_order_relaxed);
+    }
     struct zip* handle() const {
         return archive_;
     }
