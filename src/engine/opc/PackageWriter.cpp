@@ -50,7 +50,7 @@ std::time_t PackageWriter::timeOf(const ZipEntry* rewrittenFrom) const {
 }
 
 void PackageWriter::writeTo(const TemporaryBeside& temporary) const {
-    ZipWriter zip(temporary.path(), QFileInfo(temporary.target()).fileName(), true);
+    ZipWriter zip(temporary);
     const QString contentTypes = QString::fromLatin1(kContentTypesPart);
     zip.addBytes(contentTypes, contentTypesBytes(), timeOf(source_.entry(contentTypes)));
     for (const PartToWrite* part : inWritingOrder()) {

@@ -1,6 +1,7 @@
 #include "engine/opc/Zip.h"
 
 #include "core/Failure.h"
+#include "core/Leftovers.h"
 #include "engine/opc/PartName.h"
 #include "engine/opc/ZipFiles.h"
 
@@ -150,6 +151,111 @@ zip_int64_t ServeDeflated(void* state, void* out, zip_uint64_t length, zip_sourc
     }
 }
 
+// A stored entry's bytes as they are, without checking them against the CRC again. libzip checks
+// the CRC of a stored entry whenever a source serves all of it, so this one joins two of libzip's
+// sources that serve parts of it (all but the last byte, then that byte), and gives what a copy
+// of the whole entry would (sizes, CRC, time, file attributes).
+class StoredBytesServed {
+public:
+    static zip_source_t* Make(zip_t* into, const ZipReader& from, const ZipEntry& entry) {
+        auto data = std::make_unique<StoredBytesServed>(entry);
+        const auto size = zip_uint64_t(entry.size);
+        data->head_ = zip_source_zip(into, from.handle(), entry.index, 0, 0, zip_int64_t(size - 1));
+        data->tail_ = zip_source_zip(into, from.handle(), entry.index, 0, size - 1, 1);
+        if (!data->head_ || !data->tail_) return nullptr;
+        zip_source_t* source = zip_source_function(into, Serve, data.get());
+        if (source) static_cast<void>(data.release());  // the source frees it (ZIP_SOURCE_FREE)
+        return source;
+    }
+
+    explicit StoredBytesServed(const ZipEntry& entry) : entry_(entry) { zip_error_init(&error_); }
+    ~StoredBytesServed() {
+        if (head_) zip_source_free(head_);
+        if (tail_) zip_source_free(tail_);
+        zip_error_fini(&error_);
+    }
+    StoredBytesServed(const StoredBytesServed&) = delete;
+    StoredBytesServed& operator=(const StoredBytesServed&) = delete;
+
+private:
+    static zip_int64_t Serve(void* state, void* out, zip_uint64_t length, zip_source_cmd_t command) {
+        return static_cast<StoredBytesServed*>(state)->serve(out, length, command);
+    }
+
+    zip_int64_t serve(void* out, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            current_ = head_;
+            return open();
+        case ZIP_SOURCE_READ:
+            return read(out, length);
+        case ZIP_SOURCE_CLOSE:
+            zip_source_close(head_);
+            zip_source_close(tail_);
+            return 0;
+        case ZIP_SOURCE_STAT:
+            return stat(out, length);
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+            if (length < sizeof(zip_file_attributes_t)) return -1;
+            return zip_source_get_file_attributes(head_, static_cast<zip_file_attributes_t*>(out)) == 0
+                       ? 0
+                       : failFrom(head_);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, out, length);
+        case ZIP_SOURCE_FREE:
+            delete this;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                                  -1);
+        default:
+            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    zip_int64_t open() {
+        if (zip_source_open(head_) != 0) return failFrom(head_);
+        if (zip_source_open(tail_) == 0) return 0;
+        zip_source_close(head_);
+        return failFrom(tail_);
+    }
+
+    zip_int64_t read(void* out, zip_uint64_t length) {
+        while (current_) {
+            const zip_int64_t n = zip_source_read(current_, out, length);
+            if (n != 0) return n < 0 ? failFrom(current_) : n;
+            current_ = current_ == head_ ? tail_ : nullptr;
+        }
+        return 0;
+    }
+
+    zip_int64_t stat(void* out, zip_uint64_t length) {
+        if (length < sizeof(zip_stat_t)) return -1;
+        auto* st = static_cast<zip_stat_t*>(out);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
+        st->size = st->comp_size = zip_uint64_t(entry_.size);
+        st->comp_method = ZIP_CM_STORE;
+        st->crc = entry_.crc;
+        st->mtime = entry_.modified;
+        return sizeof(zip_stat_t);
+    }
+
+    // Takes a part's error as this source's; returns -1.
+    zip_int64_t failFrom(zip_source_t* part) {
+        zip_error_set(&error_, zip_error_code_zip(zip_source_error(part)), zip_error_code_system(zip_source_error(part)));
+        return -1;
+    }
+
+    const ZipEntry entry_;
+    zip_source_t* head_ = nullptr;
+    zip_source_t* tail_ = nullptr;
+    zip_source_t* current_ = nullptr;
+    zip_error_t error_{};
+};
+
 // SOURCE_DATE_EPOCH when it holds a decimal number of seconds; anything else is not a time and
 // leaves the entries their own.
 std::optional<std::time_t> SourceDateEpoch() {
@@ -180,11 +286,12 @@ DosTime UtcDosTime(std::time_t seconds) {
 
 // Opens an archive through a buffered source over the file (see ZipFiles.h), for reading or, with
 // ZIP_CREATE, as a new archive. Returns null and sets `code` on failure.
-zip_t* OpenArchive(const QString& path, int flags, int* code, bool reserved = false) {
+zip_t* OpenArchive(const QString& path, int flags, int* code, const TemporaryBeside* reserved = nullptr) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        flags & ZIP_CREATE ? CreateZipFileForWriting(path, &error, reserved) : OpenZipFileForReading(path, &error);
+    zip_source_t* source = flags & ZIP_CREATE
+                               ? CreateZipFileForWriting(path, &error, reserved != nullptr, reserved ? reserved->handle() : -1)
+                               : OpenZipFileForReading(path, &error);
     zip_t* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);
@@ -217,6 +324,7 @@ ZipReader::~ZipReader() {
 void ZipReader::listEntries() {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     entries_.reserve(static_cast<std::size_t>(count));
+    checked_ = std::vector<std::atomic<bool>>(static_cast<std::size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0)
@@ -233,6 +341,7 @@ void ZipReader::listEntries() {
         entry.index = static_cast<zip_uint64_t>(i);
         entry.size = static_cast<std::int64_t>(st.size);
         entry.compressedSize = static_cast<std::int64_t>(st.comp_size);
+        entry.crc = st.crc;
         entry.method = st.comp_method;
         if (st.valid & ZIP_STAT_MTIME) entry.modified = st.mtime;
         const QString key = PartKey(entry.part);
@@ -284,10 +393,16 @@ QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     const zip_int64_t tail = done == entry.size ? zip_fread(file, &extra, 1) : -1;
     zip_fclose(file);
     if (done != entry.size || tail != 0) throw damaged(QStringLiteral("does not unpack to its recorded size"));
+    markChecked(entry);
     return bytes;
 }
 
-ZipWriter::ZipWriter(const QString& path, const QString& displayName, bool reserved)
+ZipWriter::ZipWriter(const QString& path, const QString& displayName) : ZipWriter(path, displayName, nullptr) {}
+
+ZipWriter::ZipWriter(const TemporaryBeside& temporary)
+    : ZipWriter(temporary.path(), QFileInfo(temporary.target()).fileName(), &temporary) {}
+
+ZipWriter::ZipWriter(const QString& path, const QString& displayName, const TemporaryBeside* reserved)
     : path_(path), displayName_(displayName), sourceDateEpoch_(SourceDateEpoch()) {
     int code = 0;
     archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code, reserved);
@@ -364,8 +479,13 @@ void ZipWriter::requireTimeSet(int result, const QString& name) {
 }
 
 void ZipWriter::addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry) {
-    const std::uint64_t index =
-        add(name, zip_source_zip(archive_, from.handle(), entry.index, ZIP_FL_COMPRESSED, 0, -1));
+    const bool stored = entry.method == ZIP_CM_STORE;
+    const bool checkedBefore = stored && from.checked(entry);
+    // Served in two parts only from two bytes on.
+    const std::uint64_t index = add(name, checkedBefore && entry.size >= 2
+                                              ? StoredBytesServed::Make(archive_, from, entry)
+                                              : zip_source_zip(archive_, from.handle(), entry.index, ZIP_FL_COMPRESSED, 0, -1));
+    if (stored && !checkedBefore) checkedOnCommit_.emplace_back(&from, &entry);
     // Keeping the source's method is what lets libzip copy the bytes as they are; left at the
     // default, it would deflate entries the source stored.
     zip_set_file_compression(archive_, index, entry.method, 0);
@@ -385,6 +505,7 @@ void ZipWriter::commit() {
                       displayName_);
     }
     archive_ = nullptr;
+    for (const auto& [reader, entry] : checkedOnCommit_) reader->markChecked(*entry);
 }
 
 }  // namespace drennic::engine::opc

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -19,6 +20,10 @@
 
 struct zip;
 struct zip_source;
+
+namespace drennic {
+class TemporaryBeside;
+}
 
 namespace drennic::engine::opc {
 
@@ -28,6 +33,7 @@ struct ZipEntry {
     std::uint64_t index = 0;
     std::int64_t size = 0;  // unpacked
     std::int64_t compressedSize = 0;
+    std::uint32_t crc = 0;     // of the unpacked bytes, as the directory records it
     int method = 0;            // as stored: 0 stored, 8 deflated
     std::time_t modified = 0;  // as stored (ZIP keeps a clock reading, taken as local time)
 };
@@ -56,6 +62,14 @@ public:
     // The unpacked bytes of an entry; fails when it would unpack to more than `limit` bytes or does
     // not unpack to what its header says.
     QByteArray read(const ZipEntry& entry, std::int64_t limit) const;
+    // Whether the entry's bytes have been found to match its CRC: read whole, or copied whole into
+    // an archive written since.
+    bool checked(const ZipEntry& entry) const {
+        return entry.index < checked_.size() && checked_[entry.index].load(std::memory_order_relaxed);
+    }
+    void markChecked(const ZipEntry& entry) const {
+        if (entry.index < checked_.size()) checked_[entry.index].store(true, std::memory_order_relaxed);
+    }
     struct zip* handle() const {
         return archive_;
     }
@@ -67,6 +81,7 @@ private:
     struct zip* archive_ = nullptr;
     std::time_t fileModified_ = 0;
     std::vector<ZipEntry> entries_;
+    mutable std::vector<std::atomic<bool>> checked_;  // by entry index
     QHash<QString, std::size_t> byPart_;  // part names as the entries spell them
     QHash<QString, std::size_t> byPartKey_;
 };
@@ -75,9 +90,10 @@ private:
 // Failures name the file the user asked for (`displayName`), not the path written to.
 class ZipWriter {
 public:
-    // A new archive at `path`; `reserved`: into the empty file its writer made for it (see
-    // CreateZipFileForWriting) instead of a file that does not exist yet.
-    ZipWriter(const QString& path, const QString& displayName, bool reserved = false);
+    // A new archive at `path`.
+    ZipWriter(const QString& path, const QString& displayName);
+    // A new archive in the empty temporary file made for it, named after its target.
+    explicit ZipWriter(const TemporaryBeside& temporary);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -86,11 +102,13 @@ public:
     void addBytes(const QString& name, const QByteArray& bytes, std::time_t modified);
     // Stores the bytes uncompressed in a new entry modified at `modified` (or at SOURCE_DATE_EPOCH).
     void addStored(const QString& name, const QByteArray& bytes, std::time_t modified);
-    // Copies the entry's compressed bytes and its time unchanged.
+    // Copies the entry's compressed bytes and its time unchanged. A stored entry's bytes are checked
+    // against its CRC once: while copied, unless its reader has checked them already.
     void addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry);
     void commit();
 
 private:
+    ZipWriter(const QString& path, const QString& displayName, const TemporaryBeside* reserved);
     // Returns the new entry's index.
     std::uint64_t add(const QString& name, ::zip_source* source);
     // An entry written anew carries SOURCE_DATE_EPOCH when it is set, else `modified`.
@@ -102,6 +120,8 @@ private:
     QString displayName_;
     struct zip* archive_ = nullptr;
     std::optional<std::time_t> sourceDateEpoch_;
+    // Stored entries checked while copied: known good once the archive is written.
+    std::vector<std::pair<const ZipReader*, const ZipEntry*>> checkedOnCommit_;
 };
 
 }  // namespace drennic::engine::opc

@@ -11,8 +11,13 @@
 namespace drennic::engine::opc {
 namespace {
 
-// Reads are served from a window of this size; larger reads go straight to the caller's buffer.
-constexpr qint64 kReadWindow = qint64(64) << 10;
+// Reads are served from a window; reads of this size or more go straight to the caller's buffer.
+constexpr qint64 kDirectRead = qint64(64) << 10;
+// The window is filled with a few kilobytes where reading jumps (to an entry's header: most parts
+// are smaller than that), and with twice as much as the last time each time reading goes on past
+// it (an entry's data, which libzip reads a few kilobytes at a time), up to the largest window.
+constexpr qint64 kSmallestWindow = qint64(4) << 10;
+constexpr qint64 kLargestWindow = qint64(1) << 20;
 // Written bytes are kept until this many are waiting.
 constexpr std::size_t kWriteBuffer = std::size_t(1) << 20;
 
@@ -133,7 +138,7 @@ private:
                 continue;
             }
             const qint64 wanted = length - done;
-            const bool direct = wanted >= kReadWindow;
+            const bool direct = wanted >= kDirectRead;
             const qint64 n = direct ? file_.readAt(position_, into + done, wanted) : fillWindow();
             if (n < 0) return Fail(error_, ZIP_ER_READ, LastSystemError());
             if (n == 0) break;  // the file is shorter than it was
@@ -146,8 +151,10 @@ private:
     }
 
     qint64 fillWindow() {
-        window_.resize(std::size_t(kReadWindow));
-        const qint64 n = file_.readAt(position_, window_.data(), kReadWindow);
+        const bool goingOn = !window_.empty() && position_ == windowStart_ + qint64(window_.size());
+        windowSize_ = goingOn ? std::min(windowSize_ * 2, kLargestWindow) : kSmallestWindow;
+        window_.resize(std::size_t(windowSize_));
+        const qint64 n = file_.readAt(position_, window_.data(), windowSize_);
         window_.resize(std::size_t(std::max<qint64>(n, 0)));
         windowStart_ = position_;
         return n;
@@ -159,6 +166,7 @@ private:
     qint64 position_ = 0;
     std::vector<char> window_;
     qint64 windowStart_ = 0;
+    qint64 windowSize_ = kSmallestWindow;
     zip_error_t error_{};
 };
 
@@ -168,8 +176,8 @@ public:
         return static_cast<WriteSource*>(state)->handle(data, length, command);
     }
 
-    WriteSource(const QString& path, bool reserved) : reserved_(reserved) {
-        file_.file.setFileName(path);
+    WriteSource(const QString& path, bool reserved, int reservedHandle)
+        : path_(path), reserved_(reserved), reservedHandle_(reservedHandle) {
         zip_error_init(&error_);
     }
 
@@ -221,7 +229,7 @@ private:
     }
 
     zip_int64_t stat(void* data, zip_uint64_t length) {
-        const QFileInfo existing(file_.file.fileName());
+        const QFileInfo existing(path_);
         if (reserved_ || !existing.exists()) return Fail(error_, ZIP_ER_READ, ENOENT);
         if (length < sizeof(zip_stat_t)) return Fail(error_, ZIP_ER_INVAL);
         auto* stat = static_cast<zip_stat_t*>(data);
@@ -232,9 +240,7 @@ private:
     }
 
     zip_int64_t beginWrite() {
-        const QIODevice::OpenMode mode = reserved_ ? QIODevice::Truncate : QIODevice::NewOnly;
-        if (!file_.file.open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered))
-            return Fail(error_, file_.file.exists() ? ZIP_ER_EXISTS : ZIP_ER_OPEN, LastSystemError());
+        if (!open()) return Fail(error_, QFileInfo::exists(path_) ? ZIP_ER_EXISTS : ZIP_ER_OPEN, LastSystemError());
         buffer_.reserve(kWriteBuffer);
         bufferStart_ = cursor_ = end_ = 0;
         return 0;
@@ -276,12 +282,22 @@ private:
         return 0;
     }
 
+    // The reserved file is empty and already open: written through its handle, it is not opened
+    // by its name again.
+    bool open() {
+        constexpr QIODevice::OpenMode kWriting = QIODevice::WriteOnly | QIODevice::Unbuffered;
+        if (reservedHandle_ >= 0) return file_.file.open(reservedHandle_, kWriting, QFileDevice::DontCloseHandle);
+        file_.file.setFileName(path_);
+        return file_.file.open(kWriting | (reserved_ ? QIODevice::Truncate : QIODevice::NewOnly));
+    }
+
     void removeFile() {
         file_.file.close();
-        file_.file.remove();
+        QFile::remove(path_);
         buffer_.clear();
     }
 
+    const QString path_;
     PositionedFile file_;
     std::vector<char> buffer_;
     qint64 bufferStart_ = 0;  // where the buffer's first byte goes in the file
@@ -289,6 +305,7 @@ private:
     qint64 end_ = 0;
     zip_error_t error_{};
     const bool reserved_;
+    const int reservedHandle_;
 };
 
 }  // namespace
@@ -305,8 +322,8 @@ zip_source_t* OpenZipFileForReading(const QString& path, zip_error_t* error) {
     return source;
 }
 
-zip_source_t* CreateZipFileForWriting(const QString& path, zip_error_t* error, bool reserved) {
-    auto* state = new WriteSource(path, reserved);
+zip_source_t* CreateZipFileForWriting(const QString& path, zip_error_t* error, bool reserved, int reservedHandle) {
+    auto* state = new WriteSource(path, reserved, reservedHandle);
     zip_source_t* source = zip_source_function_create(&WriteSource::Callback, state, error);
     if (!source) delete state;
     return source;

@@ -22,7 +22,9 @@ namespace drennic::engine::opc {
 // A writable source for a new archive at `path` (libzip refuses one that exists when opened with
 // ZIP_EXCL): writing creates the file, failing if one exists; rolling back or freeing the source
 // before its writing is committed removes it. `reserved`: the file exists, empty, made and locked
-// for this archive by its writer (TemporaryBeside), and is written over instead.
-::zip_source* CreateZipFileForWriting(const QString& path, ::zip_error* error, bool reserved = false);
+// for this archive by its writer (TemporaryBeside), and is written over instead: through
+// `reservedHandle` when that is open for writing (>= 0), which is then left open.
+::zip_source* CreateZipFileForWriting(const QString& path, ::zip_error* error, bool reserved = false,
+                                      int reservedHandle = -1);
 
 }  // namespace drennic::engine::opc

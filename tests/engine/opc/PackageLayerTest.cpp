@@ -279,6 +279,78 @@ TEST(ZipFiles, PartsOfAnySizeSurviveWritingAndRawCopies) {
     }
 }
 
+// An archive's entries as another reader sees them: name, CRC, sizes, method, time and the
+// attributes its central directory records.
+QStringList EntriesOf(const QString& path) {
+    QStringList lines;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    if (!archive) return {QStringLiteral("unreadable")};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &st);
+        zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes);
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                     .arg(QString::fromUtf8(st.name))
+                     .arg(st.crc)
+                     .arg(st.size)
+                     .arg(st.comp_size)
+                     .arg(st.comp_method)
+                     .arg(qint64(st.mtime))
+                     .arg(system)
+                     .arg(attributes);
+    }
+    zip_discard(archive);
+    return lines;
+}
+
+// Stored entries copied before and after their reader checked them come out the same; one whose
+// bytes no longer match its CRC fails the copy while it has not been read.
+TEST(ZipFiles, StoredEntriesCopyTheSameWhetherCheckedBeforeOrWhileCopied) {
+    QTemporaryDir dir;
+    const std::vector<std::pair<QString, QByteArray>> parts{
+        {QStringLiteral("one.bin"), QByteArray(1, 'x')},
+        {QStringLiteral("two.bin"), QByteArray("ab")},
+        {QStringLiteral("media/window.bin"), RandomBytes(70 << 10)},
+        {QStringLiteral("media/large.bin"), RandomBytes(3 << 20)},
+    };
+    const QString source = dir.filePath(QStringLiteral("Stored.zip"));
+    ZipWriter writer(source, QStringLiteral("Stored.zip"));
+    for (const auto& [name, bytes] : parts) writer.addStored(name, bytes, kWrittenAt);
+    writer.commit();
+
+    const ZipReader reader(source, QStringLiteral("Stored.zip"));
+    const auto copyAll = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        ZipWriter copier(path, name);
+        for (const ZipEntry& entry : reader.entries()) copier.addRawCopy(entry.name, reader, entry);
+        copier.commit();
+        return path;
+    };
+    const QString checkedWhileCopied = copyAll(QStringLiteral("First.zip"));
+    for (const ZipEntry& entry : reader.entries()) EXPECT_TRUE(reader.checked(entry)) << entry.name.toStdString();
+    const QString checkedBefore = copyAll(QStringLiteral("Second.zip"));
+    EXPECT_EQ(EntriesOf(checkedBefore), EntriesOf(source));
+    EXPECT_EQ(EntriesOf(checkedWhileCopied), EntriesOf(source));
+    const ZipReader copy(checkedBefore, QStringLiteral("Second.zip"));
+    for (const auto& [name, bytes] : parts)
+        EXPECT_EQ(copy.read(*copy.find(name), kMaxPartBytes), bytes) << name.toStdString();
+
+    QFile damaged(source);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    const QByteArray all = damaged.readAll();
+    const qsizetype large = all.lastIndexOf(parts[3].second.left(64));
+    ASSERT_GE(large, 0);
+    damaged.seek(large + 1000);
+    damaged.write(QByteArray(1, char(~all[large + 1000])));
+    damaged.close();
+    const ZipReader unread(source, QStringLiteral("Stored.zip"));
+    ZipWriter copier(dir.filePath(QStringLiteral("Third.zip")), QStringLiteral("Third.zip"));
+    copier.addRawCopy(parts[3].first, unread, *unread.find(parts[3].first));
+    EXPECT_THROW(copier.commit(), Failure);
+}
+
 // The time a reader of the archive gives back for an entry stamped `seconds` read in UTC (ZIP
 // stores a clock reading, which readers take as local time).
 std::time_t UtcReading(qint64 seconds) {
