@@ -1,6 +1,7 @@
 #include "core/Interruption.h"
 
 #include "core/Failure.h"
+#include "core/ProcessGroup.h"
 
 #include <QFile>
 #include <array>
@@ -86,9 +87,9 @@ void UndoAtOnce() noexcept {
 #ifdef Q_OS_UNIX
     for (FileSlot& slot : fileSlots)
         if (slot.state.load() == kReady) ::unlink(slot.path.data());
-    for (GroupSlot& slot : groupSlots)
-        if (slot.state.load() == kReady) ::kill(pid_t(-slot.group.load()), SIGKILL);
 #endif
+    for (GroupSlot& slot : groupSlots)
+        if (slot.state.load() == kReady) KillGroup(slot.group.load());
 }
 
 }  // namespace drennic
