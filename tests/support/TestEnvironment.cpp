@@ -1,15 +1,6 @@
 #include "support/TestEnvironment.h"
 
-#include <QSettings>
-
 namespace drennic::testing {
-
-ScopedSettingsStore::ScopedSettingsStore() {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-}
-
-ScopedSettingsStore::~ScopedSettingsStore() = default;
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, std::optional<QByteArray> value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) before_ = qgetenv(name);
