@@ -105,7 +105,7 @@ void TemporaryBeside::moveIntoPlace() {
                       QStringLiteral("The file \"%1\" cannot be saved: it cannot be written to the disk.")
                           .arg(QFileInfo(target_).fileName()),
                       QFileInfo(target_).fileName());
-    if (!pf::ReplaceFile(path_, target_, flush))
+    if (!pf::MoveReplacing(path_, target_, flush))
         throw Failure(FailureKind::CannotSave,
                       QStringLiteral("The file \"%1\" cannot be saved: it cannot be replaced.")
                           .arg(QFileInfo(target_).fileName()),

@@ -41,7 +41,7 @@ Handle MakeFolderLock(const QString& folder, const QString& lockName);
 bool FlushFile(const QString& path, Handle handle, bool& diskFull);
 // Moves `from` onto `to`, replacing a file there in one step; `flushed` also brings the change of
 // names to the disk before returning.
-bool ReplaceFile(const QString& from, const QString& to, bool flushed);
+bool MoveReplacing(const QString& from, const QString& to, bool flushed);
 
 // Whether an entry of the temporary folder belongs to this user (shared temporary folders).
 bool OwnedByThisUser(const QFileInfo& entry);

@@ -124,7 +124,7 @@ bool FlushFile(const QString&, Handle handle, bool& diskFull) {
     return false;
 }
 
-bool ReplaceFile(const QString& from, const QString& to, bool flushed) {
+bool MoveReplacing(const QString& from, const QString& to, bool flushed) {
     std::error_code error;
     std::filesystem::rename(NativeName(from).toStdString(), NativeName(to).toStdString(), error);
     if (error) return false;

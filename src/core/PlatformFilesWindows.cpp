@@ -84,7 +84,7 @@ bool FlushFile(const QString& path, Handle, bool& diskFull) {
 
 // MoveFileExW replaces an existing target in one step (a plain rename refuses it), also while the
 // lock's handle is open, since that shares deletion; write-through returns once the move is on disk.
-bool ReplaceFile(const QString& from, const QString& to, bool flushed) {
+bool MoveReplacing(const QString& from, const QString& to, bool flushed) {
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (flushed ? MOVEFILE_WRITE_THROUGH : 0);
     return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), flags);
 }
