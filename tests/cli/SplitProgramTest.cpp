@@ -411,6 +411,37 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), names);
 }
 
+// Section names Windows would refuse as file names (devices, trailing dots and spaces, reserved
+// characters) still give pieces, in a folder whose path is past Windows' old 260-character bound
+// and not ASCII: the same names on every platform.
+TEST_F(SplitProgram, BySectionNamesAreFileNamesWindowsTakes) {
+    using drennic::fixtures::BuildDeck;
+    using drennic::fixtures::PlainDeck;
+    QString out = dir.filePath(QStringLiteral("Vorträge Ελληνικά"));
+    while (out.size() < 280) out += QStringLiteral("/a folder of a long name");
+    auto sectioned = PlainDeck(7);
+    sectioned.namedSections = {{QStringLiteral("CON"), 1},        {QStringLiteral("NUL."), 1},
+                               {QStringLiteral("AUX "), 1},       {QStringLiteral("COM1"), 1},
+                               {QStringLiteral("a<b>:c|d?*"), 1}, {QStringLiteral("Ends... "), 1},
+                               {QStringLiteral("\\\\server\\share"), 1}};
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
+    BuildDeck(sectioned, deck);
+
+    const Outcome run = RunProgram({QStringLiteral("--by-section"), QStringLiteral("-o"), out, deck});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList expected = {"Deck-0001-CON.pptx",        "Deck-0002-NUL.pptx",
+                                  "Deck-0003-AUX.pptx",        "Deck-0004-COM1.pptx",
+                                  "Deck-0005-a_b__c_d__.pptx", "Deck-0006-Ends.pptx",
+                                  "Deck-0007-__server_share.pptx"};
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+    for (const QString& name : expected) {
+        const auto check = drennic::fixtures::CheckPackage(out + u'/' + name);
+        EXPECT_TRUE(check.problems.isEmpty()) << name.toStdString() << ": " << check.problems.join(u'\n').toStdString();
+        EXPECT_EQ(check.slideParts.size(), 1) << name.toStdString();
+    }
+}
+
 // Every package deck of the shared corpus that is not listed as bad is split without a failure into
 // the expected number of pieces; the bad ones fail clearly and leave nothing behind.
 // Jumps into other pieces become links to those pieces' files by default; --links none keeps them
