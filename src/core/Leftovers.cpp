@@ -27,17 +27,20 @@ constexpr qint64 kFreshSeconds = 60;
 
 // Removes the folder with its lock file last, so a folder only partly removed when the program
 // ended on the way still carries its lock, and the next run finishes the removal.
-bool RemoveLockLast(const QString& folder) {
-    const QString lock = QString::fromLatin1(kPrivateFolderLock);
+// The lock is given up just before its file goes: Windows removes no file another handle (ours)
+// holds open until that handle closes, and no folder holding such a file.
+bool RemoveLockLast(const QString& folder, pf::Handle& lock) {
+    const QString lockName = QString::fromLatin1(kPrivateFolderLock);
     const auto entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
-        if (entry.fileName() == lock) continue;
+        if (entry.fileName() == lockName) continue;
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
         else
             QFile::remove(entry.filePath());
     }
+    pf::Close(lock);
     return QDir(folder).removeRecursively();
 }
 
@@ -63,7 +66,7 @@ LockedFolder::LockedFolder(const QString& parent) {
 }
 
 LockedFolder::~LockedFolder() {
-    if (!path_.isEmpty()) RemoveLockLast(path_);
+    if (!path_.isEmpty()) RemoveLockLast(path_, lock_);
     pf::Close(lock_);
 }
 
@@ -152,7 +155,7 @@ int RemoveStalePrivateFolders(const QString& parent) {
         if (handle == pf::kNoHandle) continue;
         if (pf::TakeFreeLock(handle)) {
             pf::KillProcessesNaming(entry.filePath());
-            if (RemoveLockLast(entry.filePath())) ++removed;
+            if (RemoveLockLast(entry.filePath(), handle)) ++removed;
         }
         pf::Close(handle);
     }

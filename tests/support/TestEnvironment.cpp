@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include <QOperatingSystemVersion>
+
 namespace drennic::testing {
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, std::optional<QByteArray> value) : name_(name) {
@@ -15,6 +17,8 @@ void ScopedEnvironmentVariable::Set(const char* name, const std::optional<QByteA
     else
         qunsetenv(name);
 }
+
+bool RunsOnWindows() { return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows; }
 
 QString SourceDir() { return qEnvironmentVariable("DRENNIC_SOURCE_DIR"); }
 

@@ -42,6 +42,10 @@ private:
     std::optional<QByteArray> before_;
 };
 
+// True where the tests run on Windows (under Wine here), for the few whose fixtures are POSIX's
+// own (symbolic links, names Windows refuses, signals): they skip there and say why.
+bool RunsOnWindows();
+
 // The repository's top folder (for the shared corpus beside it and checked-in fixtures).
 QString SourceDir();
 
