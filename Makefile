@@ -1,8 +1,9 @@
 # make run       - install what running needs, build the programs, start Drennic
 # make test      - install what testing needs, build, run the whole test suite
 # make test-asan - the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make test-tsan - the whole test suite built with ThreadSanitizer
 # make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
-# make lint      - clang-tidy (bugprone, performance) over src/; fails on any finding (WarningsAsErrors)
+# make lint      - clang-tidy (bugprone, performance) over src/ in the test build; fails on any finding
 # make package   - build, then the Debian package build/drennic_<version>_<arch>.deb (CPack)
 # make package-check - the package, then lintian (failing on errors), desktop-file-validate, appstreamcli
 # make install   - build, then install (PREFIX, default /usr/local; DESTDIR honoured)
@@ -12,8 +13,8 @@
 # make windows-check - the Windows build's tests under Wine (scripts/windows-check)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
-LINT_BUILD ?= build-lint
 WINDOWS_BUILD ?= build-windows
 # The generators the Windows build runs (samples, pointers, icons, format lists), built natively.
 WINDOWS_HOST_BUILD ?= $(WINDOWS_BUILD)/host
@@ -25,8 +26,8 @@ PREFIX ?= /usr/local
 # Ninja for a new build folder; one made before keeps its generator.
 CONFIGURE = cmake -S . $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja) -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-asan fuzz lint bench clean package package-check install windows windows-deps \
-  windows-check
+.PHONY: deps build run test test-asan test-tsan fuzz lint bench clean package package-check install windows \
+  windows-deps windows-check
 
 deps:
 	./scripts/install-deps test
@@ -56,6 +57,18 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:2
 
+# Any report fails its test (ThreadSanitizer's exit code), and the build's own generators run
+# under it too; tests/tsan.supp names the few reports that come from libraries built without it,
+# each with its reason. GLib's slice allocator is bypassed (see there), and a slot that starts
+# LibreOffice forks while other slots run: the child only execs, which the sanitizer allows once
+# told (die_after_fork=0).
+TSAN_ENV = G_SLICE=always-malloc \
+  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1 die_after_fork=0"
+test-tsan: deps
+	$(call CONFIGURE,$(TSAN_BUILD)) -DDRENNIC_SANITIZE=thread
+	$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+
 fuzz:
 	./scripts/install-deps fuzz
 	$(call CONFIGURE,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ \
@@ -64,11 +77,12 @@ fuzz:
 	  drennic_program_files
 	./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Over the test build's own compile commands: src/ is compiled once for the suite and for lint.
 lint:
 	./scripts/install-deps lint
-	$(call CONFIGURE,$(LINT_BUILD)) -DDRENNIC_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	cmake --build $(LINT_BUILD) -j $(JOBS) --target drennic drennic-split
-	run-clang-tidy -quiet -p $(LINT_BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
+	$(call CONFIGURE,$(BUILD)) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target drennic drennic-split
+	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
 
 package: build
 	./scripts/install-deps package
@@ -110,4 +124,4 @@ windows-check: windows build
 	./scripts/windows-check $(WINDOWS_BUILD) $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(LINT_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

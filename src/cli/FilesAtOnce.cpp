@@ -119,13 +119,13 @@ private:
         return goOn;
     }
 
+    // Notifies while holding the lock: once the calling thread has seen the last slot end, no slot
+    // touches the state again, so the state may go as soon as the threads are joined.
     template <typename Change>
     void update(Change change) {
-        {
-            const std::lock_guard lock(state_.mutex);
-            change();
-            ++state_.version;
-        }
+        const std::lock_guard lock(state_.mutex);
+        change();
+        ++state_.version;
         state_.changed.notify_all();
     }
 

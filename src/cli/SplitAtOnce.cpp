@@ -35,13 +35,13 @@ public:
 
     bool Work(int index) override {
         SlotResult& result = results_[std::size_t(index)];
-        const QString& file = job_.inputs[index];
+        const QString& file = job_.inputs().at(index);
         QTextStream messages(&result.messages);
         ConsoleHost host(messages, job_.options.verbose);
         host.BeginSubject(file);
         result.outcome = StartOutcome(file);
         try {
-            SplitFile(job_.options, *automation_, host, job_.outArgument, job_.inputs, backend_.readers,
+            SplitFile(job_.options, *automation_, host, job_.outArgument(), job_.inputs(), backend_.readers,
                       result.outcome);
         } catch (const ProgramEnded&) {
             result.programEnded = true;
@@ -66,7 +66,7 @@ private:
 // The bar's text while files are split at once: the pieces saved so far and the files in hand.
 QString ProgressText(const Job& job, int piecesSaved, const std::vector<int>& working) {
     QStringList names;
-    for (int index : working) names << GetFileName(job.inputs[index]);
+    for (int index : working) names << GetFileName(job.inputs().at(index));
     return QStringLiteral("%1 %2 %3").arg(piecesSaved).arg(piecesSaved == 1 ? "piece" : "pieces", names.join(u' '));
 }
 
@@ -75,7 +75,7 @@ std::vector<long long> GroupBytes(const Job& job, const std::vector<std::vector<
     std::vector<long long> bytes;
     for (const std::vector<int>& group : groups) {
         long long total = 0;
-        for (int index : group) total += QFileInfo(job.inputs[index]).size();
+        for (int index : group) total += QFileInfo(job.inputs().at(index)).size();
         bytes.push_back(total);
     }
     return bytes;

@@ -28,6 +28,12 @@ void Job::Write(const FileOutcome& outcome) {
     console.out.flush();
 }
 
+void Job::SetFiles(QStringList inputs, QString outArgument) {
+    inputs_ = std::move(inputs);
+    outArgument_ = std::move(outArgument);
+    unfinished.assign(inputs_.size(), 0);
+}
+
 void Job::Finish(FileOutcome& outcome) {
     host.EndSubject();
     outcome.failures = host.TakeReports();
@@ -151,9 +157,9 @@ bool PrepareJob(Job& job) {
         job.console.err << kProgramName << ": cannot create the output folder " << outFolder << "\n";
         return false;
     }
-    job.outArgument = outFolder + QDir::separator();
-    for (const QString& file : inputs) job.inputs << QFileInfo(file).absoluteFilePath();
-    job.unfinished.assign(std::size_t(job.total()), 0);
+    QStringList absolute;
+    for (const QString& file : inputs) absolute << QFileInfo(file).absoluteFilePath();
+    job.SetFiles(std::move(absolute), outFolder + QDir::separator());
     // What runs that were killed left: our private folders and hidden pieces whose lock is free.
     if (!job.options.dryRun) {
         RemoveStalePrivateFolders();
@@ -167,7 +173,7 @@ int ReportStopped(Job& job) {
     job.progress.Clear();
     QStringList names;
     for (std::size_t i = 0; i < job.unfinished.size(); ++i)
-        if (job.unfinished[i]) names << GetFileName(job.inputs[qsizetype(i)]);
+        if (job.unfinished[i]) names << GetFileName(job.inputs().at(qsizetype(i)));
     QString line = QStringLiteral("interrupted: %1 of %2 files split").arg(job.filesDone.load()).arg(job.total());
     if (!names.isEmpty())
         line += QStringLiteral("; %1 %2 not finished")
@@ -202,12 +208,12 @@ int RunJob(const Options& options, ConsoleHost& host, Console& console, const st
 
 void SplitOneAtATime(Job& job, model::Automation& automation, const DeckReaders& readers) {
     for (int i = 0; i < job.total(); ++i) {
-        const QString& file = job.inputs[i];
+        const QString& file = job.inputs().at(i);
         job.progress.Show(i, job.total(), GetFileName(file));
         job.host.BeginSubject(file);
         FileOutcome outcome = StartOutcome(file);
         try {
-            SplitFile(job.options, automation, job.host, job.outArgument, job.inputs, readers, outcome);
+            SplitFile(job.options, automation, job.host, job.outArgument(), job.inputs(), readers, outcome);
         } catch (const ProgramEnded&) {
             job.unfinished[std::size_t(i)] = 1;
             throw;
@@ -227,7 +233,7 @@ int RunSplitCommand(const Options& options, model::Automation& automation, Conso
 
 int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console) {
     return RunJob(options, host, console, [&](Job& job) {
-        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs);
+        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs());
         if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
             return SplitAtOnce(job, backend, std::move(groups), slots);
         const auto automation = backend.makeAutomation(options);

@@ -39,18 +39,27 @@ struct Job {
     // Ends the host's reports of the file and writes its result with them.
     void Finish(FileOutcome& outcome);
 
-    int total() const { return int(inputs.size()); }
+    int total() const { return int(inputs_.size()); }
+
+    // The input files (absolute, in input order) and the output folder (ending with its separator),
+    // set once while the job is prepared. The slots read them from several threads at once: const
+    // access only, so none can detach the list's shared data under the others.
+    const QStringList& inputs() const { return inputs_; }
+    const QString& outArgument() const { return outArgument_; }
+    void SetFiles(QStringList inputs, QString outArgument);
 
     const Options& options;
     ConsoleHost& host;
     Console& console;
     ProgressBar progress;
-    QStringList inputs;   // absolute, in input order
-    QString outArgument;  // the output folder, ending with its separator
     bool anyFailure = false;
     // When the job is stopped from outside: how many files were done, and which were in hand.
     std::atomic<int> filesDone{0};
-    std::vector<char> unfinished;  // by input index
+    std::vector<char> unfinished;  // by input index; each slot writes only its own files' entries
+
+private:
+    QStringList inputs_;
+    QString outArgument_;
 };
 
 // The outcome of a file before anything was done with it.

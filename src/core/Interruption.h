@@ -3,6 +3,8 @@
 // Stopping a job from outside, such as by a signal: a flag the job's steps check so it unwinds
 // and cleans up as usual, and a short list of what must still be undone when the program has to
 // end at once (a second Ctrl-C): the temporary files being written and the helper process groups.
+// Both are process-wide and lock-free (atomics and fixed slots), so any thread, or a signal
+// handler, may use them.
 
 #include <QString>
 

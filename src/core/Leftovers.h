@@ -39,7 +39,8 @@ private:
 };
 
 // Whether file bytes are flushed to the disk before a temporary file is renamed into place (and the
-// folder's entry after), so a file in place survives a power cut. On by default.
+// folder's entry after), so a file in place survives a power cut. On by default. Process-wide (an
+// atomic flag), set once before a job's files are split.
 void SetFlushBeforeRename(bool flush);
 bool FlushBeforeRename();
 

@@ -3,6 +3,8 @@
 // Clean-up that must happen however the program ends. Closing the main window ends the program at
 // once (Host::EndProgram), skipping every destructor still on the stack: temporary folders and
 // helper processes register here so that ending the program still removes and stops them.
+// The registry is process-wide and guarded by a lock: slots register and forget from their own
+// threads while the window's thread may run the actions.
 
 #include "core/Leftovers.h"
 

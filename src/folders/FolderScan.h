@@ -31,7 +31,7 @@ public:
     virtual QStringList SubFolderNames(const QString& folder);
 };
 
-// The file system itself.
+// The file system itself: one object for the process, holding no state.
 FolderSystem& RealFolderSystem();
 
 // True when a folder name holds a character the program does not accept: a control character

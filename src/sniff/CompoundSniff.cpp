@@ -1,23 +1,18 @@
 #include "sniff/CompoundSniff.h"
 
+#include "sniff/GsfLibrary.h"
+
 #include <QFile>
 #include <QStringList>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
-#include <mutex>
 #include <optional>
 
 namespace drennic::sniff {
 
 namespace {
-
-void InitGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
 
 // Owns one GObject reference.
 template <typename T>
@@ -72,13 +67,13 @@ Sniffed SniffCompound(GsfInput* input) {
 }  // namespace
 
 Sniffed SniffCompoundFile(const QString& path) {
-    InitGsf();
+    StartGsfOnce();
     Ref<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr));
     return SniffCompound(input.get());
 }
 
 Sniffed SniffCompoundBytes(QByteArrayView bytes) {
-    InitGsf();
+    StartGsfOnce();
     Ref<GsfInput> input(
         gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()), gsf_off_t(bytes.size()), FALSE));
     return SniffCompound(input.get());

@@ -298,6 +298,51 @@ TEST_F(SplitProgram, TwoFilesAtOnceGiveWhatOneAtATimeGives) {
     }
 }
 
+// Many files at many more slots than cores, again and again: every run gives what one at a time
+// gives (the same lines in input order, the same pieces byte for byte, the same exit status). A
+// data race between the slots shows as a crash, a lost file or a line out of place within a few
+// runs; under ThreadSanitizer, as a report.
+TEST_F(SplitProgram, ManyFilesAtManySlotsGiveWhatOneAtATimeGives) {
+    const auto manifest = CorpusManifest();
+    if (manifest.empty()) GTEST_SKIP() << "no shared corpus beside the repository";
+    const drennic::testing::ScopedEnvironmentVariable epoch("SOURCE_DATE_EPOCH", QByteArrayLiteral("1700000000"));
+    const drennic::testing::ScopedEnvironmentVariable noOffice("DRENNIC_SOFFICE",
+                                                               dir.filePath(QStringLiteral("no-office")).toUtf8());
+    // The corpus's smaller decks of every route, and copies of a small one: many files, each soon done.
+    for (const CorpusDeck& deck : manifest) {
+        const bool native = deck.status == QStringLiteral("ok") || deck.status == QStringLiteral("legacy-ppt") ||
+                            deck.status == QStringLiteral("odp");
+        if (native && QFileInfo(CorpusFolder() + QStringLiteral("/files/") + deck.file).size() < 300'000)
+            CopyDeck(deck.file, deck.file);
+    }
+    for (int copy = 1; copy <= 40; ++copy) CopyDeck(kThreeSlideShow, QStringLiteral("copies/Show-%1.ppsx").arg(copy));
+
+    struct Run {
+        Outcome outcome;
+        std::map<QString, QByteArray> pieces;  // name -> SHA-256
+    };
+    const auto split = [&](int jobs) {
+        const QString out = dir.filePath(QStringLiteral("out"));
+        Run run{RunProgram({QStringLiteral("-j"), QString::number(jobs), QStringLiteral("--json"), QStringLiteral("-n"),
+                            QStringLiteral("3"), QStringLiteral("-o"), out, dir.filePath(QStringLiteral("in"))}),
+                {}};
+        for (const QString& piece : QDir(out).entryList(QDir::Files)) run.pieces[piece] = Sha256(out + u'/' + piece);
+        EXPECT_TRUE(QDir(out).removeRecursively());
+        return run;
+    };
+    const Run one = split(1);
+    ASSERT_GT(one.outcome.JsonLines().size(), 80u) << one.outcome.err.toStdString();
+    constexpr int kRuns = 10;
+    for (int attempt = 1; attempt <= kRuns; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const Run many = split(16);
+        ASSERT_EQ(many.outcome.exitCode, one.outcome.exitCode) << many.outcome.err.toStdString();
+        EXPECT_EQ(many.outcome.out, one.outcome.out);
+        EXPECT_EQ(many.outcome.err, one.outcome.err);
+        EXPECT_EQ(many.pieces, one.pieces);
+    }
+}
+
 // One piece per section that holds slides, in order, named after it and holding that section only;
 // a deck without sections gives one piece and says so.
 // A batch shared among three runs by --shard gives, all together, exactly the pieces the whole

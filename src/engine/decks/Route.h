@@ -35,7 +35,8 @@ private:
     Route* route_;
 };
 
-// The engine's one slide clipboard. It lives in the process: the system clipboard is never touched.
+// The job's slide clipboard: one per automation (each slot of a batch has its own, used on its
+// thread only), so the system clipboard is never touched and slots never share a copied slide.
 class SlideClipboard {
 public:
     void hold(std::shared_ptr<const CopiedSlide> slide) { held_ = std::move(slide); }

@@ -6,6 +6,8 @@
 // effective fill and its bgRef colour, the colour map, the theme's colour scheme, the bytes of the
 // pictures the fill refers to, the slide size and the picture size. Anything that differs (the
 // file changed, another background, another size) means "not recognised", never "different".
+// The records and the kept exports are process-wide, each behind its own lock: every slot of a
+// batch exports and recognises through them.
 
 #include "engine/fill/BackgroundSource.h"
 

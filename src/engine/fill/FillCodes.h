@@ -54,7 +54,8 @@ const std::vector<GradientStop>* PresetGradientStops(int presetType);
 // The preset whose stops these are, or kMixed.
 int IdentifyPresetGradient(const std::vector<GradientStop>& stops);
 
-// Preset textures 1..24 (papyrus .. medium wood): small tiles this engine generates, as PNG.
+// Preset textures 1..24 (papyrus .. medium wood): small tiles this engine generates, as PNG. Drawn
+// once for the process, by whichever thread asks first (std::call_once), then only read.
 QByteArray PresetTextureImage(int presetTexture);
 // The preset texture whose image these bytes are, or 0.
 int IdentifyPresetTexture(const QByteArray& imageBytes);

@@ -1,5 +1,7 @@
 #include "engine/ppt/CompoundFile.h"
 
+#include "sniff/GsfLibrary.h"
+
 #include "core/Failure.h"
 
 #include <QFile>
@@ -17,16 +19,10 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 #include <map>
-#include <mutex>
 
 namespace drennic::engine::ppt {
 
 namespace {
-
-void InitGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
 
 // Owns a GObject reference.
 template <typename T>
@@ -149,7 +145,7 @@ std::optional<QByteArray> StreamInFile::read(qint64 at, qint64 length) const {
 }
 
 CompoundFile CompoundFile::Read(const QString& path, const QString& displayName, const QStringList& leftInFile) {
-    InitGsf();
+    sniff::StartGsfOnce();
     GError* error = nullptr;
     Ref<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
     if (!input.p) throw Unreadable(displayName, ErrorText(error));
@@ -308,7 +304,7 @@ bool WriteEntries(const std::vector<CompoundEntry>& entries, GsfOutput* sink) {
 }  // namespace
 
 void CompoundFile::write(const QString& path, const QString& displayName) const {
-    InitGsf();
+    sniff::StartGsfOnce();
     FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!file) throw CannotWrite(displayName, QString::fromLocal8Bit(std::strerror(errno)));
     // The sink owns the file and closes it when it is closed, flushing what is buffered.

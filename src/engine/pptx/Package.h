@@ -39,7 +39,8 @@ public:
     static std::shared_ptr<Package> Open(const QString& path, std::int64_t maxPartBytes = kMaxPartBytes);
     // Hands a package read for a plan (its sections, its slides' costs) to the next Open of the same
     // file on this thread, if the file has not changed since: a split that plans first then reads
-    // the file's directory once. Anything else opened on the thread drops it.
+    // the file's directory once. Anything else opened on the thread drops it. The package kept is
+    // the thread's own (thread_local): a slot never sees another's.
     static void KeepForNextOpen(std::shared_ptr<Package> package);
 
     const QString& filePath() const { return path_; }
