@@ -39,8 +39,10 @@ Outcome RunProgram(const QStringList& args, const QString& workingFolder = QStri
     process.write(standardInput);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(600000)) << args.join(u' ').toStdString();
+    // Windows' console streams end lines with CR LF.
+    const auto text = [](const QByteArray& bytes) { return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            text(process.readAllStandardOutput()), text(process.readAllStandardError())};
 }
 
 QString CorpusFolder() { return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus"); }
@@ -481,7 +483,11 @@ TEST_F(SplitProgram, BySectionNamesAreFileNamesWindowsTakes) {
                                   "Deck-0007-__server_share.pptx"};
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
     for (const QString& name : expected) {
-        const auto check = drennic::fixtures::CheckPackage(out + u'/' + name);
+        // The checker's libzip opens no path past 260 characters on Windows: it reads a copy.
+        const QString copy = dir.filePath(QStringLiteral("checked.pptx"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(out + u'/' + name, copy)) << name.toStdString();
+        const auto check = drennic::fixtures::CheckPackage(copy);
         EXPECT_TRUE(check.problems.isEmpty()) << name.toStdString() << ": " << check.problems.join(u'\n').toStdString();
         EXPECT_EQ(check.slideParts.size(), 1) << name.toStdString();
     }
