@@ -120,7 +120,9 @@ windows: windows-deps
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target drennic drennic-split
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target drennic_windows_zip drennic_windows_installer
 
+# The test suite cross-built too, then the checks under Wine against the Linux build's programs.
 windows-check: windows build
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	./scripts/windows-check $(WINDOWS_BUILD) $(BUILD)
 
 clean:
