@@ -4,8 +4,9 @@
 # make test-tsan - the whole test suite built with ThreadSanitizer
 # make fuzz      - build the fuzzers with clang and run them for FUZZ_SECONDS
 # make lint      - clang-tidy (bugprone, performance) over src/ in the test build; fails on any finding
-# make package   - build, then the Debian package build/drennic_<version>_<arch>.deb (CPack)
-# make package-check - the package, then lintian (failing on errors), desktop-file-validate, appstreamcli
+# make package   - build, then the Debian packages build/drennic_<version>_<arch>.deb (the window)
+#                  and build/drennic-split_<version>_<arch>.deb (the command-line tool; CPack)
+# make package-check - the packages, then lintian (failing on errors), desktop-file-validate, appstreamcli
 # make install   - build, then install (PREFIX, default /usr/local; DESTDIR honoured)
 # make windows   - cross-build the Windows programs into build-windows/, with the portable zip and
 #                  the NSIS installer (the libraries from ../shared/windows, or built from Debian's
@@ -59,22 +60,22 @@ test-asan: deps
 
 # Any report fails its test (ThreadSanitizer's exit code), and the build's own generators run
 # under it too; tests/tsan.supp names the few reports that come from libraries built without it,
-# each with its reason. GLib's slice allocator is bypassed (see there), and a slot that starts
-# LibreOffice forks while other slots run: the child only execs, which the sanitizer allows once
-# told (die_after_fork=0).
+# each with its reason. GLib's slice allocator is bypassed (see there). The tests whose program
+# starts LibreOffice from a slot of a batch are left out (label forks-in-batch, tests/CMakeLists.txt):
+# the sanitizer does not support a fork in a process with threads.
 TSAN_ENV = G_SLICE=always-malloc \
-  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1 die_after_fork=0"
+  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1"
 test-tsan: deps
 	$(call CONFIGURE,$(TSAN_BUILD)) -DDRENNIC_SANITIZE=thread
 	$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 --label-exclude forks-in-batch
 
 fuzz:
 	./scripts/install-deps fuzz
 	$(call CONFIGURE,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDRENNIC_FUZZ=ON -DDRENNIC_SANITIZE=address,undefined
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target package_fuzzer parts_fuzzer sniff_fuzzer fuzz_seeds ppt_fuzzer ppt_seeds \
-	  drennic_program_files
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Over the test build's own compile commands: src/ is compiled once for the suite and for lint.

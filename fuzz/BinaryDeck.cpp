@@ -1,10 +1,10 @@
 #include "BinaryDeck.h"
 
 #include "engine/fill/FillCodes.h"
-#include "engine/ppt/PptDocument.h"
-#include "engine/ppt/Records.h"
-#include "engine/ppt/SlideJumps.h"
-#include "engine/ppt/Summary.h"
+#include "engine/binary/Document.h"
+#include "engine/binary/Records.h"
+#include "engine/binary/SlideJumps.h"
+#include "engine/binary/Summary.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -20,7 +20,7 @@ namespace drennic::fuzz {
 
 namespace {
 
-using namespace drennic::engine::ppt;
+using namespace drennic::engine::binary;
 
 // Record types the reader has no name for: the binary format's, then OfficeArt's.
 namespace type {

@@ -1,5 +1,6 @@
-// Fills one installed file's template with the format table's lists, so the desktop entry, the
-// AppStream metadata and the bash completion name the formats the program knows and no others:
+// Fills one installed file's template with the format table's lists and drennic-split's option
+// table, so the desktop entry, the AppStream metadata and the bash completion name the formats and
+// options the programs know and no others:
 //   drennic_make_format_lists TEMPLATE OUTPUT
 // A placeholder is a name in double braces:
 //   {{desktop-mime-types}}     the registered MIME types, each once and followed by ';' (a desktop
@@ -10,11 +11,15 @@
 //   {{extensions}}             every extension
 //   {{extension-pattern}}      every extension in lower and upper case, '|' between them (the
 //                              alternatives of a bash extended glob)
+//   {{option-names}}           every option of drennic-split with its dashes
+//   {{option-value-cases}}     the cases of a bash `case $prev`: what completes each option's
+//                              value, each line indented as the placeholder is
 //   {{row-extension}}          a line holding it is written once per row of the table, in order,
 //                              with it replaced by the row's extension (the installer's lines that
 //                              register each type)
 // Lists of extensions are separated by spaces, in the table's order. A name the program does not
 // know fails, so a mistyped placeholder never reaches an installed file.
+#include "cli/CommandLine.h"
 #include "formats/PresentationFormats.h"
 
 #include <QFile>
@@ -46,6 +51,50 @@ QString ExtensionPattern() {
     return alternatives.join(u'|');
 }
 
+QString OptionNames() {
+    QStringList names;
+    for (const drennic::cli::OptionCompletion& option : drennic::cli::OptionCompletions()) names << option.names;
+    return names.join(u' ');
+}
+
+// A `case $prev` branch per kind of value: the options whose values are free text together, then
+// one for each option whose value a shell can offer.
+QString OptionValueCases(const QString& indent) {
+    using drennic::cli::ValueCompletion;
+    QStringList free, lines;
+    const auto branch = [&](const QStringList& names, const QString& action) {
+        lines << indent + names.join(QStringLiteral(" | ")) + u')';
+        if (!action.isEmpty()) lines << indent + QStringLiteral("    ") + action;
+        lines << indent + QStringLiteral("    return") << indent + QStringLiteral("    ;;");
+    };
+    for (const drennic::cli::OptionCompletion& option : drennic::cli::OptionCompletions()) {
+        switch (option.value) {
+        case ValueCompletion::None:
+            break;
+        case ValueCompletion::Free:
+            free << option.names;
+            break;
+        case ValueCompletion::Folder:
+            branch(option.names, QStringLiteral("_filedir -d"));
+            break;
+        case ValueCompletion::File:
+            branch(option.names, QStringLiteral("_filedir"));
+            break;
+        case ValueCompletion::Words:
+            branch(option.names,
+                   QStringLiteral("COMPREPLY=($(compgen -W '%1' -- \"$cur\"))").arg(option.words.join(u' ')));
+            break;
+        }
+    }
+    if (!free.isEmpty()) {
+        const QStringList rest = lines;
+        lines.clear();
+        branch(free, QString());
+        lines << rest;
+    }
+    return lines.join(u'\n').mid(indent.size());
+}
+
 // The text of a placeholder found after `indent` on its line; none for an unknown name.
 std::optional<QString> Expansion(QStringView name, const QString& indent) {
     if (name == u"desktop-mime-types") return DesktopMimeTypes();
@@ -53,6 +102,8 @@ std::optional<QString> Expansion(QStringView name, const QString& indent) {
     if (name == u"package-extensions") return drennic::formats::Extensions(Family::Package).join(u' ');
     if (name == u"extensions") return drennic::formats::Extensions().join(u' ');
     if (name == u"extension-pattern") return ExtensionPattern();
+    if (name == u"option-names") return OptionNames();
+    if (name == u"option-value-cases") return OptionValueCases(indent);
     return std::nullopt;
 }
 

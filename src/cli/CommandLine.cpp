@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 
 namespace drennic::cli {
 namespace {
@@ -61,9 +62,12 @@ std::optional<Shard> ShardOption(const QString& text) {
 // option is given; a UsageError for a value that is not right.
 using ApplyOption = std::function<std::optional<UsageError>(const QString& value, Options& options)>;
 
+// How a mode goes with --max-size: it may be capped by it (a mode of chapters), or it is the cap.
+enum class SizeCap { None, Capped, Caps };
+
 // One option of the command: its names, value (if it takes one), help line, what the usage error
 // says when the value is missing ("needs a number"), what it sets, and whether it is one of the
-// modes of which only one may be chosen.
+// modes of which only one may be chosen (but --max-size with a mode of chapters).
 struct OptionSpec {
     QStringList names;
     QString valueName;
@@ -71,6 +75,10 @@ struct OptionSpec {
     QString needs;
     ApplyOption apply;
     bool mode = false;
+    // How a shell completes the value (an option with a value name takes one).
+    ValueCompletion completes = ValueCompletion::Free;
+    std::function<QStringList()> words = {};  // with ValueCompletion::Words
+    SizeCap sizeCap = SizeCap::None;
 };
 
 // A whole number of 1 or more sets one field; `problem` says what is wrong with another value (%1).
@@ -105,7 +113,46 @@ const std::vector<OptionSpec>& OptionSpecs() {
                         "empty sections give none, a deck without sections gives one piece."),
          QString(),
          Sets(&Options::bySection),
-         true},
+         true,
+         ValueCompletion::Free,
+         {},
+         SizeCap::Capped},
+        {{QStringLiteral("at-layout")},
+         QStringLiteral("NAME"),
+         QStringLiteral("A piece starts at every slide whose layout is named NAME (letter case aside): the layout's "
+                        "name in packages, the master page's in OpenDocument, and for PowerPoint 97-2003 decks the "
+                        "layout type by the name PowerPoint shows (Title Slide, Title and Content, Title Only, Blank, "
+                        "...). Slides before the first one form the first piece; a deck without one is one piece."),
+         QStringLiteral("a layout name such as 'Title Only'"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             if (value.trimmed().isEmpty()) return UsageError{QStringLiteral("--at-layout needs a layout name")};
+             options.atLayout = value.trimmed();
+             return std::nullopt;
+         },
+         true,
+         ValueCompletion::Free,
+         {},
+         SizeCap::Capped},
+        {{QStringLiteral("at-title")},
+         QStringLiteral("REGEX"),
+         QStringLiteral("A piece starts at every slide whose title matches REGEX (a Qt regular expression, letter "
+                        "case aside; . for every slide with a title). Slides before the first one form the first "
+                        "piece; a deck without one is one piece."),
+         QStringLiteral("a regular expression such as '^Part '"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             const QRegularExpression pattern(value, QRegularExpression::CaseInsensitiveOption);
+             if (!pattern.isValid())
+                 return UsageError{QStringLiteral("--at-title: '%1' is no regular expression: %2 at character %3")
+                                       .arg(value, pattern.errorString())
+                                       .arg(pattern.patternErrorOffset() + 1)};
+             if (value.isEmpty()) return UsageError{QStringLiteral("--at-title needs a regular expression")};
+             options.atTitle = pattern;
+             return std::nullopt;
+         },
+         true,
+         ValueCompletion::Free,
+         {},
+         SizeCap::Capped},
         {{QStringLiteral("ranges")},
          QStringLiteral("LIST"),
          QStringLiteral("One piece per range of slides, in the order given, for example 1-5,8,10-12. "
@@ -129,7 +176,8 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("SIZE"),
          QStringLiteral("Pieces of as many slides as keep each file within SIZE bytes, planned from the sizes stored "
                         "in the deck; K, M, G are powers of 1024, KB, MB, GB of 1000 (10M, 25MB). A slide larger "
-                        "than SIZE alone is a piece of its own, reported as over the limit."),
+                        "than SIZE alone is a piece of its own, reported as over the limit. With --by-section, --at-layout "
+                        "or --at-title, a chapter over SIZE is cut further within it."),
          QStringLiteral("a size"),
          [](const QString& value, Options& options) -> std::optional<UsageError> {
              const auto size = ParseSize(value);
@@ -139,7 +187,28 @@ const std::vector<OptionSpec>& OptionSpecs() {
              options.maxSize = *size;
              return std::nullopt;
          },
-         true},
+         true,
+         ValueCompletion::Free,
+         {},
+         SizeCap::Caps},
+        {{QStringLiteral("name")},
+         QStringLiteral("TEMPLATE"),
+         QStringLiteral("Name the pieces (without their extension) from TEMPLATE: {stem} the input's name, {n} the "
+                        "piece's number (4 digits at least; {n:2} 2), {pieces} how many pieces the file gives, "
+                        "{first} {last} {count} the source slides it starts and ends with and holds, {title} its "
+                        "first slide's title, {section} that slide's section; {{ and }} for braces. What a file name "
+                        "cannot hold on Windows or Linux becomes _, titles are cut at a word after %1 characters; "
+                        "a file whose pieces would share a name fails before any is written. Default: {stem}-{n} "
+                        "(with --by-section, the section after it).")
+             .arg(kNamedTitleLimit),
+         QStringLiteral("a template such as '{stem} {first}-{last} {title}'"),
+         [](const QString& value, Options& options) -> std::optional<UsageError> {
+             if (value.trimmed().isEmpty()) return UsageError{QStringLiteral("--name needs a template")};
+             auto parsed = NameTemplate::Parse(value);
+             if (auto* problem = std::get_if<QString>(&parsed)) return UsageError{QStringLiteral("--name: ") + *problem};
+             options.nameTemplate = std::get<NameTemplate>(std::move(parsed));
+             return std::nullopt;
+         }},
         {{QStringLiteral("links")},
          QStringLiteral("pieces|none"),
          QStringLiteral("A jump to a slide in another piece becomes a link to that piece at that slide "
@@ -150,7 +219,18 @@ const std::vector<OptionSpec>& OptionSpecs() {
                  return UsageError{QStringLiteral("--links takes pieces or none, not '%1'").arg(value)};
              options.links = value == u"none" ? LinkMode::None : LinkMode::Pieces;
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::Words,
+         [] { return QStringList{QStringLiteral("pieces"), QStringLiteral("none")}; }},
+        {{QStringLiteral("keep-numbering")},
+         QString(),
+         QStringLiteral("Each piece's slides show the numbers they have in the source (a piece starting at slide 11 "
+                        "numbers from 11, after the source's own first number), in packages and PowerPoint 97-2003 "
+                        "decks. OpenDocument cannot say where a presentation's numbering starts: there each piece "
+                        "numbers from 1."),
+         QString(),
+         Sets(&Options::keepNumbering)},
         {{QStringLiteral("o"), QStringLiteral("out")},
          QStringLiteral("DIR"),
          QStringLiteral("Folder the pieces are saved to, created if missing (default: the current folder)."),
@@ -159,7 +239,9 @@ const std::vector<OptionSpec>& OptionSpecs() {
              options.outFolder = value;
              if (options.outFolder.isEmpty()) return UsageError{QStringLiteral("--out needs a folder")};
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::Folder},
         {{QStringLiteral("j"), QStringLiteral("jobs")},
          QStringLiteral("N"),
          QStringLiteral("Files split at once, a whole number of 1 or more (default: the number of cores); "
@@ -177,7 +259,10 @@ const std::vector<OptionSpec>& OptionSpecs() {
                  return UsageError{QStringLiteral("--ext takes one extension such as pptx, not '%1'").arg(value)};
              options.extension = *extension;
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::Words,
+         [] { return formats::Extensions(); }},
         {{QStringLiteral("format")},
          QStringLiteral("KIND"),
          QStringLiteral("Write the pieces of legacy and OpenDocument decks (%1) as packages of this kind (%2) "
@@ -191,7 +276,10 @@ const std::vector<OptionSpec>& OptionSpecs() {
                                        .arg(PackageFormats().join(QStringLiteral(", ")), value)};
              options.format = format;
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::Words,
+         [] { return PackageFormats(); }},
         {{QStringLiteral("files-from")},
          QStringLiteral("FILE"),
          QStringLiteral("Also split the files and folders listed in FILE, one a line (- for standard input)."),
@@ -199,7 +287,9 @@ const std::vector<OptionSpec>& OptionSpecs() {
          [](const QString& value, Options& options) -> std::optional<UsageError> {
              options.filesFrom = value;  // read once every option is known (--null)
              return std::nullopt;
-         }},
+         },
+         false,
+         ValueCompletion::File},
         {{QStringLiteral("null")},
          QString(),
          QStringLiteral("The --files-from list is separated by NUL characters, as find -print0 writes it."),
@@ -219,13 +309,15 @@ const std::vector<OptionSpec>& OptionSpecs() {
          }},
         {{QStringLiteral("dry-run")},
          QString(),
-         QStringLiteral("List each file with its slide count and the pieces it would give; write nothing."),
+         QStringLiteral("List each file with its slide count and the pieces it would give, each with its source "
+                        "slides and first slide's title; write nothing."),
          QString(),
          Sets(&Options::dryRun)},
         {{QStringLiteral("skip-existing")},
          QString(),
-         QStringLiteral("Skip a file whose pieces are all in the output folder already, each holding the slides it "
-                        "would hold now (to finish an interrupted batch); a file with a piece missing is split again."),
+         QStringLiteral("Skip a file whose pieces are all in the output folder already and read whole, each holding "
+                        "the slides it would hold now (to finish an interrupted batch); a file with a piece missing or "
+                        "damaged, or whose last split reported a failure, is split again."),
          QString(),
          Sets(&Options::skipExisting)},
         {{QStringLiteral("sync")},
@@ -236,7 +328,8 @@ const std::vector<OptionSpec>& OptionSpecs() {
          Sets(&Options::sync)},
         {{QStringLiteral("json")},
          QString(),
-         QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures "
+         QStringLiteral("One JSON object per file on standard output: path, slides, pieces, failures, "
+                        "pieceSlides (each piece's first and last source slide and first slide's title) "
                         "(and sections with --by-section; estimatedSizes on a dry run and overLimit with "
                         "--max-size)."),
          QString(),
@@ -260,9 +353,10 @@ void DefineOptions(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.setApplicationDescription(QStringLiteral(
-        "Splits presentations into pieces of N consecutive slides, one piece per section, one piece\n"
-        "per range of slides, K pieces of equal size, or pieces within a file size: Deck.pptx\n"
-        "gives Deck-0001.pptx, Deck-0002.pptx, ... in the output folder.\n"
+        "Splits presentations into pieces of N consecutive slides, one piece per section, a piece at\n"
+        "each slide of a layout or with a matching title, one piece per range of slides, K pieces of\n"
+        "equal size, or pieces within a file size: Deck.pptx gives Deck-0001.pptx, Deck-0002.pptx, ...\n"
+        "(or names from --name) in the output folder.\n"
         "The input files are never changed."));
     for (const OptionSpec& spec : OptionSpecs())
         parser.addOption(spec.valueName.isEmpty() ? QCommandLineOption(spec.names, spec.description)
@@ -346,13 +440,32 @@ std::optional<QStringList> ReadFileList(const QString& source, bool nullSeparate
     return PathsOfList(list, nullSeparated);
 }
 
+// "a, b and c"; "a or b" with `last` "or".
+QString InWords(QStringList names, const char* last = "and") {
+    const QString final = names.takeLast();
+    return names.isEmpty() ? final : names.join(QStringLiteral(", ")) + u' ' + QLatin1String(last) + u' ' + final;
+}
+
 // "-n, --by-section and --ranges": the modes of which one may be chosen.
 QString ModeNames() {
     QStringList names;
     for (const OptionSpec& spec : OptionSpecs())
         if (spec.mode) names << DashedName(spec.names.first());
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return InWords(names);
+}
+
+// The modes --max-size may cap.
+QString CappedModeNames() {
+    QStringList names;
+    for (const OptionSpec& spec : OptionSpecs())
+        if (spec.sizeCap == SizeCap::Capped) names << DashedName(spec.names.first());
+    return InWords(names, "or");
+}
+
+// More than one mode, but a mode of chapters with --max-size.
+bool ModesConflict(const std::vector<const OptionSpec*>& chosen) {
+    if (chosen.size() != 2) return chosen.size() > 1;
+    return std::set{chosen[0]->sizeCap, chosen[1]->sizeCap} != std::set{SizeCap::Capped, SizeCap::Caps};
 }
 
 // Reads the parsed values into options, each option as its row says, in the table's order; a
@@ -361,16 +474,18 @@ std::optional<UsageError> ApplyOptions(const QCommandLineParser& parser, Options
     const std::vector<OptionSpec>& specs = OptionSpecs();
     const auto lastMode =
         std::find_if(specs.rbegin(), specs.rend(), [](const OptionSpec& spec) { return spec.mode; }).base() - 1;
-    int modesChosen = 0;
+    std::vector<const OptionSpec*> modesChosen;
     for (auto spec = specs.begin(); spec != specs.end(); ++spec) {
         const QString& name = spec->names.last();
         if (parser.isSet(name)) {
             if (auto error = spec->apply(spec->valueName.isEmpty() ? QString() : parser.value(name), options))
                 return error;
-            modesChosen += int(spec->mode);
+            if (spec->mode) modesChosen.push_back(&*spec);
         }
         // The modes exclude each other: said as soon as the last of them is read.
-        if (spec == lastMode && modesChosen > 1) return UsageError{QStringLiteral("choose one of %1").arg(ModeNames())};
+        if (spec == lastMode && ModesConflict(modesChosen))
+            return UsageError{QStringLiteral("choose one of %1 (--max-size may be added to %2)")
+                                  .arg(ModeNames(), CappedModeNames())};
     }
     options.paths = parser.positionalArguments();
     if (options.filesFrom) {
@@ -440,6 +555,23 @@ ParsedArguments ParseArguments(const QStringList& args) {
     return options;
 }
 
+std::vector<OptionCompletion> OptionCompletions() {
+    std::vector<OptionCompletion> completions;
+    for (const OptionSpec& spec : OptionSpecs()) {
+        OptionCompletion completion;
+        for (const QString& name : spec.names) completion.names << DashedName(name);
+        completion.value = spec.valueName.isEmpty() ? ValueCompletion::None : spec.completes;
+        if (spec.words) completion.words = spec.words();
+        completions.push_back(std::move(completion));
+    }
+    // What the parser itself adds (see DefineOptions).
+    completions.push_back({{QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("--help-all")},
+                           ValueCompletion::None,
+                           {}});
+    completions.push_back({{QStringLiteral("-v"), QStringLiteral("--version")}, ValueCompletion::None, {}});
+    return completions;
+}
+
 QString UsageLine() { return QString::fromLatin1(kProgramName) + QStringLiteral(" [options] PATH..."); }
 
 QString HelpText() {
@@ -460,6 +592,13 @@ Examples:
   drennic-split --ranges 1-5,8 Talk.pptx      slides 1-5 in Talk-0001.pptx, slide 8 in Talk-0002.pptx
   drennic-split --pieces 3 Talk.pptx          three pieces: 10 slides give 4, 3 and 3
   drennic-split --max-size 10M Talk.pptx      pieces of at most 10 MiB each
+  drennic-split --at-title '^Part ' Talk.pptx a piece at each slide whose title starts with "Part "
+  drennic-split --at-layout 'Title Only' --max-size 25M Talk.pptx
+                                              a piece at each Title Only slide, cut further over 25 MiB
+  drennic-split --name '{stem} {first}-{last} {title}' -n 10 Talk.pptx
+                                              Talk 1-10 Welcome.pptx, Talk 11-20 Results.pptx, ...
+  drennic-split --keep-numbering -n 10 Talk.pptx
+                                              the second piece numbers its slides from 11
   drennic-split --links none -n 3 Talk.pptx   jumps to slides in other pieces do nothing
   drennic-split --dry-run -n 3 Talk.pptx      show the pieces that would be written
   drennic-split --json --ext pptm -o out .    macro-enabled decks only, a JSON line per file

@@ -5,6 +5,7 @@
 #include "split/PiecePlan.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -38,7 +39,12 @@ struct Options {
     std::vector<PlannedPiece> ranges;  // one piece per range, in the order given
     std::int32_t pieces = 0;           // this many pieces of as equal slide counts as can be; 0 for none
     std::int64_t maxSize = 0;          // pieces of as many slides as keep each within this many bytes; 0 for none
+                                       // (alone, or within each piece of --by-section, --at-layout, --at-title)
+    QString atLayout;                  // a piece at each slide of this layout; "" for none
+    std::optional<QRegularExpression> atTitle;  // a piece at each slide whose title matches
+    std::optional<NameTemplate> nameTemplate;  // --name: the pieces' names; none for the default ones
     LinkMode links = LinkMode::Pieces;
+    bool keepNumbering = false;  // each piece numbers its slides as the source does
     QString outFolder;  // "" for the current folder
     QString extension;  // without its dot; "" for every presentation type
     QString format;     // package kind for the pieces of legacy and OpenDocument decks; "" for their own
@@ -87,5 +93,25 @@ const QStringList& PackageFormats();
 
 // File name extensions of the presentation types a folder is searched for.
 const QStringList& PresentationExtensions();
+
+// How a shell completes an option's value.
+enum class ValueCompletion {
+    None,    // the option takes no value
+    Free,    // any text: nothing to offer
+    Folder,  // a folder
+    File,    // a file
+    Words,   // one of the words listed
+};
+
+// An option as a shell completes it: its names with their dashes, and its value.
+struct OptionCompletion {
+    QStringList names;
+    ValueCompletion value = ValueCompletion::None;
+    QStringList words;
+};
+
+// Every option the command line takes, from the option table (and the help and version options
+// the parser adds), for the bash completion made at build time.
+std::vector<OptionCompletion> OptionCompletions();
 
 }  // namespace drennic::cli

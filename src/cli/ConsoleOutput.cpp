@@ -37,6 +37,14 @@ QJsonObject FileJson(const FileOutcome& outcome, bool dryRun) {
     }
     if (!outcome.overLimit.isEmpty())
         object.insert(QStringLiteral("overLimit"), QJsonArray::fromStringList(outcome.overLimit));
+    if (!outcome.pieceSlides.empty()) {
+        QJsonArray slides;
+        for (const PieceSlides& piece : outcome.pieceSlides)
+            slides.append(QJsonObject{{QStringLiteral("first"), piece.first},
+                                      {QStringLiteral("last"), piece.last},
+                                      {QStringLiteral("title"), piece.title}});
+        object.insert(QStringLiteral("pieceSlides"), slides);
+    }
     if (dryRun) object.insert(QStringLiteral("dryRun"), true);
     if (outcome.skipped) object.insert(QStringLiteral("skipped"), true);
     return object;
@@ -65,6 +73,13 @@ void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun, boo
     }
     for (qsizetype i = 0; i < outcome.pieces.size(); ++i) {
         out << "  " << outcome.pieces[i];
+        if (std::size_t(i) < outcome.pieceSlides.size()) {
+            const PieceSlides& slides = outcome.pieceSlides[std::size_t(i)];
+            out << "  (" << (slides.first == slides.last ? QStringLiteral("slide %1").arg(slides.first)
+                                                           : QStringLiteral("slides %1-%2").arg(slides.first).arg(slides.last));
+            if (!slides.title.isEmpty()) out << ", \"" << slides.title << "\"";
+            out << ")";
+        }
         if (outcome.sections && i < outcome.sections->size())
             out << "  (section \"" << outcome.sections->at(i) << "\")";
         if (std::size_t(i) < outcome.estimatedSizes.size()) {

@@ -93,6 +93,14 @@ struct Console {
 };
 
 // What the job did with one input file.
+// Which source slides a piece holds, and its first slide's title.
+struct PieceSlides {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    QString title;
+    bool operator==(const PieceSlides&) const = default;
+};
+
 struct FileOutcome {
     QString path;
     std::optional<int> slides;
@@ -104,10 +112,12 @@ struct FileOutcome {
     bool skipped = false;                      // with --skip-existing: its pieces were all there already
     std::vector<std::int64_t> estimatedSizes;  // a dry run with --max-size: each piece's estimated bytes
     QStringList overLimit;                     // with --max-size: the pieces over it, a slide each
+    std::vector<PieceSlides> pieceSlides;      // by piece, when the plan names them
 };
 
-// A file's JSON line (--json): path, slides, pieces, failures, and what else the outcome holds; the
-// kind and step of its first report when it failed.
+// A file's JSON line (--json): path, slides, pieces, failures, each piece's source slides and first
+// title ("pieceSlides"), and what else the outcome holds; the kind and step of its first report
+// when it failed.
 QJsonObject FileJson(const FileOutcome& outcome, bool dryRun);
 // A file's summary line, and on a dry run its pieces one a line.
 void PrintSummary(QTextStream& out, const FileOutcome& outcome, bool dryRun, bool verbose);

@@ -162,8 +162,14 @@ private:
 
 }  // namespace
 
-std::vector<std::vector<int>> SameNameGroups(const QStringList& files) {
+std::vector<std::vector<int>> SameNameGroups(const QStringList& files, NameSharing sharing) {
     const int count = int(files.size());
+    if (sharing == NameSharing::All) {
+        std::vector<int> all(static_cast<std::size_t>(count));
+        std::iota(all.begin(), all.end(), 0);
+        return count ? std::vector<std::vector<int>>{all} : std::vector<std::vector<int>>{};
+    }
+    const bool anyPrefix = sharing == NameSharing::StemPrefixes;
     QStringList stems;
     QHash<QString, int> firstWithStem;
     for (int i = 0; i < count; ++i) {
@@ -173,9 +179,11 @@ std::vector<std::vector<int>> SameNameGroups(const QStringList& files) {
     Joined joined(count);
     for (int i = 0; i < count; ++i) {
         const QString& stem = stems[i];
-        for (qsizetype end = stem.indexOf(u'-'); end >= 0; end = stem.indexOf(u'-', end + 1))
-            if (const auto it = firstWithStem.constFind(stem.left(end)); it != firstWithStem.cend())
-                joined.join(i, *it);
+        // The stems this one begins: each before a "-", or each at all when names come from a template.
+        for (qsizetype end = 1; end < stem.size(); ++end)
+            if (anyPrefix || stem[end] == u'-')
+                if (const auto it = firstWithStem.constFind(stem.left(end)); it != firstWithStem.cend())
+                    joined.join(i, *it);
         joined.join(i, firstWithStem.value(stem));
     }
     std::vector<std::vector<int>> groups;

@@ -16,7 +16,12 @@ namespace drennic::cli {
 // another's (Deck.pptx in two folders, Deck.ppt) or begins another's followed by "-" (Deck.pptx and
 // Deck-0001.pptx, whose pieces Deck-0001-0001.pptx a section named "0001" of Deck.pptx also gives).
 // Names are compared without case. Groups come in the order of their first files.
-std::vector<std::vector<int>> SameNameGroups(const QStringList& files);
+enum class NameSharing {
+    Stems,         // the default names: a stem, or a stem followed by "-", begins another's
+    StemPrefixes,  // names from a template after the stem: any stem that begins another's
+    All,           // names from a template without the stem: every file may share them
+};
+std::vector<std::vector<int>> SameNameGroups(const QStringList& files, NameSharing sharing = NameSharing::Stems);
 
 // A slot's worker. Lives in the slot's thread.
 class SlotWorker {

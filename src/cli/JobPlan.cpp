@@ -3,14 +3,15 @@
 
 #include "core/ErrorReport.h"
 #include "folders/FolderTree.h"
-#include "office/OfficeFormats.h"
-#include "sniff/Sniff.h"
 #include "util/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace drennic::cli {
 namespace {
@@ -31,7 +32,7 @@ QStringList FolderTreeFilesWith(Host& host, const QString& folder, const QString
 }
 
 // One piece per section that holds slides, named after it; a deck without sections is one piece.
-FilePlan SectionPlan(const std::vector<DeckSection>& sections) {
+FilePlan SectionPlan(const std::vector<model::DeckSection>& sections) {
     FilePlan plan;
     plan.sections = QStringList();
     if (sections.empty()) {
@@ -39,7 +40,7 @@ FilePlan SectionPlan(const std::vector<DeckSection>& sections) {
         plan.note = QStringLiteral("the deck has no sections: one piece of every slide");
         return plan;
     }
-    for (const DeckSection& section : sections) {
+    for (const model::DeckSection& section : sections) {
         if (section.slides.empty()) continue;
         const auto [first, last] = std::minmax_element(section.slides.begin(), section.slides.end());
         const QString safeName = SafeSectionName(section.name);
@@ -56,27 +57,67 @@ FilePlan PlanOf(std::vector<PlannedPiece> pieces, std::int32_t every) {
     return plan;
 }
 
-// Pieces within maxSize, planned from what the deck's slides cost. The sizes of pieces another
-// format would give are not known: LibreOffice writes them.
-FilePlan SizePlan(const Options& options, const QString& file, const CostReader& readCosts) {
-    if (!PieceExtensionFor(file, options.format).isEmpty())
+// Pieces within maxSize, planned from what the deck's slides cost, within each chapter when there
+// are chapters. The sizes of pieces another format would give are not known: LibreOffice writes them.
+FilePlan SizePlan(const Options& options, const QString& file, const model::FileDeck& deck, FilePlan plan = {}) {
+    if (!PieceExtensionFor(deck, options.format).isEmpty())
         throw Failure(FailureKind::Other,
                       QStringLiteral("--max-size cannot plan pieces converted to %1: their sizes are not known "
                                      "before LibreOffice writes them")
                           .arg(options.format),
                       file);
-    if (!readCosts) throw Failure(FailureKind::Other, QStringLiteral("Slide sizes cannot be read here."));
-    FilePlan plan;
-    plan.costs = readCosts(file);
+    plan.costs = deck.Costs();
+    if (!plan.pieces.empty()) plan.chapters = std::exchange(plan.pieces, {});
     plan.plannedWithin = options.maxSize;
-    plan.pieces = PiecesBySize(*plan.costs, options.maxSize);
+    plan.pieces = PiecesBySize(*plan.costs, options.maxSize, {}, plan.chapters);
     plan.every = std::numeric_limits<std::int32_t>::max();
     return plan;
 }
 
+// A piece from each slide `opens` picks to the next, the slides before the first forming a piece
+// of their own; a deck where it picks none is one piece, said in the note.
+FilePlan ChapterPlan(const std::vector<model::SlideHeading>& headings,
+                     const std::function<bool(const model::SlideHeading&)>& opens, const QString& noneNote) {
+    FilePlan plan;
+    plan.every = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> firsts;
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        if (i == 0 || opens(headings[i])) firsts.push_back(std::int32_t(i + 1));
+    if (firsts.size() == 1 && !opens(headings.front())) {
+        plan.note = noneNote;
+        return plan;
+    }
+    for (std::size_t i = 0; i < firsts.size(); ++i)
+        plan.pieces.push_back(
+            {firsts[i], i + 1 < firsts.size() ? firsts[i + 1] - 1 : std::int32_t(headings.size()), QString()});
+    return plan;
+}
+
+// The plan of a mode that cuts at chapters (sections, slides of a layout, titles), or every N.
+FilePlan ChaptersPlan(const Options& options, const model::FileDeck& deck,
+                      const std::vector<model::SlideHeading>& headings) {
+    if (options.bySection) return SectionPlan(deck.Sections());
+    if (!options.atLayout.isEmpty())
+        return ChapterPlan(
+            headings,
+            [&](const model::SlideHeading& slide) {
+                return slide.layout.compare(options.atLayout, Qt::CaseInsensitive) == 0;
+            },
+            QStringLiteral("no slide's layout is named \"%1\": one piece of every slide").arg(options.atLayout));
+    if (options.atTitle)
+        return ChapterPlan(
+            headings, [&](const model::SlideHeading& slide) { return options.atTitle->match(slide.title).hasMatch(); },
+            QStringLiteral("no slide's title matches \"%1\": one piece of every slide").arg(options.atTitle->pattern()));
+    return PlanOf({}, options.every);
+}
+
+bool CutsAtChapters(const Options& options) {
+    return options.bySection || !options.atLayout.isEmpty() || options.atTitle.has_value();
+}
+
 // The pieces the split would cut the file into, as it plans them.
 std::vector<Piece> PiecesOf(const QString& file, int slides, const FilePlan& plan, const CutOptions& cut) {
-    return PlanPieces(file, slides, plan.every, plan.pieces, cut.pieceExtension);
+    return PlanPieces(file, slides, plan.every, plan.pieces, cut.pieceExtension, cut.naming);
 }
 
 // Where a piece is, as the job reports the pieces it saved.
@@ -84,33 +125,59 @@ QString PieceLocation(const QString& outFolder, const Piece& piece) {
     return QDir::cleanPath(PiecePath(outFolder, piece));
 }
 
-}  // namespace
-
-QString SafeSectionName(const QString& name) {
-    QString safe;
-    for (const QChar c : name.simplified())
-        safe += (c.unicode() < 32 || c.unicode() == 127 || QStringLiteral("<>:\"/\\|?*").contains(c)) ? u'_' : c;
-    safe.truncate(kSectionNameLimit);
-    if (!safe.isEmpty() && safe.back().isHighSurrogate()) safe.chop(1);
-    while (safe.endsWith(u'.') || safe.endsWith(u' ')) safe.chop(1);
-    return safe;
-}
-
-FilePlan PlanFor(const Options& options, const QString& file, const DeckReaders& readers,
-                 const std::function<int()>& countSlides) {
-    if (options.maxSize > 0) return SizePlan(options, file, readers.costs);
+// The plan of the mode the options choose.
+FilePlan ModePlan(const Options& options, const QString& file, const model::FileDeck& deck,
+                  const std::vector<model::SlideHeading>& headings) {
     if (!options.ranges.empty()) return PlanOf(options.ranges, 1);
     if (options.pieces > 0) {
-        if (!countSlides) throw Failure(FailureKind::Other, QStringLiteral("Slides cannot be counted here."));
-        const int slides = countSlides();
+        const int slides = deck.SlideCount();
         FilePlan plan = PlanOf(EqualPieces(slides, options.pieces), 1);
         if (slides < options.pieces)
             plan.note = QStringLiteral("the deck has %1 slide(s): one piece a slide").arg(slides);
         return plan;
     }
-    if (!options.bySection) return PlanOf({}, options.every);
-    if (!readers.sections) throw Failure(FailureKind::Other, QStringLiteral("Sections cannot be read here."));
-    return SectionPlan(readers.sections(file));
+    if (options.maxSize <= 0) return ChaptersPlan(options, deck, headings);
+    if (!CutsAtChapters(options)) return SizePlan(options, file, deck);
+    FilePlan chapters = ChaptersPlan(options, deck, headings);
+    if (chapters.pieces.empty() && deck.SlideCount() > 0) chapters.pieces.push_back({1, deck.SlideCount(), QString()});
+    if (!chapters.note.isEmpty()) chapters.note = chapters.note.section(u':', 0, 0) + QStringLiteral(": cut by size alone");
+    return SizePlan(options, file, deck, std::move(chapters));
+}
+
+}  // namespace
+
+QString SafeSectionName(const QString& name) { return SafeFileName(name, kSectionNameLimit); }
+
+bool NeedsHeadings(const Options& options) {
+    return !options.atLayout.isEmpty() || options.atTitle ||
+           (options.nameTemplate && options.nameTemplate->uses(NameTemplate::Placeholder::Title));
+}
+
+FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck) {
+    std::vector<model::SlideHeading> headings;
+    try {
+        if (NeedsHeadings(options) || options.dryRun || options.json) headings = deck.Headings();
+    } catch (const Failure&) {
+        if (NeedsHeadings(options)) throw;  // only shown otherwise: the cut reports what does not read
+    }
+    FilePlan plan = ModePlan(options, file, deck, headings);
+    plan.headings = std::move(headings);
+    return plan;
+}
+
+PieceNaming NamingFor(const Options& options, const FilePlan& plan, const model::FileDeck& deck) {
+    PieceNaming naming;
+    naming.nameTemplate = options.nameTemplate;
+    if (!options.nameTemplate) return naming;
+    for (const model::SlideHeading& heading : plan.headings) naming.titles.push_back(heading.title);
+    if (options.nameTemplate->uses(NameTemplate::Placeholder::Section)) {
+        naming.sections.resize(std::size_t(deck.SlideCount()));
+        for (const model::DeckSection& section : deck.Sections())
+            for (const int slide : section.slides)
+                if (slide >= 1 && std::size_t(slide) <= naming.sections.size())
+                    naming.sections[std::size_t(slide - 1)] = section.name;
+    }
+    return naming;
 }
 
 bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<std::int64_t>& writtenSizes) {
@@ -123,60 +190,75 @@ bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<s
                                double(std::max<std::int64_t>(EstimatedBytes(*plan.costs, piece.first, piece.last), 1));
         plan.plannedWithin = std::min(plan.plannedWithin, std::int64_t(double(maxSize) / shortBy));
         std::vector<PlannedPiece> settled(plan.pieces.begin(), plan.pieces.begin() + qsizetype(i));
-        settled.push_back({piece.first, piece.last - 1, QString()});
-        plan.pieces = PiecesBySize(*plan.costs, plan.plannedWithin, std::move(settled));
+        settled.push_back({piece.first, piece.last - 1, piece.nameSuffix});
+        plan.pieces = PiecesBySize(*plan.costs, plan.plannedWithin, std::move(settled), plan.chapters);
         return true;
     }
     return false;
 }
 
-int CountSlides(model::Automation& automation, const QString& file, model::OpenedBy* openedBy) {
-    const auto app = automation.CreateObject(QString::fromLatin1(model::kPresentationClass));
-    struct QuitAtEnd {
-        std::shared_ptr<model::Application> app;
-        ~QuitAtEnd() {
-            try {
-                app->Quit();
-            } catch (const std::exception&) {
-            }
-        }
-    } quit{app};
-    const auto presentation = app->Presentations()->Open(file);
-    if (openedBy) *openedBy = presentation->Opened();
-    const int count = presentation->Slides()->Count();
-    presentation->Close();
-    return count;
+QString PieceExtensionFor(const model::FileDeck& deck, const QString& format) {
+    return deck.HoldsPackage() ? QString() : format;
 }
 
-QString PieceExtensionFor(const QString& file, const QString& format) {
-    if (format.isEmpty() || !office::NeedsOffice(sniff::SniffFile(file).content)) return QString();
-    return format;
+std::vector<std::pair<QString, Piece>> PlacedPieces(const QString& file, const QString& outFolder, int slides,
+                                                    const FilePlan& plan, const CutOptions& cut) {
+    std::vector<std::pair<QString, Piece>> placed;
+    for (const Piece& piece : PiecesOf(file, slides, plan, cut)) placed.emplace_back(PieceLocation(outFolder, piece), piece);
+    return placed;
 }
 
 QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,
                        const CutOptions& cut) {
     QStringList names;
-    for (const Piece& piece : PiecesOf(file, slides, plan, cut)) names << PieceLocation(outFolder, piece);
+    for (const auto& [location, piece] : PlacedPieces(file, outFolder, slides, plan, cut)) names << location;
     return names;
 }
 
-std::optional<PiecesThere> PiecesAlreadyThere(model::Automation& automation, const QString& file,
-                                              const QString& outArgument, const FilePlan& plan, const CutOptions& cut) {
+std::optional<QStringList> PiecesAlreadyThere(model::Automation& automation, const model::FileDeck& deck,
+                                              const QString& file, const QString& outArgument, const FilePlan& plan,
+                                              const CutOptions& cut) {
     try {
-        const int slides = CountSlides(automation, file);
-        const std::vector<Piece> pieces = PiecesOf(file, slides, plan, cut);
+        if (SplitFailed(outArgument, file)) return std::nullopt;
+        const std::vector<Piece> pieces = PiecesOf(file, deck.SlideCount(), plan, cut);
         if (pieces.empty()) return std::nullopt;
-        PiecesThere there{slides, {}};
+        QStringList there;
         for (const Piece& piece : pieces) {
             const QString location = PieceLocation(outArgument, piece);
-            if (!QFileInfo(location).isFile() || CountSlides(automation, location) != piece.slideCount())
-                return std::nullopt;
-            there.pieces << location;
+            if (!QFileInfo(location).isFile()) return std::nullopt;
+            const auto written = automation.OpenDeck(location);
+            if (written->SlideCount() != piece.slideCount()) return std::nullopt;
+            written->Check();
+            there << location;
         }
         return there;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+// Where the record of a failed split of `file` is kept: hidden, beside its pieces.
+QString FailureRecordOf(const QString& outArgument, const QString& file) {
+    return QDir::cleanPath(outArgument + u'.' + GetFileName(file) + QStringLiteral(".failed"));
+}
+
+}  // namespace
+
+void RecordSplit(const QString& outArgument, const QString& file, bool failed, bool savedPieces) {
+    const QString record = FailureRecordOf(outArgument, file);
+    if (!failed || !savedPieces) {
+        QFile::remove(record);
+        return;
+    }
+    QFile written(record);
+    if (written.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        written.write(QStringLiteral("The last split of %1 here reported failures.\n").arg(file).toUtf8());
+}
+
+bool SplitFailed(const QString& outArgument, const QString& file) {
+    return QFileInfo::exists(FailureRecordOf(outArgument, file));
 }
 
 QStringList CollectInputFiles(Host& host, const QStringList& paths, const QString& extension, QStringList& missing) {

@@ -6,8 +6,8 @@
 
 #include "cli/CommandLine.h"
 #include "core/Host.h"
+#include "model/FileDeck.h"
 #include "model/ObjectModel.h"
-#include "model/SlideCosts.h"
 #include "split/CutFileByInterval.h"
 
 #include <QString>
@@ -19,26 +19,10 @@
 
 namespace drennic::cli {
 
-// A section of a deck: its name and the 1-based positions of its slides.
-struct DeckSection {
-    QString name;
-    std::vector<int> slides;
-};
-// Reads a deck's sections; throws on a file it cannot read.
-using SectionReader = std::function<std::vector<DeckSection>(const QString& file)>;
-// Reads what a deck's slides cost in a piece (--max-size); throws when the pieces' sizes cannot be known.
-using CostReader = std::function<model::SlideCosts(const QString& file)>;
-
-// What plans read from a deck besides its slide count. Either may be missing where no plan needs it.
-struct DeckReaders {
-    SectionReader sections;
-    CostReader costs;
-};
-
 // Longest section name kept in a piece's name.
 inline constexpr int kSectionNameLimit = 60;
-// A section's name made safe for a file name on Windows and Linux: characters that cannot appear
-// there become "_", trailing dots and spaces go, and the name is cut at kSectionNameLimit.
+// A section's name made safe for a file name on Windows and Linux (SafeFileName), cut at
+// kSectionNameLimit.
 QString SafeSectionName(const QString& name);
 
 // The input files for the paths: files as given, folders walked level by level with the rules of a
@@ -58,14 +42,23 @@ struct FilePlan {
     std::optional<QStringList> sections;
     QString note;
     std::optional<model::SlideCosts> costs;  // with --max-size: what the plan was made from,
-    std::int64_t plannedWithin = 0;          // and the size its pieces were planned within
+    std::int64_t plannedWithin = 0;          // the size its pieces were planned within,
+    std::vector<PlannedPiece> chapters;      // and the chapters none of them crosses
+    std::vector<model::SlideHeading> headings;  // each slide's, when the options need or show them
 };
 
-// The plan of one file for the options: their ranges, one piece per section (read with the
-// section reader), K equal pieces (of the slides countSlides counts), pieces within --max-size
-// (from the slide costs read), or every N slides. Throws when the deck cannot be read for its plan.
-FilePlan PlanFor(const Options& options, const QString& file, const DeckReaders& readers,
-                 const std::function<int()>& countSlides = {});
+// Whether the options cut or name pieces by the slides' headings (a dry run and --json only show
+// them, when they read).
+bool NeedsHeadings(const Options& options);
+
+// The plan of one file for the options: their ranges, one piece per section, a piece at each slide
+// of a layout or with a matching title, K equal pieces, pieces within --max-size (from what the
+// deck's slides cost; within each chapter of the chapter modes), or every N slides; all asked of
+// the file's deck. Throws when the deck cannot answer what its plan needs.
+FilePlan PlanFor(const Options& options, const QString& file, const model::FileDeck& deck);
+
+// How the file's pieces are named: --name's template, with the titles and sections it reads.
+PieceNaming NamingFor(const Options& options, const FilePlan& plan, const model::FileDeck& deck);
 
 // With --max-size: the plan made again after a piece came out over the limit though it holds more
 // than one slide. The pieces before it are kept, it takes a slide fewer, and the rest are planned
@@ -73,27 +66,32 @@ FilePlan PlanFor(const Options& options, const QString& file, const DeckReaders&
 // piece is within the limit or a single slide.
 bool PlanAgainForSizes(FilePlan& plan, std::int64_t maxSize, const std::vector<std::int64_t>& writtenSizes);
 
-// The slide count of a presentation, read through the object model without changing anything.
-int CountSlides(model::Automation& automation, const QString& file, model::OpenedBy* openedBy = nullptr);
-
 // The extension of a file's pieces: --format applies to the decks that are not packages already;
 // "" for the file's own.
-QString PieceExtensionFor(const QString& file, const QString& format);
+QString PieceExtensionFor(const model::FileDeck& deck, const QString& format);
+
+// The pieces a split would give, as the split itself plans them, each with where it is saved; a
+// Failure when the plan reaches past the deck's end or names two pieces alike.
+std::vector<std::pair<QString, Piece>> PlacedPieces(const QString& file, const QString& outFolder, int slides,
+                                                    const FilePlan& plan, const CutOptions& cut);
 
 // The piece names a split would give, as the split itself names them; a Failure when the plan
 // reaches past the deck's end.
 QStringList PieceNames(const QString& file, const QString& outFolder, int slides, const FilePlan& plan,
                        const CutOptions& cut);
 
-// With --skip-existing: whether every piece the file would give is in the output folder already,
-// each holding as many slides as it would hold now (read from the piece, so pieces of another N are
-// not taken for done). Gives the deck's slide count and the pieces when they are. Anything that
-// cannot be read says no: the split then reports what is wrong.
-struct PiecesThere {
-    int slides = 0;
-    QStringList pieces;
-};
-std::optional<PiecesThere> PiecesAlreadyThere(model::Automation& automation, const QString& file,
-                                              const QString& outArgument, const FilePlan& plan, const CutOptions& cut);
+// With --skip-existing: whether the file's split is done: its last split in this output folder
+// reported no failure (see SplitFailed), and every piece it would give is there, reads whole and
+// holds as many slides as it would hold now (so pieces of another N are not taken for done). Gives the pieces when it is. Anything that cannot be read says no: the split
+// then reports what is wrong.
+std::optional<QStringList> PiecesAlreadyThere(model::Automation& automation, const model::FileDeck& deck,
+                                              const QString& file, const QString& outArgument, const FilePlan& plan,
+                                              const CutOptions& cut);
+
+// The record, in the output folder, that the last split of `file` there reported failures though
+// it saved pieces: written when one did, removed when one did not, so --skip-existing splits it
+// again. A split that saved nothing needs none: its pieces are missing.
+void RecordSplit(const QString& outArgument, const QString& file, bool failed, bool savedPieces);
+bool SplitFailed(const QString& outArgument, const QString& file);
 
 }  // namespace drennic::cli

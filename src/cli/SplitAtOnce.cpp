@@ -41,7 +41,7 @@ public:
         host.BeginSubject(file);
         result.outcome = StartOutcome(file);
         try {
-            SplitFile(job_.options, *automation_, host, job_.outArgument(), job_.inputs(), backend_.readers,
+            SplitFile(job_.options, *automation_, host, job_.outArgument(), job_.inputs(),
                       result.outcome);
         } catch (const ProgramEnded&) {
             result.programEnded = true;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <map>
 
 namespace drennic::cli {
 
@@ -71,29 +72,57 @@ std::vector<std::int64_t> EstimatesOf(const FilePlan& plan) {
     return estimates;
 }
 
-// Cuts the file by the plan; with --max-size, while a piece of several slides came out over the
-// limit, plans again from that piece and cuts again (the pieces cut before are not linked).
+// Cuts and links the file by the plan; with --max-size, while a piece of several slides came out
+// over the limit, plans again from that piece and cuts again.
 CutResult CutWithinSize(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& file,
-                        const QString& outArgument, FilePlan& plan, CutOptions& cut) {
-    CutResult result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
-    for (int again = 0; options.maxSize > 0 && result.inputFound && again < result.slideCount; ++again) {
-        if (host.HasReports() || !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved))) break;
-        automation.ForgetPieces(file);
-        cut.plan = plan.pieces;
-        result = CutFileByInterval(host, automation, file, plan.every, outArgument, cut);
+                        const QString& outArgument, FilePlan& plan, const CutOptions& cut) {
+    int cutsAgain = 0;
+    const CutAgain again = [&](const CutResult& result, CutOptions& next) {
+        if (options.maxSize <= 0 || !result.inputFound || cutsAgain++ >= result.slideCount || host.HasReports() ||
+            !PlanAgainForSizes(plan, options.maxSize, SizesOf(result.piecesSaved)))
+            return false;
+        next.plan = plan.pieces;
+        return true;
+    };
+    return SplitFileJob(host, automation, file, plan.every, outArgument, cut, again);
+}
+
+// Each listed piece's source slides and first slide's title, as the plan has them.
+std::vector<PieceSlides> SlidesOfPieces(const FileOutcome& outcome, const QString& outArgument, const FilePlan& plan,
+                                        const CutOptions& cut) {
+    std::vector<PieceSlides> described;
+    if (!outcome.slides) return described;
+    try {
+        std::map<QString, Piece> byLocation;
+        for (auto& [location, piece] : PlacedPieces(outcome.path, outArgument, *outcome.slides, plan, cut))
+            byLocation.emplace(location, piece);
+        for (const QString& location : outcome.pieces) {
+            const auto found = byLocation.find(location);
+            if (found == byLocation.end()) return {};
+            const Piece& piece = found->second;
+            const std::size_t first = std::size_t(piece.first - 1);
+            described.push_back({piece.first, piece.last,
+                                 first < plan.headings.size() ? plan.headings[first].title : QString()});
+        }
+    } catch (const std::exception&) {
+        return {};  // the plan's failure is the split's to report
     }
-    return result;
+    return described;
 }
 
 }  // namespace
 
-// Cuts one file (or, on a dry run, names its pieces) as the plan says.
+// Cuts one file (or, on a dry run, names its pieces) as the plan says. The file is opened once,
+// first: a file that cannot be opened gives that one failure, whatever the mode.
 void SplitFile(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& outArgument,
-               const QStringList& jobInputs, const DeckReaders& readers, FileOutcome& outcome) {
+               const QStringList& jobInputs, FileOutcome& outcome) {
     const QString& file = outcome.path;
+    std::shared_ptr<const model::FileDeck> deck;
     FilePlan plan;
     try {
-        plan = PlanFor(options, file, readers, [&] { return CountSlides(automation, file); });
+        deck = automation.OpenDeck(file);
+        outcome.openedBy = deck->Opened();
+        plan = PlanFor(options, file, *deck);
     } catch (const std::exception& e) {
         host.ShowFailure(e);
         return;
@@ -103,14 +132,19 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
     CutOptions cut;
     cut.plan = plan.pieces;
     cut.jobInputs = jobInputs;
-    cut.pieceExtension = PieceExtensionFor(file, options.format);
+    cut.pieceExtension = PieceExtensionFor(*deck, options.format);
+    try {
+        cut.naming = NamingFor(options, plan, *deck);
+    } catch (const std::exception& e) {
+        host.ShowFailure(e);
+        return;
+    }
     if (options.dryRun) {
         try {
-            model::OpenedBy openedBy;
-            outcome.slides = CountSlides(automation, file, &openedBy);
-            outcome.openedBy = openedBy;
+            outcome.slides = deck->SlideCount();
             outcome.pieces = PieceNames(file, outArgument, *outcome.slides, plan, cut);
             outcome.estimatedSizes = EstimatesOf(plan);
+            outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
             if (options.maxSize > 0)
                 outcome.overLimit = OverLimit(outcome.pieces, outcome.estimatedSizes, options.maxSize);
         } catch (const std::exception& e) {
@@ -119,20 +153,22 @@ void SplitFile(const Options& options, model::Automation& automation, ConsoleHos
         return;
     }
     if (options.skipExisting) {
-        if (const auto there = PiecesAlreadyThere(automation, file, outArgument, plan, cut)) {
-            outcome.slides = there->slides;
-            outcome.pieces = there->pieces;
+        if (const auto there = PiecesAlreadyThere(automation, *deck, file, outArgument, plan, cut)) {
+            outcome.slides = deck->SlideCount();
+            outcome.pieces = *there;
             outcome.skipped = true;
+            outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
             return;
         }
     }
     const CutResult result = CutWithinSize(options, automation, host, file, outArgument, plan, cut);
-    LinkPiecesOf(host, automation, file);
+    RecordSplit(outArgument, file, host.HasReports(), !result.piecesSaved.isEmpty());
     if (result.inputFound) outcome.slides = result.slideCount;
-    outcome.openedBy = result.openedBy;
+    if (!result.openedBy.route.isEmpty()) outcome.openedBy = result.openedBy;
     for (const QString& piece : result.piecesSaved) outcome.pieces << QDir::cleanPath(piece);
     if (outcome.pieces.isEmpty() && outcome.sections) outcome.sections->clear();
     if (options.maxSize > 0) outcome.overLimit = OverLimit(outcome.pieces, SizesOf(outcome.pieces), options.maxSize);
+    outcome.pieceSlides = SlidesOfPieces(outcome, outArgument, plan, cut);
 }
 
 namespace {
@@ -209,14 +245,14 @@ int RunJob(const Options& options, ConsoleHost& host, Console& console, const st
     return job.anyFailure ? kExitFileFailed : kExitOk;
 }
 
-void SplitOneAtATime(Job& job, model::Automation& automation, const DeckReaders& readers) {
+void SplitOneAtATime(Job& job, model::Automation& automation) {
     for (int i = 0; i < job.total(); ++i) {
         const QString& file = job.inputs().at(i);
         job.progress.Show(i, job.total(), GetFileName(file));
         job.host.BeginSubject(file);
         FileOutcome outcome = StartOutcome(file);
         try {
-            SplitFile(job.options, automation, job.host, job.outArgument(), job.inputs(), readers, outcome);
+            SplitFile(job.options, automation, job.host, job.outArgument(), job.inputs(), outcome);
         } catch (const ProgramEnded&) {
             job.unfinished[std::size_t(i)] = 1;
             throw;
@@ -227,20 +263,25 @@ void SplitOneAtATime(Job& job, model::Automation& automation, const DeckReaders&
     automation.EndJob();
 }
 
+// How the pieces of the job's files may come to share names.
+NameSharing SharingOf(const Options& options) {
+    if (!options.nameTemplate) return NameSharing::Stems;
+    return options.nameTemplate->uses(NameTemplate::Placeholder::Stem) ? NameSharing::StemPrefixes : NameSharing::All;
+}
+
 }  // namespace
 
-int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
-                    const DeckReaders& readers) {
-    return RunJob(options, host, console, [&](Job& job) { SplitOneAtATime(job, automation, readers); });
+int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console) {
+    return RunJob(options, host, console, [&](Job& job) { SplitOneAtATime(job, automation); });
 }
 
 int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost& host, Console& console) {
     return RunJob(options, host, console, [&](Job& job) {
-        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs());
+        std::vector<std::vector<int>> groups = SameNameGroups(job.inputs(), SharingOf(options));
         if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
             return SplitAtOnce(job, backend, std::move(groups), slots);
         const auto automation = backend.makeAutomation(options);
-        SplitOneAtATime(job, *automation, backend.readers);
+        SplitOneAtATime(job, *automation);
     });
 }
 

@@ -15,9 +15,7 @@
 namespace drennic::cli {
 
 // Runs the job one file after the other with `automation` and returns the exit status.
-// The section reader is needed for --by-section, the cost reader for --max-size.
-int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console,
-                    const DeckReaders& readers = {});
+int RunSplitCommand(const Options& options, model::Automation& automation, ConsoleHost& host, Console& console);
 
 // Runs the job with options.jobs files at once (see FilesAtOnce.h), each slot with its own
 // application; each file's messages and result are written whole, in input order, and the exit

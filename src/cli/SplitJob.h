@@ -17,12 +17,11 @@
 
 namespace drennic::cli {
 
-// What the job works with: the application (made for the options, which choose how links between
-// pieces are written) and the readers of sections and slide costs. All are called from several
-// threads when files are split at once: each thread makes its own application.
+// What the job works with: the application, made for the options (which choose how links between
+// pieces are written). It is called from several threads when files are split at once: each
+// thread makes its own application.
 struct Backend {
     std::function<std::unique_ptr<model::Automation>(const Options&)> makeAutomation;
-    DeckReaders readers;
 };
 
 // A job under way: its options, host and console, its input files and output folder, and what it
@@ -68,6 +67,6 @@ FileOutcome StartOutcome(const QString& path);
 // Cuts one file (or, on a dry run, names its pieces) as its plan says; what went wrong is reported
 // to the host.
 void SplitFile(const Options& options, model::Automation& automation, ConsoleHost& host, const QString& outArgument,
-               const QStringList& jobInputs, const DeckReaders& readers, FileOutcome& outcome);
+               const QStringList& jobInputs, FileOutcome& outcome);
 
 }  // namespace drennic::cli

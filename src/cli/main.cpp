@@ -4,7 +4,6 @@
 #include "cli/Terminal.h"
 #include "core/TimeZone.h"
 #include "engine/Engine.h"
-#include "engine/pptx/Sections.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,14 +20,8 @@ using namespace drennic;
 std::unique_ptr<model::Automation> MakeAutomation(const cli::Options& options) {
     return engine::MakeEngineAutomation({.linkPieces = options.links != cli::LinkMode::None,
                                          .openDocumentNatively = options.format.isEmpty(),
-                                         .openBinaryNatively = options.format.isEmpty()});
-}
-
-std::vector<cli::DeckSection> ReadSections(const QString& file) {
-    std::vector<cli::DeckSection> sections;
-    for (engine::DeckSection& section : engine::ReadSections(file))
-        sections.push_back({std::move(section.name), std::move(section.slides)});
-    return sections;
+                                         .openBinaryNatively = options.format.isEmpty(),
+                                         .keepNumbering = options.keepNumbering});
 }
 
 }  // namespace
@@ -41,5 +34,5 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     cli::Console console{out, err, cli::StandardErrorIsTerminal()};
     return cli::RunCommandLine(app.arguments().mid(1), console,
-                               cli::Backend{&MakeAutomation, {&ReadSections, &engine::ReadSlideCosts}});
+                               cli::Backend{&MakeAutomation});
 }

@@ -3,12 +3,10 @@
 #include "core/Failure.h"
 #include "engine/decks/Route.h"
 #include "engine/libreoffice/LibreOfficeRoute.h"
-#include "engine/odf/OdfCosts.h"
-#include "engine/odf/OdfModel.h"
-#include "engine/ppt/PptCosts.h"
-#include "engine/ppt/PptModel.h"
-#include "engine/pptx/PackageCosts.h"
-#include "engine/pptx/PackageRoute.h"
+#include "engine/opendocument/Route.h"
+#include "engine/binary/Route.h"
+#include "engine/package/Route.h"
+#include "office/OfficeFormats.h"
 #include "sniff/Sniff.h"
 
 #include <QFileInfo>
@@ -21,8 +19,14 @@ namespace drennic::engine {
 
 namespace {
 
+using libreoffice::LibreOfficeRoute;
+using package::PackageRoute;
+
 inline constexpr const char* kNativeRoute = "native";
 inline constexpr const char* kOfficeRoute = "LibreOffice";
+
+// The key of a file the job opened, holds or later asks to link the pieces of.
+QString FileKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
 
 // The routes of one job, the slide clipboard their applications share and the pieces saved from
 // each source.
@@ -43,10 +47,11 @@ struct JobState {
         const ConvertPiece convert = [this](const QString& written, const QString& target) {
             libreOffice->ConvertPiece(written, target);
         };
-        packages = std::make_unique<PackageRoute>(clipboard, convert);
+        const PieceOptions pieceOptions{options.keepNumbering};
+        packages = std::make_unique<PackageRoute>(clipboard, convert, pieceOptions);
         libreOffice = std::make_unique<LibreOfficeRoute>(*packages);
-        openDocument = odf::MakeOdfRoute(clipboard, convert);
-        binary = ppt::MakePptRoute(clipboard, convert);
+        openDocument = opendocument::MakeRoute(clipboard, convert, pieceOptions);
+        binary = binary::MakeRoute(clipboard, convert, pieceOptions);
     }
 
     // The native route that opens what the sniff names; null for what only LibreOffice opens.
@@ -64,35 +69,63 @@ struct JobState {
         return nullptr;
     }
 
-    struct OpenedDeck {
-        std::unique_ptr<RouteDeck> deck;
+    // A file read once: the route that read it, what it read and how.
+    struct ReadFile {
         Route* route = nullptr;
+        std::shared_ptr<const ReadDeck> deck;
         model::OpenedBy how;
+        bool package = false;  // the file holds a presentation package
     };
+    // The files the job holds open (OpenDeck), by key: opening one again reads nothing.
+    std::map<QString, std::weak_ptr<const ReadFile>> held;
 
-    // Opens the file on the route its content names; what the native route declines, or none
+    // The file read on the route its content names; what the native route declines, or none
     // reads, goes to LibreOffice.
-    OpenedDeck open(const QString& fileName) {
+    std::shared_ptr<const ReadFile> read(const QString& fileName) {
         const sniff::Sniffed sniffed = sniff::SniffFile(fileName);
-        OpenedDeck opened{nullptr, nativeRouteFor(sniffed.route), {QString::fromLatin1(kNativeRoute), QString()}};
-        if (opened.route) opened.deck = opened.route->open(fileName, sniffed, opened.how.declined);
-        if (opened.deck) return opened;
-        opened.route = libreOffice.get();
-        opened.how.route = QString::fromLatin1(kOfficeRoute);
-        const QString& declined = opened.how.declined;
+        auto file = std::make_shared<ReadFile>();
+        file->how = {QString::fromLatin1(kNativeRoute), sniffed.notNative};
+        file->package = !office::NeedsOffice(sniffed.content);
+        file->route = nativeRouteFor(sniffed.route);
+        if (file->route) {
+            try {
+                file->deck = file->route->read(fileName, sniffed);
+                return file;
+            } catch (const Declined& declined) {
+                file->how.declined = declined.reason();
+            }
+        }
+        file->route = libreOffice.get();
+        file->how.route = QString::fromLatin1(kOfficeRoute);
         try {
-            opened.deck = libreOffice->open(fileName, sniffed, opened.how.declined);
-            return opened;
+            file->deck = libreOffice->read(fileName, sniffed);
+            return file;
         } catch (const Failure& failure) {
-            if (failure.kind() != FailureKind::NeedsOffice || declined.isEmpty()) throw;
+            if (failure.kind() != FailureKind::NeedsOffice || file->how.declined.isEmpty()) throw;
             const QString name = QFileInfo(fileName).fileName();
             throw Failure(FailureKind::NeedsOffice,
                           QStringLiteral("The file \"%1\" cannot be read natively: %2; LibreOffice would be needed "
                                          "to open it: install it (Debian: libreoffice-impress), or save the "
                                          "presentation as .pptx")
-                              .arg(name, declined),
+                              .arg(name, file->how.declined),
                           name);
         }
+    }
+
+    // The file as the job holds it, or read now.
+    std::shared_ptr<const ReadFile> heldOrRead(const QString& fileName) {
+        const auto found = held.find(FileKey(fileName));
+        if (found != held.end())
+            if (auto file = found->second.lock()) return file;
+        return read(fileName);
+    }
+
+    // The file read and held for the job while the caller keeps it.
+    std::shared_ptr<const ReadFile> hold(const QString& fileName) {
+        std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+        auto file = heldOrRead(fileName);
+        held[FileKey(fileName)] = file;
+        return file;
     }
 
     // A presentation opened from `file` was closed: the pieces saved from it are complete.
@@ -142,8 +175,6 @@ struct DeckHandle {
 };
 using DeckRef = std::shared_ptr<DeckHandle>;
 
-// The key of a file the job opened and later asks to link the pieces of.
-QString FileKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
 
 // Closes the handle. The pieces of a presentation opened from a file are then complete: they wait
 // for the job to link them (Automation::LinkPieces).
@@ -258,8 +289,8 @@ public:
 
     std::shared_ptr<model::Presentation> Open(const QString& fileName) override {
         app_->requireRunning();
-        JobState::OpenedDeck opened = app_->job->open(fileName);
-        return app_->add(std::move(opened.deck), opened.route, fileName, std::move(opened.how), app_);
+        const auto file = app_->job->heldOrRead(fileName);
+        return app_->add(file->route->open(file->deck), file->route, fileName, file->how, app_);
     }
 
     std::shared_ptr<model::Presentation> Add() override {
@@ -303,6 +334,42 @@ private:
     std::shared_ptr<AppState> app_;
 };
 
+// A deck that goes through LibreOffice cannot be planned by size.
+[[noreturn]] void ThrowSizesUnknown(const QString& fileName, const QString& why) {
+    const QString name = QFileInfo(fileName).fileName();
+    throw Failure(FailureKind::Other,
+                  QStringLiteral("The sizes of the pieces of \"%1\" cannot be known before they are written: %2, so "
+                                 "LibreOffice would write them. Split it by slide count instead.")
+                      .arg(name, why),
+                  name);
+}
+
+// A file the job holds open, read-only.
+class EngineFileDeck : public model::FileDeck {
+public:
+    EngineFileDeck(std::shared_ptr<const JobState::ReadFile> file, QString fileName, const LibreOfficeRoute* office)
+        : file_(std::move(file)), fileName_(std::move(fileName)), office_(office) {}
+
+    model::OpenedBy Opened() const override { return file_->how; }
+    bool HoldsPackage() const override { return file_->package; }
+    int SlideCount() const override { return file_->deck->slideCount(); }
+    std::vector<model::DeckSection> Sections() const override { return file_->deck->sections(); }
+    std::vector<model::SlideHeading> Headings() const override { return file_->deck->headings(); }
+    model::SlideCosts Costs() const override {
+        if (file_->route == office_)
+            ThrowSizesUnknown(fileName_, file_->how.declined.isEmpty()
+                                             ? QStringLiteral("the engine does not read this kind of presentation itself")
+                                             : file_->how.declined);
+        return file_->deck->costs();
+    }
+    void Check() const override { file_->deck->check(); }
+
+private:
+    std::shared_ptr<const JobState::ReadFile> file_;
+    QString fileName_;
+    const LibreOfficeRoute* office_;
+};
+
 class EngineAutomation : public model::Automation {
 public:
     explicit EngineAutomation(const EngineOptions& options) : job_(std::make_shared<JobState>(options)) {}
@@ -323,48 +390,19 @@ public:
     // Pieces the job did not ask to link (it was stopped) stay as saved.
     void EndJob() override {
         job_->unlinked.clear();
+        job_->held.clear();
         job_->libreOffice->EndJob();
+    }
+
+    std::shared_ptr<const model::FileDeck> OpenDeck(const QString& fileName) override {
+        return std::make_shared<EngineFileDeck>(job_->hold(fileName), fileName, job_->libreOffice.get());
     }
 
 private:
     std::shared_ptr<JobState> job_;
 };
 
-// A deck that goes through LibreOffice cannot be planned by size.
-[[noreturn]] void ThrowSizesUnknown(const QString& fileName, const QString& why) {
-    const QString name = QFileInfo(fileName).fileName();
-    throw Failure(FailureKind::Other,
-                  QStringLiteral("The sizes of the pieces of \"%1\" cannot be known before they are written: %2, so "
-                                 "LibreOffice would write them. Split it by slide count instead.")
-                      .arg(name, why),
-                  name);
-}
-
 }  // namespace
-
-model::SlideCosts ReadSlideCosts(const QString& fileName) {
-    const sniff::Sniffed sniffed = sniff::SniffFile(fileName);
-    switch (sniffed.route) {
-    case sniff::Route::Package:
-        return ReadPackageCosts(fileName);
-    case sniff::Route::OpenDocument:
-        try {
-            return odf::ReadOdfCosts(*odf::Document::Open(
-                fileName, sniffed.content == sniff::Content::OpenDocument ? odf::Layout::Package : odf::Layout::Flat));
-        } catch (const odf::NotTaken& notTaken) {
-            ThrowSizesUnknown(fileName, notTaken.description());
-        }
-    case sniff::Route::Binary:
-        try {
-            return ppt::ReadPptCosts(*ppt::PptDocument::Open(fileName, QFileInfo(fileName).fileName()));
-        } catch (const ppt::NotNative& notNative) {
-            ThrowSizesUnknown(fileName, notNative.why());
-        }
-    case sniff::Route::LibreOffice:
-        break;
-    }
-    ThrowSizesUnknown(fileName, QStringLiteral("the engine does not read this kind of presentation itself"));
-}
 
 std::unique_ptr<model::Automation> MakeEngineAutomation(const EngineOptions& options) {
     return std::make_unique<EngineAutomation>(options);

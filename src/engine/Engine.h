@@ -3,7 +3,7 @@
 // The native presentation engine: the object model implemented over presentation packages.
 
 #include "model/ObjectModel.h"
-#include "model/SlideCosts.h"
+#include "model/FileDeck.h"
 
 #include <QString>
 
@@ -27,17 +27,14 @@ struct EngineOptions {
     // itself; off, or for a deck it cannot take (PowerPoint 95 and 4 among them), they go through
     // LibreOffice.
     bool openBinaryNatively = true;
+    // Each piece numbers its slides as the source does (a piece starting at slide 11 from 11), in
+    // packages and PowerPoint 97-2003 decks; OpenDocument cannot say where numbering starts.
+    bool keepNumbering = false;
 };
 
 // An automation entry point. Applications it creates share one slide clipboard, which lives in the
 // process (the system clipboard is never touched), and one record of the pieces saved from each
 // opened presentation; no application outlives the job that made it.
 std::unique_ptr<model::Automation> MakeEngineAutomation(const EngineOptions& options = {});
-
-// What the file's slides cost in the pieces its native route writes, read from the sizes the file
-// stores without opening it through the object model. Throws Failure for a deck no native route
-// reads (LibreOffice's pieces' sizes are not known before it writes them) and for one that cannot
-// be read.
-model::SlideCosts ReadSlideCosts(const QString& fileName);
 
 }  // namespace drennic::engine

@@ -164,6 +164,8 @@ public:
     virtual void Quit() = 0;
 };
 
+class FileDeck;
+
 // Creating and attaching to applications by class name.
 class Automation {
 public:
@@ -180,6 +182,9 @@ public:
     virtual void ForgetPieces(const QString& /*fileName*/) {}
     // The job that used this automation has ended: whatever it kept running for the job stops.
     virtual void EndJob() {}
+    // The file opened once for the job (see FileDeck.h); while the deck is held, every application
+    // of this automation opens the file over it. Throws Failure for a file that cannot be opened.
+    virtual std::shared_ptr<const FileDeck> OpenDeck(const QString& fileName) = 0;
 };
 
 // The class name the split asks for.

@@ -118,10 +118,7 @@ void Form1::SplitRow(Procedure& proc, int row, const CutOptions& cut, QString& f
     proc.Step(124, [&] { ProgressBar1->SetCaption(QStringLiteral("Processing: ") + GetFileName(file)); });
     proc.Step(126, [&] { host_.Yield(); });
     ReadSplitFrequency(proc, host_, Combo1->currentText(), frequency, n);
-    proc.Step(140, [&] {
-        CutFileByInterval(host_, SplitAutomation(), file, n, Text1->text() + QDir::separator(), cut);
-        LinkPiecesOf(host_, SplitAutomation(), file);
-    });
+    proc.Step(140, [&] { SplitFileJob(host_, SplitAutomation(), file, n, Text1->text() + QDir::separator(), cut); });
     proc.Step(142, [&] { Pause(host_, kPauseAfterEachFileSeconds); });
 }
 

@@ -1,13 +1,9 @@
 #include "sniff/CompoundSniff.h"
 
-#include "sniff/GsfLibrary.h"
+#include "gsf/LibGsf.h"
 
 #include <QFile>
 #include <QStringList>
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-input-stdio.h>
 #include <optional>
 
 namespace drennic::sniff {
@@ -20,7 +16,7 @@ class Ref {
 public:
     explicit Ref(T* object) : object_(object) {}
     ~Ref() {
-        if (object_) g_object_unref(object_);
+        if (object_) gsf::Gsf().object_unref(object_);
     }
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -33,12 +29,12 @@ private:
 // The names at the root of the directory; null when libgsf cannot read the directory.
 std::optional<QStringList> RootNames(GsfInput* input) {
     if (!input) return std::nullopt;
-    Ref<GsfInfile> root(gsf_infile_msole_new(input, nullptr));
+    Ref<GsfInfile> root(gsf::Gsf().infile_msole_new(input, nullptr));
     if (!root.get()) return std::nullopt;
     QStringList names;
-    const int count = gsf_infile_num_children(root.get());
+    const int count = gsf::Gsf().infile_num_children(root.get());
     for (int i = 0; i < count; ++i)
-        if (const char* name = gsf_infile_name_by_index(root.get(), i)) names << QString::fromUtf8(name);
+        if (const char* name = gsf::Gsf().infile_name_by_index(root.get(), i)) names << QString::fromUtf8(name);
     return names;
 }
 
@@ -54,7 +50,8 @@ Sniffed FromRootNames(const QStringList& names) {
     // one, which the binary route reads.
     if (Holds(names, "PP97_DUALSTORAGE")) return {Content::LegacyPresentation, Route::Binary};
     if (Holds(names, "PowerPoint Document")) return {Content::LegacyPresentation, Route::Binary};
-    if (Holds(names, "PP40")) return {Content::LegacyPresentation, Route::LibreOffice};
+    if (Holds(names, "PP40"))
+        return {Content::LegacyPresentation, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")};
     return {Content::OtherCompound, Route::LibreOffice};
 }
 
@@ -67,15 +64,13 @@ Sniffed SniffCompound(GsfInput* input) {
 }  // namespace
 
 Sniffed SniffCompoundFile(const QString& path) {
-    StartGsfOnce();
-    Ref<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr));
+    Ref<GsfInput> input(gsf::Gsf().input_stdio_new(QFile::encodeName(path).constData(), nullptr));
     return SniffCompound(input.get());
 }
 
 Sniffed SniffCompoundBytes(QByteArrayView bytes) {
-    StartGsfOnce();
     Ref<GsfInput> input(
-        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()), gsf_off_t(bytes.size()), FALSE));
+        gsf::Gsf().input_memory_new(reinterpret_cast<const guint8*>(bytes.data()), gsf_off_t(bytes.size()), FALSE));
     return SniffCompound(input.get());
 }
 

@@ -40,6 +40,9 @@ struct Sniffed {
     // mimetype. Null where the content names no row or only a family (a compound file holds the
     // same content under .ppt, .pps and .pot).
     const formats::PresentationFormat* format = nullptr;
+    // Why no native route reads content the sniff sends to LibreOffice, where the content says
+    // ("it is a PowerPoint 4 deck"); "" otherwise.
+    QString notNative = {};
 
     friend bool operator==(const Sniffed&, const Sniffed&) = default;
 };

@@ -84,7 +84,7 @@ Sniffed SniffSource(zip_source_t* source) {
         zip_source_free(source);
         return {Content::Package, Route::Package};
     }
-    const Sniffed sniffed = SniffArchive(archive);
+    Sniffed sniffed = SniffArchive(archive);
     zip_discard(archive);
     return sniffed;
 }

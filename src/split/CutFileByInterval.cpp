@@ -116,7 +116,8 @@ private:
         });
         std::vector<Piece> pieces;
         proc_.Step(130, [&] {
-            pieces = PlanPieces(fileName_, count, slidesPerPiece_, options_.plan, options_.pieceExtension);
+            pieces = PlanPieces(fileName_, count, slidesPerPiece_, options_.plan, options_.pieceExtension,
+                                options_.naming);
         });
         for (const Piece& piece : pieces)
             for (int index = piece.first; index <= piece.last; ++index) VisitSlideAt(*slides, index, piece);
@@ -294,6 +295,17 @@ CutResult CutFileByInterval(Host& host, model::Automation& automation, const QSt
 void LinkPiecesOf(Host& host, model::Automation& automation, const QString& fileName) {
     Procedure proc(host, QString::fromLatin1(kCutFileByIntervalLocation));
     proc.Step(kSourceClosedLine, [&] { automation.LinkPieces(fileName); });
+}
+
+CutResult SplitFileJob(Host& host, model::Automation& automation, const QString& fileName, std::int32_t slidesPerPiece,
+                       const QString& outFolder, CutOptions options, const CutAgain& again) {
+    CutResult result = CutFileByInterval(host, automation, fileName, slidesPerPiece, outFolder, options);
+    while (again && again(result, options)) {
+        automation.ForgetPieces(fileName);
+        result = CutFileByInterval(host, automation, fileName, slidesPerPiece, outFolder, options);
+    }
+    LinkPiecesOf(host, automation, fileName);
+    return result;
 }
 
 }  // namespace drennic

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace drennic {
@@ -23,6 +24,8 @@ struct CutOptions {
     std::vector<PlannedPiece> plan = {};
     // When not empty, the pieces take this extension instead of the input's.
     QString pieceExtension = QString();
+    // How the pieces are named (the default names without a template).
+    PieceNaming naming = {};
 };
 
 // What one call did, for callers that report on it (the command-line tool).
@@ -44,5 +47,13 @@ CutResult CutFileByInterval(Host& host, model::Automation& automation, const QSt
 // saved from it to each other (Automation::LinkPieces). A failure is reported as one of
 // CutFileByInterval's step 230, where the source is closed and its pieces complete.
 void LinkPiecesOf(Host& host, model::Automation& automation, const QString& fileName);
+
+// Whether a file just cut is to be cut again, and with which plan (set in `options`).
+using CutAgain = std::function<bool(const CutResult& cut, CutOptions& options)>;
+
+// One file's job, as the window and drennic-split both run it: the file cut, cut again while
+// `again` asks (the pieces of the cut before are forgotten, never linked), then its pieces linked.
+CutResult SplitFileJob(Host& host, model::Automation& automation, const QString& fileName, std::int32_t slidesPerPiece,
+                       const QString& outFolder, CutOptions options = {}, const CutAgain& again = {});
 
 }  // namespace drennic

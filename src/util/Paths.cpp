@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace drennic {
 namespace {
@@ -59,6 +60,44 @@ QString ZeroPad(std::int32_t n, std::int32_t width) {
 QString MakePieceName(const QString& path, std::int32_t i, const QString& nameSuffix) {
     const QString name = GetFileName(path);
     return GetFolderPart(path) + RemoveExtension(name) + u'-' + ZeroPad(i, 4) + nameSuffix + u'.' + GetExtension(name);
+}
+
+namespace {
+
+bool IsUnsafeInFileName(QChar c) {
+    return c.unicode() < 32 || c.unicode() == 127 || QStringView(u"<>:\"/\\|?*").contains(c);
+}
+
+// Whether the name, up to its first dot, is one Windows keeps for a device.
+bool IsReservedDeviceName(const QString& name) {
+    static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\.|$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return reserved.match(name).hasMatch();
+}
+
+// The text cut to `limit` characters, never between the two halves of a surrogate pair.
+QString CutAt(QString text, qsizetype limit) {
+    if (text.size() <= limit) return text;
+    text.truncate(limit);
+    if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+QString SafeFileName(const QString& text, qsizetype limit) {
+    QString safe;
+    for (const QChar c : text.simplified()) safe += IsUnsafeInFileName(c) ? u'_' : c;
+    safe = CutAt(safe, limit);
+    while (safe.endsWith(u'.') || safe.endsWith(u' ')) safe.chop(1);
+    if (IsReservedDeviceName(safe)) safe.insert(safe.indexOf(u'.') < 0 ? safe.size() : safe.indexOf(u'.'), u'_');
+    return safe;
+}
+
+QString ShortenAtWord(const QString& text, qsizetype limit) {
+    if (text.size() <= limit) return text;
+    const qsizetype space = text.lastIndexOf(u' ', limit);
+    return (space > 0 ? text.left(space) : CutAt(text, limit)).trimmed();
 }
 
 QString CollapseBackslashes(const QString& path) {

@@ -28,6 +28,14 @@ QString GetExtension(const QString& fileName);
 QString ZeroPad(std::int32_t n, std::int32_t width);
 // folder, base name, "-", ZeroPad(i, 4), nameSuffix, ".", extension.
 QString MakePieceName(const QString& path, std::int32_t i, const QString& nameSuffix = QString());
+// A text made fit to stand in a file name on Windows and Linux: control characters and <>:"/\|?*
+// become "_", white space runs one space, the text is cut to `limit` characters (never inside one),
+// trailing dots and spaces go, and a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1-COM9,
+// LPT1-LPT9, in any case, alone or before a dot) gets "_" after that word.
+QString SafeFileName(const QString& text, qsizetype limit);
+// The text cut to at most `limit` characters at the last space that keeps it within them (hard at
+// the limit when a first word is longer), without trailing spaces.
+QString ShortenAtWord(const QString& text, qsizetype limit);
 // Collapses doubled separators (pairs, left to right, in one pass). A path that begins with separators
 // keeps exactly two of them on Windows (a network path) and exactly one elsewhere (the root).
 QString CollapseBackslashes(const QString& path);

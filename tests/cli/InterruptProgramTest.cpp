@@ -274,4 +274,61 @@ TEST_F(InterruptedJob, SkipExistingResumesOnlyWhatIsDone) {
     }
 }
 
+// The copy of a package with a few bytes in the middle of one part's stored data changed, so the
+// part no longer unpacks to what its header says.
+void WriteWithDamagedPart(const QString& from, const QString& to, const QByteArray& part) {
+    QFile source(from);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    qsizetype at = 0;
+    for (;;) {  // the local header naming the part
+        at = bytes.indexOf(QByteArray("PK\x03\x04", 4), at);
+        ASSERT_GE(at, 0) << part.toStdString();
+        const auto u16 = [&](qsizetype i) { return int(quint8(bytes[i])) | int(quint8(bytes[i + 1])) << 8; };
+        const int nameLength = u16(at + 26), extraLength = u16(at + 28);
+        const qsizetype compressed = qsizetype(u16(at + 18)) | qsizetype(u16(at + 20)) << 16;
+        if (bytes.mid(at + 30, nameLength) == part) {
+            const qsizetype middle = at + 30 + nameLength + extraLength + compressed / 2;
+            for (int i = 0; i < 8; ++i) bytes[middle + i] = char(bytes[middle + i] ^ 0x5a);
+            break;
+        }
+        at += 4;
+    }
+    QFile target(to);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(bytes);
+}
+
+// --skip-existing never hides a failure: a file whose split reported failures is split and reported
+// again, and so is one whose piece no longer reads.
+TEST_F(InterruptedJob, SkipExistingSplitsAgainWhatFailedOrNoLongerReads) {
+    const QString plain = dir.filePath(QStringLiteral("plain.pptx"));
+    fixtures::BuildDeck(fixtures::PlainDeck(4), plain);
+    const QString damaged = dir.filePath(QStringLiteral("in/Damaged.pptx"));
+    WriteWithDamagedPart(plain, damaged, "ppt/slides/slide2.xml");
+    const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
+    QFile::copy(plain, deck);
+    const QStringList args{QStringLiteral("-n"), QStringLiteral("2"), damaged, deck};
+    int exitCode = -1;
+    auto lines = Run(args, &exitCode);
+    EXPECT_EQ(exitCode, 1);
+    const qsizetype damagedReports = lines.at("Damaged.pptx")[QStringLiteral("failures")].toArray().size();
+    ASSERT_GT(damagedReports, 0);
+    const QString piece = QDir(Out()).filePath(QStringLiteral("Deck-0002.pptx"));
+    WriteWithDamagedPart(piece, piece + QStringLiteral(".cut"), "ppt/slides/slide1.xml");
+    ASSERT_TRUE(QFile::remove(piece) && QFile::rename(piece + QStringLiteral(".cut"), piece));
+
+    lines = Run(QStringList{QStringLiteral("--skip-existing")} + args, &exitCode);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_FALSE(lines.at("Damaged.pptx")[QStringLiteral("skipped")].toBool());
+    EXPECT_EQ(lines.at("Damaged.pptx")[QStringLiteral("failures")].toArray().size(), damagedReports);
+    EXPECT_FALSE(lines.at("Deck.pptx")[QStringLiteral("skipped")].toBool());
+    EXPECT_TRUE(lines.at("Deck.pptx")[QStringLiteral("failures")].toArray().isEmpty());
+    EXPECT_TRUE(fixtures::CheckPackage(piece).problems.isEmpty());
+
+    lines = Run(QStringList{QStringLiteral("--skip-existing")} + args, &exitCode);
+    EXPECT_FALSE(lines.at("Damaged.pptx")[QStringLiteral("skipped")].toBool());
+    EXPECT_TRUE(lines.at("Deck.pptx")[QStringLiteral("skipped")].toBool());
+}
+
 }  // namespace

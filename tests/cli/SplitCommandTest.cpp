@@ -63,6 +63,13 @@ TEST(ParseArguments, AcceptsEveryFormOfTheOptions) {
     EXPECT_TRUE(modes.verbose);
     EXPECT_TRUE(std::get<Options>(ParseArguments(Args({"--by-section", "x"}))).bySection);
     EXPECT_EQ(std::get<Options>(ParseArguments(Args({"--pieces", "4", "x"}))).pieces, 4);
+    const auto chapters = std::get<Options>(
+        ParseArguments(Args({"--at-title", "^part", "--max-size", "5M", "--name", "{stem} {title}", "x"})));
+    EXPECT_TRUE(chapters.atTitle->match(QStringLiteral("PART 2")).hasMatch());
+    EXPECT_EQ(chapters.maxSize, 5 << 20);
+    EXPECT_EQ(chapters.nameTemplate->text(), QStringLiteral("{stem} {title}"));
+    EXPECT_EQ(std::get<Options>(ParseArguments(Args({"--at-layout", "Title Only", "--max-size", "1M", "x"}))).atLayout,
+              QStringLiteral("Title Only"));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(ParseArguments(Args({"x", "--help"}))));
     EXPECT_TRUE(std::holds_alternative<ShowVersion>(ParseArguments(Args({"--version"}))));
 }
@@ -118,6 +125,70 @@ TEST(PlanAgainForSizes, TakesASlideFromTheFirstPieceOverTheLimit) {
     EXPECT_FALSE(PlanAgainForSizes(plan, 300, {290, 400, 400, 400}));
 }
 
+// Chapters at slides of a layout, at matching titles and at sections, each alone and capped by
+// size; slides before the first chapter slide make a piece, a deck without one is one piece.
+TEST(PlanFor, CutsAtChapterSlidesAndCapsChaptersBySize) {
+    const QString file = QStringLiteral("/in/Deck.pptx");
+    FakeAutomation model;
+    model.files[file] = PlainDeck(7);
+    const QString title = QStringLiteral("Title Slide"), content = QStringLiteral("Title and Content");
+    model.headings[file] = {{QStringLiteral("Agenda"), content},       {QStringLiteral("Part 1: Why"), title},
+                            {QStringLiteral("Costs"), content},        {QString(), content},
+                            {QStringLiteral("PART 2: How"), title},    {QStringLiteral("Steps"), content},
+                            {QStringLiteral("Part 3 (later)"), content}};
+    model.sections[file] = {{QStringLiteral("Open"), {1, 2, 3}}, {QStringLiteral("Close"), {4, 5, 6, 7}}};
+    model.costs[file] = model::SlideCosts{0, {100, 100, 100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}, {5}, {6}}};
+    const auto deck = model.OpenDeck(file);
+    using Ranges = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        std::function<void(Options&)> set;
+        Ranges pieces;
+        QString note;
+    };
+    const Case cases[] = {
+        {"--at-layout, letter case aside", [](Options& o) { o.atLayout = QStringLiteral("title SLIDE"); },
+         {{1, 1}, {2, 4}, {5, 7}}, {}},
+        {"--at-layout without a match", [](Options& o) { o.atLayout = QStringLiteral("Blank"); }, {},
+         QStringLiteral("no slide's layout is named \"Blank\": one piece of every slide")},
+        {"--at-title, letter case aside",
+         [](Options& o) { o.atTitle = QRegularExpression(QStringLiteral("^part \\d:"), QRegularExpression::CaseInsensitiveOption); },
+         {{1, 1}, {2, 4}, {5, 7}}, {}},
+        {"--at-title . at every title", [](Options& o) { o.atTitle = QRegularExpression(QStringLiteral(".")); },
+         {{1, 1}, {2, 2}, {3, 4}, {5, 5}, {6, 6}, {7, 7}}, {}},
+        {"--at-title at the first slide", [](Options& o) { o.atTitle = QRegularExpression(QStringLiteral("Agenda|Steps")); },
+         {{1, 5}, {6, 7}}, {}},
+        {"--at-layout capped by size",
+         [](Options& o) {
+             o.atLayout = QStringLiteral("Title Slide");
+             o.maxSize = 200;
+         },
+         {{1, 1}, {2, 3}, {4, 4}, {5, 6}, {7, 7}}, {}},
+        {"--by-section capped by size",
+         [](Options& o) {
+             o.bySection = true;
+             o.maxSize = 250;
+         },
+         {{1, 2}, {3, 3}, {4, 5}, {6, 7}}, {}},
+        {"--at-title without a match, capped",
+         [](Options& o) {
+             o.atTitle = QRegularExpression(QStringLiteral("nothing"));
+             o.maxSize = 300;
+         },
+         {{1, 3}, {4, 6}, {7, 7}}, QStringLiteral("no slide's title matches \"nothing\": cut by size alone")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        c.set(options);
+        const FilePlan plan = PlanFor(options, file, *deck);
+        Ranges pieces;
+        for (const PlannedPiece& piece : plan.pieces) pieces.emplace_back(piece.first, piece.last);
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(plan.note, c.note);
+    }
+}
+
 TEST(ParseArguments, RejectsUsageErrors) {
     const std::pair<QStringList, const char*> cases[] = {
         {Args({}), "no PATH given"},
@@ -139,16 +210,25 @@ TEST(ParseArguments, RejectsUsageErrors) {
         {Args({"--ranges", "1-5,8,4-6", "x"}), "--ranges: '4-6' overlaps '1-5'"},
         {Args({"--ranges", "7,7", "x"}), "--ranges: '7' overlaps '7'"},
         {Args({"--by-section", "--ranges", "1", "x"}),
-         "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
-        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
-        {Args({"--pieces", "3", "-n", "2", "x"}), "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+         "choose one of -n, --by-section, --at-layout, --at-title, --ranges, --pieces and --max-size"},
+        {Args({"-n", "2", "--by-section", "x"}), "choose one of -n, --by-section, --at-layout, --at-title, --ranges, --pieces and --max-size"},
+        {Args({"--pieces", "3", "-n", "2", "x"}), "choose one of -n, --by-section, --at-layout, --at-title, --ranges, --pieces and --max-size"},
         {Args({"--max-size", "1M", "--pieces", "2", "x"}),
-         "choose one of -n, --by-section, --ranges, --pieces and --max-size"},
+         "choose one of -n, --by-section, --at-layout, --at-title, --ranges, --pieces and --max-size"},
         {Args({"--max-size", "0", "x"}), "--max-size takes a size such as 500K, 10M or 25MB, not '0'"},
         {Args({"x", "--max-size"}), "--max-size needs a size"},
         {Args({"--pieces", "0", "x"}), "--pieces takes a whole number of 1 or more, not '0'"},
         {Args({"x", "--pieces"}), "--pieces needs a number"},
         {Args({"--links", "all", "x"}), "--links takes pieces or none, not 'all'"},
+        {Args({"--name", "{stem}-{nr}", "x"}), "--name: unknown placeholder {nr}"},
+        {Args({"--at-title", "(", "x"}), "--at-title: '(' is no regular expression"},
+        {Args({"--at-layout", "", "x"}), "--at-layout needs a layout name"},
+        {Args({"--at-title", "x", "--by-section", "x"}), "(--max-size may be added to --by-section, --at-layout or --at-title)"},
+        {Args({"--max-size", "1M", "-n", "3", "x"}), "choose one of"},
+        {Args({"--max-size", "1M", "--at-title", "x", "--by-section", "x"}), "choose one of"},
+        {Args({"--name", "{stem", "x"}), "--name: '{' without '}'"},
+        {Args({"--name", " ", "x"}), "--name needs a template"},
+        {Args({"x", "--name"}), "--name needs a template such as"},
         {Args({"-j", "0", "x"}), "--jobs takes a whole number of 1 or more, not '0'"},
         {Args({"--jobs", "x", "y"}), "--jobs takes a whole number of 1 or more, not 'x'"},
         {Args({"x", "-j"}), "-j needs a number"},
@@ -232,6 +312,9 @@ TEST(SectionNames, AreMadeSafeForFileNames) {
     EXPECT_EQ(SafeSectionName(QStringLiteral("Q1/Q2: <a|b> \"c\" *?\\")), QStringLiteral("Q1_Q2_ _a_b_ _c_ ___"));
     EXPECT_EQ(SafeSectionName(QStringLiteral("Ends with dots... ")), QStringLiteral("Ends with dots"));
     EXPECT_EQ(SafeSectionName(QString(200, u'x')).size(), kSectionNameLimit);
+    EXPECT_EQ(SafeSectionName(QStringLiteral("Nul")), QStringLiteral("Nul_"));
+    EXPECT_EQ(SafeSectionName(QStringLiteral("COM3.draft")), QStringLiteral("COM3_.draft"));
+    EXPECT_EQ(SafeSectionName(QStringLiteral("Console")), QStringLiteral("Console"));
 }
 
 // Files whose pieces could take the same names go to one slot, in input order; the others each
@@ -248,6 +331,11 @@ TEST(SameNameGroups, KeepFilesWhosePiecesShareNamesTogether) {
     };
     for (const auto& [files, groups] : cases)
         EXPECT_EQ(SameNameGroups(files), groups) << files.join(u' ').toStdString();
+    // Pieces named from a template after their stem: a stem that begins another joins it.
+    const QStringList templated = Args({"/a/Talk.pptx", "/a/Other.pptx", "/b/Talk 2.pptx"});
+    EXPECT_EQ(SameNameGroups(templated, NameSharing::StemPrefixes), (Groups{{0, 2}, {1}}));
+    // Pieces named from a template without the stem: every file may give any name.
+    EXPECT_EQ(SameNameGroups(templated, NameSharing::All), (Groups{{0, 1, 2}}));
 }
 
 class CommandJob : public ::testing::Test {
@@ -271,7 +359,7 @@ protected:
     int Run(Options options) {
         if (options.outFolder.isEmpty()) options.outFolder = dir.filePath(QStringLiteral("out"));
         ConsoleHost host(errStream, options.verbose);
-        return RunSplitCommand(options, model, host, console, readers);
+        return RunSplitCommand(options, model, host, console);
     }
 
     std::vector<QJsonObject> JsonLines() {
@@ -283,7 +371,6 @@ protected:
 
     QTemporaryDir dir;
     FakeAutomation model;
-    DeckReaders readers;
     QString outText;
     QString errText;
     QTextStream outStream{&outText};
@@ -337,8 +424,8 @@ TEST_F(CommandJob, BadFileInTheBatchGivesStatusOneAndTheOthersAreSplit) {
     EXPECT_TRUE(lines[1][QStringLiteral("failures")].toArray().isEmpty());
     EXPECT_EQ(lines[2][QStringLiteral("path")].toString(), bad);
     EXPECT_TRUE(lines[2][QStringLiteral("pieces")].toArray().isEmpty());
-    EXPECT_TRUE(
-        lines[2][QStringLiteral("failures")].toArray().at(0).toString().contains(QStringLiteral("at line 116")));
+    EXPECT_EQ(lines[2][QStringLiteral("failures")].toArray().size(), 1);  // the file is not cut
+    EXPECT_TRUE(lines[2][QStringLiteral("slides")].isNull());
     EXPECT_EQ(lines[3][QStringLiteral("pieces")].toArray().size(), 1);
     EXPECT_TRUE(errText.contains(bad + QStringLiteral(": Cannot open")));
     EXPECT_TRUE(QFileInfo(out).isDir());
@@ -361,16 +448,61 @@ TEST_F(CommandJob, DryRunListsThePiecesAndWritesNothing) {
     options.dryRun = true;
     options.paths = {deck};
     options.outFolder = dir.filePath(QStringLiteral("not/yet"));
+    model.headings[deck].resize(23);
+    model.headings[deck][10].title = QStringLiteral("Results");
 
     EXPECT_EQ(Run(options), kExitOk);
 
     const QString out = dir.filePath(QStringLiteral("not/yet"));
     EXPECT_EQ(outText, deck + QStringLiteral(": 23 slides, 3 pieces\n  ") + out +
-                           QStringLiteral("/Deck-0001.pptx\n  ") + out + QStringLiteral("/Deck-0002.pptx\n  ") + out +
-                           QStringLiteral("/Deck-0003.pptx\n"));
+                           QStringLiteral("/Deck-0001.pptx  (slides 1-10)\n  ") + out +
+                           QStringLiteral("/Deck-0002.pptx  (slides 11-20, \"Results\")\n  ") + out +
+                           QStringLiteral("/Deck-0003.pptx  (slides 21-23)\n"));
     EXPECT_FALSE(QFileInfo::exists(out));
-    EXPECT_TRUE(model.CallsOf({"SaveAs", "Paste"}).empty());
-    EXPECT_EQ(model.CallsOf({"Quit"}).size(), 1u);
+    EXPECT_TRUE(model.CallsOf({"SaveAs", "Paste", "CreateObject"}).empty());
+    EXPECT_EQ(model.CallsOf({"OpenDeck"}), std::vector<QString>{QStringLiteral("OpenDeck ") + deck});
+}
+
+// --name's pieces are named alike by the dry run, the cut and --skip-existing; a file whose pieces
+// would share a name fails before anything is cut, the other files still split.
+TEST_F(CommandJob, TemplateNamesAgreeInEveryModeAndAClashFailsTheFileAlone) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 3);
+    const QString clash = AddDeck(QStringLiteral("in/Clash.pptx"), 2);
+    model.headings[deck] = {{QStringLiteral("Intro"), {}}, {QStringLiteral("Costs"), {}}, {QString(), {}}};
+    model.headings[clash] = {{QStringLiteral("Same"), {}}, {QStringLiteral("same"), {}}};
+    Options options;
+    model.bytesPerSlide = 1;  // pieces on the disk, for --skip-existing
+    options.nameTemplate = std::get<NameTemplate>(NameTemplate::Parse(QStringLiteral("{n:1} {title}")));
+    options.paths = {deck};
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QStringList names{out + QStringLiteral("/1 Intro.pptx"), out + QStringLiteral("/2 Costs.pptx"),
+                            out + QStringLiteral("/3.pptx")};
+
+    options.dryRun = true;
+    options.json = true;
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_EQ(JsonLines().at(0).value(QStringLiteral("pieces")).toVariant().toStringList(), names);
+    options.dryRun = false;
+    outText.clear();
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_EQ(JsonLines().at(0).value(QStringLiteral("pieces")).toVariant().toStringList(), names);
+    options.skipExisting = true;
+    outText.clear();
+    EXPECT_EQ(Run(options), kExitOk);
+    EXPECT_TRUE(JsonLines().at(0).value(QStringLiteral("skipped")).toBool());
+
+    options.skipExisting = false;
+    options.nameTemplate = std::get<NameTemplate>(NameTemplate::Parse(QStringLiteral("{title}")));
+    options.paths = {clash, deck};
+    outText.clear();
+    const auto savesBefore = model.CallsOf({"SaveAs"}).size();
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    const auto lines = JsonLines();
+    ASSERT_EQ(lines.size(), 2u) << outText.toStdString() << errText.toStdString();
+    EXPECT_TRUE(lines[0].value(QStringLiteral("pieces")).toArray().isEmpty());
+    EXPECT_TRUE(lines[0].value(QStringLiteral("failures")).toArray().at(0).toString().contains(QStringLiteral("Pieces 1 (slide 1) and 2 (slide 2) would both be saved as \"same.pptx\"")));
+    EXPECT_EQ(lines[1].value(QStringLiteral("pieces")).toArray().size(), 3);
+    EXPECT_EQ(model.CallsOf({"SaveAs"}).size(), savesBefore + 3);
 }
 
 TEST_F(CommandJob, PieceNamedLikeAnotherInputIsNotWrittenOverIt) {
@@ -414,7 +546,7 @@ TEST_F(CommandJob, RangesGiveOnePieceEachInTheOrderGiven) {
     outText.clear();
     options.dryRun = true;
     EXPECT_EQ(Run(options), kExitFileFailed);
-    EXPECT_TRUE(outText.contains(QStringLiteral("  ") + out + QStringLiteral("/Deck-0003.pptx\n")));
+    EXPECT_TRUE(outText.contains(QStringLiteral("  ") + out + QStringLiteral("/Deck-0003.pptx  (slide 8)\n")));
     EXPECT_TRUE(outText.contains(small + QStringLiteral(": 4 slides, 0 pieces, 1 failure(s)\n")));
 }
 
@@ -450,9 +582,7 @@ TEST_F(CommandJob, PiecesGiveKPiecesOfEqualSizeOrOneASlide) {
 // slide over the limit alone is reported.
 TEST_F(CommandJob, MaxSizeCutsAgainWhenAPieceComesOutOverAndReportsSingleSlidesOver) {
     const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 5);
-    readers.costs = [](const QString&) {
-        return model::SlideCosts{0, {100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}}};
-    };
+    model.costs[deck] = model::SlideCosts{0, {100, 100, 100, 100, 100}, {{0}, {1}, {2}, {3}, {4}}};
     model.bytesPerSlide = 120;  // the pieces come out larger than the costs say
     Options options;
     options.maxSize = 300;
@@ -479,17 +609,19 @@ TEST_F(CommandJob, MaxSizeCutsAgainWhenAPieceComesOutOverAndReportsSingleSlidesO
     EXPECT_EQ(JsonLines().at(0)[QStringLiteral("overLimit")].toArray().size(), 5);
 }
 
-// After a file fails to open, the steps that depend on it fail too: one line says why, one more
-// how many reports followed; --verbose shows every report with its location.
+// After a step of a file's split fails, the steps that depend on it fail too: one line says why,
+// one more how many reports followed; --verbose shows every report with its location.
 TEST_F(CommandJob, FailingFilePrintsOneLineAndTheCountOfTheRest) {
-    const QString bad = Write(QStringLiteral("in/Bad.pptx"), "not a deck");
+    const QString bad = AddDeck(QStringLiteral("in/Bad.pptx"), 3);
+    model.FailOn(QStringLiteral("Paste"));
     Options options;
     options.paths = {bad};
 
     EXPECT_EQ(Run(options), kExitFileFailed);
     const QStringList lines = errText.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << errText.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drennic-split: ") + bad + QStringLiteral(": Cannot open")));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drennic-split: ") + bad + QStringLiteral(": Injected failure: Paste")))
+        << lines[0].toStdString();
     EXPECT_FALSE(lines[0].contains(QStringLiteral("at line")));
     static const QRegularExpression count(QStringLiteral(
         "^drennic-split: .*Bad.pptx: \\(and (\\d+) more reports for this file; --verbose shows them\\)$"));
@@ -521,6 +653,35 @@ TEST_F(CommandJob, EachFileIsLinkedAfterItsSplit) {
     EXPECT_EQ(Run(options), kExitFileFailed);
     EXPECT_EQ(model.CallsOf({"LinkPieces"}), (std::vector<QString>{"LinkPieces " + a, "LinkPieces " + b}));
     EXPECT_TRUE(errText.endsWith(b + QStringLiteral(": Injected failure: LinkPieces\n"))) << errText.toStdString();
+}
+
+// --skip-existing takes a file for done only when its last split reported nothing and its pieces
+// read: a split whose step failed, though every piece was saved, is cut again.
+TEST_F(CommandJob, SkipExistingCutsAgainAFileWhoseSplitFailed) {
+    const QString deck = AddDeck(QStringLiteral("in/Deck.pptx"), 4);
+    Options options;
+    options.every = 2;
+    options.json = true;
+    options.skipExisting = true;
+    options.paths = {deck};
+    model.bytesPerSlide = 1;  // the pieces are files
+    model.FailOn(QStringLiteral("Design"), 1);
+    EXPECT_EQ(Run(options), kExitFileFailed);
+    const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
+    ASSERT_EQ(model.saved.size(), 2u);
+
+    const auto skipped = [&] {
+        outText.clear();
+        model.calls.clear();
+        EXPECT_EQ(Run(options), kExitOk);
+        return JsonLines().at(0)[QStringLiteral("skipped")].toBool();
+    };
+    EXPECT_FALSE(skipped());
+    EXPECT_EQ(model.CallsOf({"SaveAs"}).size(), 2u);
+    EXPECT_TRUE(skipped());
+    EXPECT_TRUE(model.CallsOf({"SaveAs"}).empty());
+    model.damaged.insert(out + QStringLiteral("/Deck-0002.pptx"));
+    EXPECT_FALSE(skipped());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // drennic-split as a user runs it: a process on copies of real decks.
-#include "engine/pptx/Sections.h"
+#include "engine/Engine.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 #include "support/QtPrinters.h"
@@ -99,7 +99,8 @@ TEST_F(SplitProgram, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: drennic-split [options] PATH...\n")));
     for (const char* option :
-         {"--every <N>", "--by-section", "--ranges <LIST>", "--pieces <K>", "--links <pieces|none>", "--out <DIR>", "--ext <EXT>",
+         {"--every <N>", "--by-section", "--at-layout <NAME>", "--at-title <REGEX>", "--name <TEMPLATE>",
+          "--keep-numbering", "--ranges <LIST>", "--pieces <K>", "--links <pieces|none>", "--out <DIR>", "--ext <EXT>",
           "--format <KIND>", "--jobs <N>", "--dry-run", "--json", "--quiet", "--verbose", "--help", "--version"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
     EXPECT_TRUE(help.out.contains(QStringLiteral("\nExamples:\n")));
@@ -198,7 +199,8 @@ QString EntriesOf(const QString& package) {
 // in input order, and the same exit status. Two inputs named alike write the same piece names: the
 // later one's pieces are the ones left, as one at a time leaves them.
 // What went wrong, as a script reads it: one deck per kind of failure, the kind and step --json gives
-// it, and the one line the console says about it.
+// it, and the one line the console says about it. A deck that cannot be opened gives the same line,
+// one failure and no slide count in every mode.
 TEST_F(SplitProgram, EachKindOfFailureIsNamedInTheJsonLine) {
     if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
     struct KindCase {
@@ -207,6 +209,7 @@ TEST_F(SplitProgram, EachKindOfFailureIsNamedInTheJsonLine) {
         const char* kind;
         QString description;  // the console's line about the file, after its path
         int step;             // 0: the failure came from no numbered step
+        bool refused;         // the deck cannot be opened: every mode gives the same line
     };
     const QString empty = QStringLiteral("synthetic__zero-byte.pptx");
     const QString encrypted = QStringLiteral(
@@ -216,46 +219,65 @@ TEST_F(SplitProgram, EachKindOfFailureIsNamedInTheJsonLine) {
         "apache_poi__test-data_slideshow_clusterfuzz-testcase-minimized-POIXSLFFuzzer-5463285576892416.pptx");
     const QString notZip = QStringLiteral("apache_poi__test-data_slideshow_Divino_Revelado.pptx");
     const KindCase cases[] = {
-        {empty, {}, "empty", QStringLiteral("The file \"Deck.pptx\" is empty."), 116},
+        {empty, {}, "empty", QStringLiteral("The file \"Deck.pptx\" is empty."), 0, true},
         {encrypted,
          {},
          "password-protected",
          QStringLiteral("The file \"Deck.pptx\" is password-protected; remove the password and try again."),
-         116},
+         0,
+         true},
         {truncated,
          {},
          "damaged",
          QStringLiteral("The file \"Deck.pptx\" is damaged: its ZIP package is inconsistent (the file may be "
                         "truncated)."),
-         116},
+         0,
+         true},
         {notZip,
          {},
          "not-a-presentation",
          QStringLiteral("The file \"Deck.pptx\" is not a presentation: it is not a ZIP package."),
-         116},
+         0,
+         true},
         {kFourSlides,
          {QStringLiteral("--ranges"), QStringLiteral("3-9")},
          "outside-deck",
          QStringLiteral("Slides 3-9: past the end of the presentation, which has 4 slide(s)"),
-         130},
-        {QString(), {}, "not-found", QStringLiteral("No such file or folder"), 0},
+         130,
+         false},
+        {QString(), {}, "not-found", QStringLiteral("No such file or folder"), 0, false},
     };
+    const QStringList modes[] = {{},
+                                 {QStringLiteral("-n"), QStringLiteral("3")},
+                                 {QStringLiteral("--by-section")},
+                                 {QStringLiteral("--ranges"), QStringLiteral("1-2")},
+                                 {QStringLiteral("--pieces"), QStringLiteral("2")},
+                                 {QStringLiteral("--max-size"), QStringLiteral("1M")},
+                                 {QStringLiteral("--dry-run"), QStringLiteral("-n"), QStringLiteral("3")}};
     for (const KindCase& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const QString deck = c.deck.isEmpty() ? dir.filePath(QStringLiteral("in/Deck.pptx"))
-                                              : CopyDeck(c.deck, QStringLiteral("Deck.pptx"));
-        const Outcome run = RunProgram(
-            QStringList{QStringLiteral("--json"), QStringLiteral("-o"), dir.filePath(QStringLiteral("out"))} + c.args +
-            QStringList{deck});
-        EXPECT_EQ(run.exitCode, 1);
-        const std::vector<QJsonObject> lines = run.JsonLines();
-        ASSERT_EQ(lines.size(), 1u) << run.out.toStdString();
-        EXPECT_EQ(lines[0][QStringLiteral("kind")].toString(), QString::fromLatin1(c.kind));
-        EXPECT_EQ(lines[0][QStringLiteral("step")], c.step ? QJsonValue(c.step) : QJsonValue())
-            << run.out.toStdString();
-        EXPECT_EQ(run.err.split(u'\n').first(),
-                  QStringLiteral("drennic-split: ") + deck + QStringLiteral(": ") + c.description);
-        QFile::remove(deck);
+        for (const QStringList& mode : c.refused ? std::vector<QStringList>(std::begin(modes), std::end(modes))
+                                                 : std::vector<QStringList>{c.args}) {
+            SCOPED_TRACE(std::string(c.kind) + " " + mode.join(u' ').toStdString());
+            const QString deck = c.deck.isEmpty() ? dir.filePath(QStringLiteral("in/Deck.pptx"))
+                                                  : CopyDeck(c.deck, QStringLiteral("Deck.pptx"));
+            const Outcome run = RunProgram(
+                QStringList{QStringLiteral("--json"), QStringLiteral("-o"), dir.filePath(QStringLiteral("out"))} +
+                mode + QStringList{deck});
+            EXPECT_EQ(run.exitCode, 1);
+            const std::vector<QJsonObject> lines = run.JsonLines();
+            ASSERT_EQ(lines.size(), 1u) << run.out.toStdString();
+            EXPECT_EQ(lines[0][QStringLiteral("kind")].toString(), QString::fromLatin1(c.kind));
+            EXPECT_EQ(lines[0][QStringLiteral("step")], c.step ? QJsonValue(c.step) : QJsonValue())
+                << run.out.toStdString();
+            EXPECT_EQ(run.err.split(u'\n').first(),
+                      QStringLiteral("drennic-split: ") + deck + QStringLiteral(": ") + c.description);
+            if (c.refused) {
+                EXPECT_TRUE(lines[0][QStringLiteral("slides")].isNull());
+                EXPECT_EQ(lines[0][QStringLiteral("failures")].toArray().size(), 1);
+                EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+            }
+            QFile::remove(deck);
+        }
     }
 }
 
@@ -445,7 +467,7 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
         const auto check = drennic::fixtures::CheckPackage(piece);
         EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(u'\n').toStdString();
         EXPECT_EQ(check.slideParts.size(), e.slides);
-        const auto sections = drennic::engine::ReadSections(piece);
+        const auto sections = drennic::engine::MakeEngineAutomation()->OpenDeck(piece)->Sections();
         if (!e.section) {
             EXPECT_TRUE(sections.empty());
             continue;
@@ -490,6 +512,128 @@ TEST_F(SplitProgram, BySectionNamesAreFileNamesWindowsTakes) {
         const auto check = drennic::fixtures::CheckPackage(copy);
         EXPECT_TRUE(check.problems.isEmpty()) << name.toStdString() << ": " << check.problems.join(u'\n').toStdString();
         EXPECT_EQ(check.slideParts.size(), 1) << name.toStdString();
+    }
+}
+
+// --by-section on the other routes: a PowerPoint 97-2003 deck records no sections its format
+// documents, and OpenDocument has none, so each is one piece of every slide, as for a package
+// without sections; a deck without slides gives none.
+TEST_F(SplitProgram, BySectionOnTheOtherRoutesGivesOnePiece) {
+    if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
+    struct Case {
+        const char* corpusName;
+        const char* name;
+        int slides;
+    };
+    const Case cases[] = {
+        {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt", "Deck.ppt", 3},
+        {"docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp", "Deck.odp", 3},
+        {"apache_tika__tika-parsers_tika-parsers-standard_tika-parsers-standard-modules_tika-parser-miscoffice-module_"
+         "src_test_resources_test-documents_testODPMacro.fodp",
+         "Flat.fodp", 1},
+        {"apache_poi__test-data_slideshow_empty.ppt", "Empty.ppt", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString deck = CopyDeck(QString::fromUtf8(c.corpusName), QString::fromUtf8(c.name));
+        const QString out = dir.filePath(QStringLiteral("out-") + QString::fromUtf8(c.name));
+        const Outcome run = RunProgram({QStringLiteral("--by-section"), QStringLiteral("--json"), QStringLiteral("-o"), out, deck});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const auto lines = run.JsonLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0][QStringLiteral("slides")].toInt(), c.slides);
+        EXPECT_EQ(lines[0][QStringLiteral("pieces")].toArray().size(), c.slides ? 1 : 0);
+        EXPECT_TRUE(lines[0][QStringLiteral("note")].toString().contains(QStringLiteral("no sections")));
+        QFile::remove(deck);
+    }
+}
+
+// One deck of each route with known titles, layouts and sections: chapters at a layout and at
+// titles (alone and capped by size, which only ever cuts further), and pieces named from them.
+TEST_F(SplitProgram, ChaptersAtLayoutsAndTitlesAndNamesFromThem) {
+    if (!QFileInfo::exists(CorpusFolder())) GTEST_SKIP() << "no shared corpus beside the repository";
+    drennic::fixtures::DeckSpec spec = drennic::fixtures::PlainDeck(5);
+    const char* titles[] = {"Welcome", "Part 1:  Ideas", "", "Part 2\nWork", "Thanks"};
+    for (std::size_t i = 0; i < spec.slides.size(); ++i) {
+        spec.slides[i].title = QString::fromUtf8(titles[i]);
+        if (!spec.slides[i].title.isEmpty()) spec.slides[i].bullets = QStringList{QStringLiteral("A point")};
+    }
+    spec.namedSections = {{QStringLiteral("Intro"), 2}, {QStringLiteral("Main: all"), 3}};
+    const QString package = dir.filePath(QStringLiteral("in/Deck.pptx"));
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    drennic::fixtures::BuildDeck(spec, package);
+    const QString binary = CopyDeck(QStringLiteral("apache_poi__test-data_slideshow_53446.ppt"), QStringLiteral("Deck.ppt"));
+    // Its titles are in its slides' text boxes alone, not in the slide list's outline text.
+    const QString drawnTitles = CopyDeck(QStringLiteral("docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt"),
+                                         QStringLiteral("Drawn.ppt"));
+    const QString openDocument = CopyDeck(
+        QStringLiteral("docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp"), QStringLiteral("Deck.odp"));
+    struct Case {
+        QString deck;
+        QStringList args;
+        std::vector<int> firsts;  // of the pieces
+        QStringList names;        // of the pieces, when checked
+    };
+    const QString name = QStringLiteral("{stem} {first}-{last} {title}");
+    const Case cases[] = {
+        {package, {"--at-layout", "title and CONTENT"}, {1, 2, 4}, {}},
+        {package, {"--at-title", "^part", "--name", name}, {1, 2, 4},
+         {"Deck 1-1 Welcome.pptx", "Deck 2-3 Part 1_ Ideas.pptx", "Deck 4-5 Part 2 Work.pptx"}},
+        {package, {"--by-section", "--name", "{section} {n:1} of {pieces}"}, {1, 3}, {"Intro 1 of 2.pptx", "Main_ all 2 of 2.pptx"}},
+        {package, {"--at-title", "nothing"}, {1}, {}},
+        {binary, {"--at-layout", "Title Only"}, {1, 4, 5, 6, 7, 8, 11, 13, 23, 24, 25, 27}, {}},
+        {binary, {"--at-title", "^risk", "--max-size", "100K"}, {1, 4, 9, 10, 11, 12, 18, 19, 20, 21, 22, 23, 27, 28, 29}, {}},
+        {binary, {"--at-title", "^(credit|conclusion)$", "--name", "{n:2} {title}"}, {1, 29}, {"01.ppt", "02 Conclusion.ppt"}},
+        {drawnTitles, {"--at-title", "title", "--name", "{title}"}, {1, 2}, {"Test Table Slide.ppt", "Second slide title.ppt"}},
+        {drawnTitles, {"--at-layout", "blank"}, {1, 2, 3}, {}},
+        {openDocument, {"--at-layout", "Master1-Layout2-obj-Title-and-Content"}, {1, 2, 3}, {}},
+        {openDocument, {"--at-title", "second", "--name", name}, {1, 2}, {"Deck 1-1 Test Table Slide.odp", "Deck 2-3 Second slide title.odp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((QFileInfo(c.deck).fileName() + u' ' + c.args.join(u' ')).toStdString());
+        const Outcome run = RunProgram(QStringList{QStringLiteral("--dry-run"), QStringLiteral("--json")} + c.args + QStringList{c.deck});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const auto lines = run.JsonLines();
+        ASSERT_EQ(lines.size(), 1u);
+        std::vector<int> firsts;
+        int next = 1;
+        for (const QJsonValue piece : lines[0][QStringLiteral("pieceSlides")].toArray()) {
+            const QJsonObject slides = piece.toObject();
+            EXPECT_EQ(slides[QStringLiteral("first")].toInt(), next);  // the slides in order, each once
+            next = slides[QStringLiteral("last")].toInt() + 1;
+            firsts.push_back(slides[QStringLiteral("first")].toInt());
+        }
+        EXPECT_EQ(next - 1, lines[0][QStringLiteral("slides")].toInt());
+        EXPECT_EQ(firsts, c.firsts);
+        QStringList names;
+        for (const QJsonValue piece : lines[0][QStringLiteral("pieces")].toArray()) names << QFileInfo(piece.toString()).fileName();
+        if (!c.names.isEmpty()) EXPECT_EQ(names, c.names);
+    }
+}
+
+// --keep-numbering: a package piece's first slide number is its first slide's in the source, after
+// the source's own first number.
+TEST_F(SplitProgram, KeepNumberingNumbersEachPackagePieceFromItsFirstSlide) {
+    const QString plain = dir.filePath(QStringLiteral("Plain.pptx"));
+    drennic::fixtures::BuildDeck(drennic::fixtures::PlainDeck(5), plain);
+    QByteArray presentation = drennic::fixtures::ReadPart(plain, QStringLiteral("ppt/presentation.xml"));
+    presentation.replace("<p:presentation ", "<p:presentation firstSlideNum=\"0\" ");
+    const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    drennic::fixtures::RewriteDeck(plain, deck, {{QStringLiteral("ppt/presentation.xml"), presentation}});
+    const QString out = dir.filePath(QStringLiteral("out"));
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        QStringList args{QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out, deck};
+        if (keep) args.prepend(QStringLiteral("--keep-numbering"));
+        ASSERT_EQ(RunProgram(args).exitCode, 0);
+        const std::pair<const char*, const char*> pieces[] = {
+            {"Deck-0001.pptx", "firstSlideNum=\"0\""}, {"Deck-0002.pptx", keep ? "firstSlideNum=\"2\"" : "firstSlideNum=\"0\""},
+            {"Deck-0003.pptx", keep ? "firstSlideNum=\"4\"" : "firstSlideNum=\"0\""}};
+        for (const auto& [piece, number] : pieces)
+            EXPECT_TRUE(drennic::fixtures::ReadPart(out + u'/' + QString::fromLatin1(piece), QStringLiteral("ppt/presentation.xml"))
+                            .contains(number))
+                << piece;
     }
 }
 

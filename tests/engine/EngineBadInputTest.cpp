@@ -3,7 +3,7 @@
 
 #include "core/Failure.h"
 #include "engine/Engine.h"
-#include "engine/pptx/Package.h"
+#include "engine/package/Document.h"
 #include "engine/SplitLoop.h"
 #include "fixtures/CompoundBuilder.h"
 #include "fixtures/DeckBuilder.h"
@@ -163,7 +163,7 @@ TEST(EnginePackageLimits, APartUnpackingBeyondTheBoundFailsCleanly) {
     presentation.replace("</p:presentation>", QByteArray(4 << 20, ' ') + "</p:presentation>");
     fixtures::RewriteDeck(good, bomb, {{"ppt/presentation.xml", presentation}});
     try {
-        engine::Package::Open(bomb, 1 << 20);
+        engine::package::Document::Open(bomb, 1 << 20);
         ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
         EXPECT_TRUE(failure.description().contains(QStringLiteral("more than the")))
@@ -171,7 +171,7 @@ TEST(EnginePackageLimits, APartUnpackingBeyondTheBoundFailsCleanly) {
         EXPECT_EQ(failure.kind(), FailureKind::TooLarge);
         EXPECT_EQ(failure.part(), QStringLiteral("ppt/presentation.xml"));
     }
-    EXPECT_NO_THROW(engine::Package::Open(bomb, 8 << 20));
+    EXPECT_NO_THROW(engine::package::Document::Open(bomb, 8 << 20));
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ TEST_F(EngineModel, HidingShapesChangesOnlyTheOpenCopy) {
     EXPECT_EQ(slide->DisplayMasterShapes(), kFalse);
     const QString image = dir_.filePath(QStringLiteral("slide.png"));
     slide->Export(image, QStringLiteral("PNG"));
-    const QImage png(image);
-    EXPECT_EQ(png.size(), QSize(960, 720));  // the 10 x 7.5 inch slide at 96 pixels per inch
+    QFile exported(image);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll(), fixtures::ReadPart(source_, QStringLiteral("ppt/media/background4.png")));
     slide->SetDisplayMasterShapes(kTrue);
     slide->Shapes()->SetRangeVisible(kTrue);
     deck->Close();
@@ -152,10 +153,12 @@ TEST_F(EngineModel, ADesignOrColourSchemeFromAnotherSlideIsApplied) {
     EXPECT_TRUE(fixtures::ReadPart(out, QStringLiteral("ppt/slideMasters/slideMaster1.xml")).isEmpty());
 }
 
-TEST_F(EngineModel, APictureBackgroundCarriedOverByExportAndUserPictureLooksTheSame) {
+// The picture a slide's background shows, exported and given to a slide showing another
+// background, is embedded there as it is.
+TEST_F(EngineModel, AnExportedBackgroundPictureGivenToAnotherBackgroundIsEmbedded) {
     auto slides = open()->Slides();
     auto piece = app_->Presentations()->Add();
-    auto s = slides->Item(6);  // follows the theme's background style
+    auto s = slides->Item(4);  // a picture background
     s->Copy();
     auto p = piece->Slides()->Paste();
     p->SetFollowMasterBackground(kTrue);
@@ -172,6 +175,9 @@ TEST_F(EngineModel, APictureBackgroundCarriedOverByExportAndUserPictureLooksTheS
     const fixtures::PackageCheck check = fixtures::CheckPackage(out);
     EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(fixtures::ReadPart(out, QStringLiteral("[Content_Types].xml")).contains("png"));
+    QFile exported(image);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll(), fixtures::ReadPart(source_, QStringLiteral("ppt/media/background4.png")));
 }
 
 TEST_F(EngineModel, AnEmptyNewPresentationCannotBeSavedAndSlidesOfTwoFilesDoNotMix) {

@@ -4,10 +4,10 @@
 #include "core/Failure.h"
 #include "engine/Engine.h"
 #include "engine/SplitLoop.h"
-#include "engine/fill/BackgroundFill.h"
-#include "engine/fill/ExportedBackgrounds.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
+#include "split/CutFileByInterval.h"
+#include "support/ScriptedHost.h"
 #include "support/XmlQuery.h"
 
 #include <QDir>
@@ -277,42 +277,55 @@ TEST_P(ProducerDeckSplit, SplitsIntoValidPiecesHoldingTheSourceSlides) {
 INSTANTIATE_TEST_SUITE_P(Engine, ProducerDeckSplit, ::testing::ValuesIn(fixtures::ProducerDecks()),
                          [](const auto& testParam) { return std::string(testParam.param.name); });
 
-// Slides 1, 2, 4 and 5 show one picture part as their own background, slide 3 another: splitting
-// with the background carry-over draws each background once, and every pasted slide keeps its
-// slide and picture part byte for byte.
-TEST(EngineBackgrounds, ABackgroundSharedBySlidesIsDrawnOnceAndEveryPieceKeepsItsPicture) {
+// The split's background steps over every fill kind the package route reads (a texture, a picture,
+// a pattern among them; slides 2, 4 and 5 showing one picture part): each pasted slide is left as
+// it was, its slide part and pictures byte for byte the source's, and no picture is added.
+TEST(EngineBackgrounds, TheCarryOverLeavesEveryPastedSlideAsItsSource) {
     QTemporaryDir dir;
     const QString built = dir.filePath(QStringLiteral("Built.pptx")),
-                  source = dir.filePath(QStringLiteral("Shared.pptx"));
-    fixtures::DeckSpec spec = fixtures::PlainDeck(5);
-    spec.pictureSide = 77;  // pictures no other test draws
-    for (fixtures::SlideSpec& slide : spec.slides) slide.background = fixtures::Background::Picture;
+                  source = dir.filePath(QStringLiteral("Backgrounds.pptx"));
+    fixtures::DeckSpec spec = fixtures::PlainDeck(7);
+    const fixtures::Background kinds[] = {fixtures::Background::Texture,  fixtures::Background::Picture,
+                                          fixtures::Background::Pattern,  fixtures::Background::Picture,
+                                          fixtures::Background::Picture,  fixtures::Background::Gradient,
+                                          fixtures::Background::Solid};
+    for (int n = 0; n < 7; ++n) spec.slides[size_t(n)].background = kinds[n];
     fixtures::BuildDeck(spec, built);
     std::map<QString, QByteArray> shared;
-    for (int n : {2, 4, 5}) {
+    for (int n : {4, 5}) {
         const QString rels = QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(n);
         shared[rels] =
-            ReadPart(built, rels).replace(QStringLiteral("background%1.png").arg(n).toUtf8(), "background1.png");
+            ReadPart(built, rels).replace(QStringLiteral("background%1.png").arg(n).toUtf8(), "background2.png");
         shared[QStringLiteral("ppt/media/background%1.png").arg(n)] = {};
     }
     fixtures::RewriteDeck(built, source, shared);
-    QDir(dir.path()).mkdir(QStringLiteral("out"));
+    QStringList sourceEntries;
+    for (const fixtures::PackageEntry& entry : fixtures::PackageEntries(source)) sourceEntries << entry.name;
 
-    const std::uint64_t drawn = engine::BackgroundsDrawnForExport(), decoded = engine::PicturesDecodedByUserPicture();
-    auto automation = engine::MakeEngineAutomation();
-    const QStringList pieces = testing::SplitThroughModel(*automation, source, 1, dir.filePath(QStringLiteral("out")),
-                                                          {.carryBackgrounds = true});
-    EXPECT_EQ(engine::BackgroundsDrawnForExport() - drawn, 2u);
-    EXPECT_EQ(engine::PicturesDecodedByUserPicture() - decoded, 0u);
-    ASSERT_EQ(pieces.size(), 5);
-    for (int n = 1; n <= 5; ++n) {
-        SCOPED_TRACE(n);
-        const QString piece = pieces[n - 1], slide = QStringLiteral("ppt/slides/slide1.xml");
-        EXPECT_TRUE(fixtures::CheckPackage(piece).problems.isEmpty());
-        EXPECT_EQ(ReadPart(piece, slide), ReadPart(source, QStringLiteral("ppt/slides/slide%1.xml").arg(n)));
-        const QString picture = Related(piece, slide, QStringLiteral("image"));
-        EXPECT_EQ(picture, QStringLiteral("ppt/media/background%1.png").arg(n == 3 ? 3 : 1));
-        EXPECT_EQ(ReadPart(piece, picture), ReadPart(source, picture));
+    for (int every : {1, 3}) {
+        SCOPED_TRACE(every);
+        const QString out = dir.filePath(QStringLiteral("out%1/").arg(every));
+        QDir().mkpath(out);
+        auto automation = engine::MakeEngineAutomation();
+        testing::ScriptedHost host;
+        const CutResult result = CutFileByInterval(host, *automation, source, every, out);
+        for (const StepReport& report : host.reports) ADD_FAILURE() << report.step << ": " << report.description.toStdString();
+        ASSERT_EQ(result.piecesSaved.size(), (7 + every - 1) / every);
+        int slide = 1;
+        for (const QString& piece : result.piecesSaved) {
+            EXPECT_TRUE(fixtures::CheckPackage(piece).problems.isEmpty());
+            for (const fixtures::PackageEntry& entry : fixtures::PackageEntries(piece))
+                EXPECT_TRUE(sourceEntries.contains(entry.name)) << entry.name.toStdString() << " was added";
+            for (int at = 1; at <= every && slide <= 7; ++at, ++slide) {
+                SCOPED_TRACE(slide);
+                const QString part = QStringLiteral("ppt/slides/slide%1.xml").arg(at);
+                const QString original = QStringLiteral("ppt/slides/slide%1.xml").arg(slide);
+                EXPECT_EQ(ReadPart(piece, part), ReadPart(source, original));
+                const QString picture = Related(piece, part, QStringLiteral("image"));
+                EXPECT_EQ(picture, Related(source, original, QStringLiteral("image")));
+                if (!picture.isEmpty()) EXPECT_EQ(ReadPart(piece, picture), ReadPart(source, picture));
+            }
+        }
     }
 }
 

@@ -1,13 +1,13 @@
 #include "engine/PackageTexts.h"
 
-#include "engine/pptx/Package.h"
+#include "engine/package/Document.h"
 
 namespace drennic::testing {
 
 QStringList PackageSlideTexts(const QString& packagePath) {
     QStringList texts;
-    const auto package = engine::Package::Open(packagePath);
-    for (const engine::SourceSlide& slide : package->slides()) {
+    const auto package = engine::package::Document::Open(packagePath);
+    for (const engine::package::SourceSlide& slide : package->slides()) {
         QString text;
         const auto doc = package->readXml(slide.part);
         for (pugi::xpath_node node : doc->select_nodes("//*[local-name()='t']"))

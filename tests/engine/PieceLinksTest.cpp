@@ -2,7 +2,7 @@
 // become links to the other pieces' files at the right slides.
 
 #include "engine/Engine.h"
-#include "engine/pptx/LinkRewrites.h"
+#include "engine/package/LinkRewrites.h"
 #include "engine/SplitLoop.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
@@ -16,7 +16,7 @@
 namespace drennic {
 namespace {
 
-using engine::HyperlinkElements;
+using engine::package::HyperlinkElements;
 using fixtures::ReadPart;
 
 const char* const kSlideXml =
@@ -42,14 +42,14 @@ TEST(LinkRewrites, HyperlinksAreFoundInDocumentOrderAndRewritten) {
     EXPECT_STREQ(links[0].name(), "a:hlinkClick");
     EXPECT_STREQ(links[1].name(), "a:hlinkHover");
 
-    EXPECT_EQ(engine::SlideTitle(doc), QStringLiteral("Results & more"));
+    EXPECT_EQ(engine::package::SlideTitle(doc), QStringLiteral("Results & more"));
 
-    engine::LinkToPresentations(doc, {{0, QStringLiteral("rId9"), engine::PresentationLinkAction(2, "A&B")}});
+    engine::package::LinkToPresentations(doc, {{0, QStringLiteral("rId9"), engine::package::PresentationLinkAction(2, "A&B")}});
     EXPECT_STREQ(links[0].attribute("r:id").value(), "rId9");
     EXPECT_STREQ(links[0].attribute("action").value(), "ppaction://hlinkpres?slideindex=2&slidetitle=A%26B");
     EXPECT_STREQ(links[1].attribute("r:id").value(), "rId4");  // the other link is left alone
 
-    const int inert = engine::MakeLinksInert(doc, [](pugi::xml_node link, const engine::Prefixes&) {
+    const int inert = engine::package::MakeLinksInert(doc, [](pugi::xml_node link, const engine::package::Prefixes&) {
         return std::string_view(link.name()) == "a:hlinkHover";
     });
     EXPECT_EQ(inert, 1);
@@ -58,8 +58,8 @@ TEST(LinkRewrites, HyperlinksAreFoundInDocumentOrderAndRewritten) {
 
 TEST(LinkRewrites, ASlideWithoutTitlePlaceholderHasAnEmptyTitle) {
     const pugi::xml_document doc = Parse("<p:sld xmlns:p=\"p\"><p:cSld><p:spTree/></p:cSld></p:sld>");
-    EXPECT_EQ(engine::SlideTitle(doc), QString());
-    EXPECT_EQ(engine::PresentationLinkAction(1, QString()),
+    EXPECT_EQ(engine::package::SlideTitle(doc), QString());
+    EXPECT_EQ(engine::package::PresentationLinkAction(1, QString()),
               QStringLiteral("ppaction://hlinkpres?slideindex=1&slidetitle="));
 }
 

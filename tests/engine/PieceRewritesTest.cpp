@@ -1,15 +1,15 @@
 // The rewrites of a piece's deck-wide parts and of its dead links, on XML alone: small parts in,
 // the part as the piece writes it out.
 
-#include "engine/pptx/LinkRewrites.h"
-#include "engine/pptx/PieceRewrites.h"
+#include "engine/package/LinkRewrites.h"
+#include "engine/package/PieceRewrites.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 
-namespace drennic::engine {
+namespace drennic::engine::package {
 namespace {
 
 #define NS_P "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\""
@@ -330,4 +330,4 @@ TEST(LinkRewrites, LinksToDroppedCustomShowsBecomeInert) {
 }
 
 }  // namespace
-}  // namespace drennic::engine
+}  // namespace drennic::engine::package

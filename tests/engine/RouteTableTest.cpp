@@ -23,6 +23,7 @@ struct RouteCase {
     const char* corpusName;                         // the deck of the shared corpus it copies, if any
     std::function<void(const QString& path)> make;  // writes the source deck
     int slides;
+    std::vector<std::pair<int, model::SlideHeading>> headings;  // of some slides (1-based)
 };
 
 void PrintTo(const RouteCase& route, std::ostream* out) { *out << route.name; }
@@ -38,10 +39,33 @@ std::function<void(const QString&)> CopyOf(const char* corpusName) {
 constexpr const char* kOdpDeck = "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";
 constexpr const char* kPptDeck = "apache_poi__test-data_slideshow_53446.ppt";
 
+// Five slides, titled but the third, the title one in several runs and lines, on the fixture's
+// two layouts by turns.
+void BuildTitledDeck(const QString& path) {
+    fixtures::DeckSpec spec = fixtures::PlainDeck(5);
+    const char* titles[] = {"Welcome", "Part 1:  Ideas", "", "Part 2\nWork", "Thanks"};
+    for (std::size_t i = 0; i < spec.slides.size(); ++i) {
+        spec.slides[i].title = QString::fromUtf8(titles[i]);
+        if (!spec.slides[i].title.isEmpty()) spec.slides[i].bullets = QStringList{QStringLiteral("A point")};
+    }
+    fixtures::BuildDeck(spec, path);
+}
+
 const RouteCase kRoutes[] = {
-    {"package", "pptx", nullptr, [](const QString& path) { fixtures::BuildDeck(fixtures::PlainDeck(5), path); }, 5},
-    {"opendocument", "odp", kOdpDeck, CopyOf(kOdpDeck), -1},
-    {"binary", "ppt", kPptDeck, CopyOf(kPptDeck), 29},
+    {"package", "pptx", nullptr, BuildTitledDeck, 5,
+     {{1, {QStringLiteral("Welcome"), QStringLiteral("Title Slide")}},
+      {2, {QStringLiteral("Part 1: Ideas"), QStringLiteral("Title and Content")}},
+      {3, {QString(), QStringLiteral("Title Slide")}},
+      {4, {QStringLiteral("Part 2 Work"), QStringLiteral("Title and Content")}}}},
+    {"opendocument", "odp", kOdpDeck, CopyOf(kOdpDeck), -1,
+     {{1, {QStringLiteral("Test Table Slide"), QStringLiteral("Master1-Layout1-title-Title-Slide")}},
+      {2, {QStringLiteral("Second slide title"), QStringLiteral("Master1-Layout2-obj-Title-and-Content")}},
+      {3, {QString(), QStringLiteral("Master1-Layout2-obj-Title-and-Content")}}}},
+    {"binary", "ppt", kPptDeck, CopyOf(kPptDeck), 29,
+     {{1, {QString(), QStringLiteral("Title Only")}},
+      {2, {QStringLiteral("Enron Corp. - Business Units"), QStringLiteral("Title and Content")}},
+      {4, {QStringLiteral("Risk Assessment & Control Group (\u201cRAC\u201d)"), QStringLiteral("Title Only")}},
+      {29, {QStringLiteral("Conclusion"), QStringLiteral("Title and Content")}}}},
 };
 
 FailureKind KindOf(const std::function<void()>& action) {
@@ -111,6 +135,17 @@ TEST_P(RouteTable, OpensCopiesPastesSavesAndLinksAlike) {
         EXPECT_EQ(back->Opened().route, QStringLiteral("native"));
         EXPECT_EQ(back->Slides()->Count(), count);
         back->Close();
+    }
+}
+
+TEST_P(RouteTable, AnswersTitlesAndLayouts) {
+    const auto deck = automation_->OpenDeck(source_);
+    const std::vector<model::SlideHeading> headings = deck->Headings();
+    ASSERT_EQ(int(headings.size()), deck->SlideCount());
+    for (const auto& [slide, expected] : GetParam().headings) {
+        SCOPED_TRACE(slide);
+        EXPECT_EQ(headings[std::size_t(slide - 1)].title, expected.title);
+        EXPECT_EQ(headings[std::size_t(slide - 1)].layout, expected.layout);
     }
 }
 

@@ -1,7 +1,7 @@
 // Legacy and OpenDocument decks split by the engine through a real LibreOffice, started once for
 // the whole suite (one job), the way the window's job driver runs the split.
 #include "engine/Engine.h"
-#include "engine/pptx/Package.h"
+#include "engine/package/Document.h"
 #include "engine/PackageTexts.h"
 #include "office/OfficeSettings.h"
 #include "sniff/Sniff.h"
@@ -127,7 +127,7 @@ TEST_F(OfficeSplit, SplitsLegacyAndOpenDocumentDecksIntoPiecesOfTheirOwnFormat) 
 
 // Whether the first slide of what LibreOffice reads from `file` shows its master's shapes.
 bool FirstSlideShowsMasterShapes(const QString& packagePath) {
-    const auto package = engine::Package::Open(packagePath);
+    const auto package = engine::package::Document::Open(packagePath);
     const auto doc = package->readXml(package->slides().at(0).part);
     return QByteArray(doc->document_element().attribute("showMasterSp").as_string("1")) != "0";
 }
@@ -160,7 +160,7 @@ TEST_F(OfficeSplit, PackageNamedLikeALegacyDeckStaysAPackage) {
     for (const QString& piece : result.piecesSaved) {
         EXPECT_TRUE(piece.endsWith(QStringLiteral(".ppt")));
         EXPECT_EQ(sniff::SniffFile(piece).content, Content::Package);
-        EXPECT_EQ(engine::Package::Open(piece)->slides().size(), 3u);
+        EXPECT_EQ(engine::package::Document::Open(piece)->slides().size(), 3u);
     }
 }
 

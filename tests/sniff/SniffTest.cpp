@@ -102,7 +102,7 @@ std::vector<Case> Cases() {
     const QByteArray package = Package("pptx");
     const QByteArray odp = OpenDocument(kOdpMime);
     const Sniffed binary{Content::LegacyPresentation, Route::Binary};
-    const Sniffed older{Content::LegacyPresentation, Route::LibreOffice};
+    const Sniffed older{Content::LegacyPresentation, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")};
     const Sniffed encrypted{Content::EncryptedCompound, Route::Package};
     const Sniffed otherCompound{Content::OtherCompound, Route::LibreOffice};
     const Sniffed damagedZip{Content::Package, Route::Package};
@@ -226,7 +226,8 @@ TEST(Sniff, KnowsTheCorpusFiles) {
         {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt",
          {Content::LegacyPresentation, Route::Binary}},
         {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", {Content::EncryptedCompound, Route::Package}},
-        {"apache_poi__test-data_slideshow_pp40only.ppt", {Content::LegacyPresentation, Route::LibreOffice}},
+        {"apache_poi__test-data_slideshow_pp40only.ppt",
+         {Content::LegacyPresentation, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")}},
         {"docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp",
          {Content::OpenDocument, Route::OpenDocument, Row("odp")}},
         {"aspose-slides_Aspose.Slides-for-.NET__Examples_Data_Presentations_Properties_doc2.odp",

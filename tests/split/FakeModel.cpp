@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 #include <algorithm>
 
 namespace drennic::testing {
@@ -333,6 +334,54 @@ void FakeAutomation::Enter(const QString& operation, const QString& detail) {
 std::shared_ptr<Application> FakeAutomation::CreateObject(const QString& className) {
     Enter(QStringLiteral("CreateObject"), className);
     return std::make_shared<FakeApplication>(*this, QStringLiteral("app%1").arg(++applications_));
+}
+
+namespace {
+
+class FakeFileDeck : public model::FileDeck {
+public:
+    FakeFileDeck(int slides, std::vector<model::DeckSection> sections, std::vector<model::SlideHeading> headings,
+                 std::optional<model::SlideCosts> costs, bool damaged)
+        : slides_(slides), sections_(std::move(sections)), headings_(std::move(headings)), costs_(std::move(costs)),
+          damaged_(damaged) {
+        headings_.resize(std::size_t(slides_));
+    }
+    model::OpenedBy Opened() const override { return {}; }
+    bool HoldsPackage() const override { return true; }
+    int SlideCount() const override { return slides_; }
+    std::vector<model::DeckSection> Sections() const override { return sections_; }
+    std::vector<model::SlideHeading> Headings() const override { return headings_; }
+    model::SlideCosts Costs() const override {
+        if (!costs_) throw Failure(FailureKind::Other, QStringLiteral("Slide sizes cannot be read here."));
+        return *costs_;
+    }
+    void Check() const override {
+        if (damaged_) throw Failure(FailureKind::Damaged, QStringLiteral("The deck is damaged."));
+    }
+
+private:
+    int slides_;
+    std::vector<model::DeckSection> sections_;
+    std::vector<model::SlideHeading> headings_;
+    std::optional<model::SlideCosts> costs_;
+    bool damaged_;
+};
+
+}  // namespace
+
+std::shared_ptr<const model::FileDeck> FakeAutomation::OpenDeck(const QString& fileName) {
+    Enter(QStringLiteral("OpenDeck"), fileName);
+    const auto file = files.find(fileName);
+    const auto piece = saved.find(fileName);
+    const FakeDeck* deck = file != files.end() ? &file->second : piece != saved.end() ? &piece->second : nullptr;
+    if (!deck) throw Failure(FailureKind::Other, QStringLiteral("Cannot open ") + fileName);
+    const auto sectionsOf = sections.find(fileName);
+    const auto costsOf = costs.find(fileName);
+    const auto headingsOf = headings.find(fileName);
+    return std::make_shared<FakeFileDeck>(
+        int(deck->size()), sectionsOf == sections.end() ? std::vector<model::DeckSection>{} : sectionsOf->second,
+        headingsOf == headings.end() ? std::vector<model::SlideHeading>{} : headingsOf->second,
+        costsOf == costs.end() ? std::nullopt : std::optional(costsOf->second), damaged.count(fileName) > 0);
 }
 
 std::shared_ptr<Application> FakeAutomation::GetObject(const QString& className) {

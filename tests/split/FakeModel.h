@@ -3,11 +3,13 @@
 // A scripted presentation application for tests of the split: decks are lists of slide states,
 // every call is recorded, and any operation can be made to fail.
 
+#include "model/FileDeck.h"
 #include "model/ObjectModel.h"
 
 #include <QString>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace drennic::testing {
@@ -49,6 +51,12 @@ class FakeAutomation : public model::Automation {
 public:
     // Files the application can open, and the pieces it saved, by path.
     std::map<QString, FakeDeck> files;
+    // What OpenDeck answers of a file besides its slides, by path: its sections, its slides'
+    // headings and costs (a file without them cannot be planned by size), and whether it reads whole.
+    std::map<QString, std::vector<model::DeckSection>> sections;
+    std::map<QString, std::vector<model::SlideHeading>> headings;  // one a slide; none: untitled slides
+    std::map<QString, model::SlideCosts> costs;
+    std::set<QString> damaged;
     std::map<QString, FakeDeck> saved;
     // Every call, in order: the operation's name, then its detail ("Open /in/Deck.pptx").
     std::vector<QString> calls;
@@ -68,6 +76,8 @@ public:
     // Above 0: SaveAs also writes a file of this many bytes a slide, for what reads pieces' sizes.
     int bytesPerSlide = 0;
     void EndJob() override { ++jobsEnded; }
+    // A deck of a file the application can open, or of a piece it saved ("OpenDeck path").
+    std::shared_ptr<const model::FileDeck> OpenDeck(const QString& fileName) override;
     int jobsEnded = 0;
 
     // Records a call and throws the injected failure, if any.

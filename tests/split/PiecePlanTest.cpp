@@ -126,6 +126,89 @@ TEST(PiecePlan, PlannedPiecePastTheEndFailsThePlan) {
     }
 }
 
+NameTemplate Template(const char* text) { return std::get<NameTemplate>(NameTemplate::Parse(QString::fromUtf8(text))); }
+
+// Every placeholder filled from the piece, the file and the slides; what a file name cannot hold
+// replaced; long titles cut at a word.
+TEST(PiecePlan, TemplateNamesEachPieceFromWhatItHolds) {
+    const std::vector<PlannedPiece> planned{{1, 2, QStringLiteral("-Intro")}, {3, 12, {}}};
+    PieceNaming naming;
+    naming.titles = {QStringLiteral("Welcome"), QString(), QStringLiteral("Part 2: Costs / Risks?")};
+    naming.sections = {QStringLiteral("Intro"), QStringLiteral("Intro"), QStringLiteral("Main")};
+    const QString longTitle = QStringLiteral("A very long title that goes on and on about everything the chapter "
+                                             "holds and more");
+    struct Case {
+        const char* nameTemplate;
+        QString first;
+        QString second;
+    };
+    const Case cases[] = {
+        {"{stem}-{n}", QStringLiteral("Deck-0001.pptx"), QStringLiteral("Deck-0002.pptx")},
+        {"{n:2} of {pieces}", QStringLiteral("01 of 2.pptx"), QStringLiteral("02 of 2.pptx")},
+        {"{stem} {first}-{last} ({count:3})", QStringLiteral("Deck 1-2 (002).pptx"),
+         QStringLiteral("Deck 3-12 (010).pptx")},
+        {"{stem} {title}", QStringLiteral("Deck Welcome.pptx"), QStringLiteral("Deck Part 2_ Costs _ Risks_.pptx")},
+        {"{section}/{n:1}", QStringLiteral("Intro_1.pptx"), QStringLiteral("Main_2.pptx")},
+        {"{{{n:1}}}", QStringLiteral("{1}.pptx"), QStringLiteral("{2}.pptx")},
+        {"{title}. ", QStringLiteral("Welcome.pptx"), QStringLiteral("Part 2_ Costs _ Risks_.pptx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameTemplate);
+        naming.nameTemplate = Template(c.nameTemplate);
+        const auto pieces = PlanPieces(QStringLiteral("Deck.pptx"), 12, 1, planned, {}, naming);
+        EXPECT_EQ(pieces, (std::vector<Piece>{{c.first, 1, 2}, {c.second, 3, 12}}));
+    }
+
+    // A name of more bytes than Linux takes is shortened to fit.
+    naming.nameTemplate = Template("{stem} {title}");
+    naming.titles = {QString(50, QChar(0x00E9))};
+    const QString stem(150, QChar(0x4E2D));
+    const auto fitted = PlanPieces(stem + QStringLiteral(".pptx"), 1, 1, {}, {}, naming);
+    EXPECT_LE(fitted.front().name.toUtf8().size(), 255);
+    EXPECT_TRUE(fitted.front().name.startsWith(stem.left(80)));
+    EXPECT_TRUE(fitted.front().name.endsWith(QStringLiteral(".pptx")));
+
+    // Windows' device names, alone or before a dot, and an empty name.
+    naming.titles = {QStringLiteral("con"), QString(), QStringLiteral("LPT1.notes"), longTitle};
+    naming.nameTemplate = Template("{title}");
+    EXPECT_EQ(PlanPieces(QStringLiteral("Deck.ppt"), 4, 1, {}, QStringLiteral("pptx"), naming),
+              (std::vector<Piece>{P("con_.pptx", 1, 1), P("_.pptx", 2, 2), P("LPT1_.notes.pptx", 3, 3),
+                                  P("A very long title that goes on and on about everything the.pptx", 4, 4)}));
+}
+
+// Two pieces of one file that would share a name (letter case aside) fail the plan, naming both.
+TEST(PiecePlan, PiecesSharingANameFailThePlan) {
+    PieceNaming naming;
+    naming.nameTemplate = Template("{title}");
+    naming.titles = {QStringLiteral("Agenda"), QStringLiteral("Costs"), QStringLiteral("agenda")};
+    try {
+        PlanPieces(QStringLiteral("Deck.pptx"), 3, 1, {}, {}, naming);
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::CannotSave);
+        EXPECT_EQ(failure.description(),
+                  QStringLiteral("Pieces 1 (slide 1) and 3 (slide 3) would both be saved as \"agenda.pptx\"; no piece "
+                                 "is written."));
+    }
+}
+
+TEST(PiecePlan, TemplatesWithUnknownPlaceholdersOrLoneBracesAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{stem}-{page}", "unknown placeholder {page}"},
+        {"{Stem}", "unknown placeholder {Stem}"},
+        {"{title:3}", "{title} takes no width"},
+        {"{n:}", "unknown placeholder {n:}"},
+        {"{stem", "'{' without '}' at character 1"},
+        {"stem}", "'}' without '{' at character 5"},
+        {"{stem}}", "'}' without '{' at character 7"},
+    };
+    for (const auto& [text, problem] : cases) {
+        const auto parsed = NameTemplate::Parse(QString::fromUtf8(text));
+        ASSERT_TRUE(std::holds_alternative<QString>(parsed)) << text;
+        EXPECT_TRUE(std::get<QString>(parsed).contains(QString::fromUtf8(problem))) << std::get<QString>(parsed).toStdString();
+    }
+}
+
 // K pieces: the slide counts of each, first to last.
 TEST(PiecePlan, EqualPiecesDifferByOneSlideAtMostTheFirstTakingMore) {
     const struct {
@@ -171,17 +254,22 @@ TEST(PiecePlan, PiecesBySizeTakeAsManySlidesAsFit) {
         std::int64_t limit;
         std::vector<PlannedPiece> settled;
         std::vector<std::pair<int, int>> ranges;
+        std::vector<PlannedPiece> chapters = {};
     } cases[] = {
         {"the shared picture counted once", 680, {}, {{1, 3}, {4, 4}, {5, 5}}},
         {"one byte short of three slides", 679, {}, {{1, 2}, {3, 3}, {4, 4}, {5, 5}}},
         {"every slide over the limit", 10, {}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
         {"everything fits", 5000, {}, {{1, 5}}},
         {"after a settled piece", 680, {{1, 2, QString()}}, {{1, 2}, {3, 3}, {4, 4}, {5, 5}}},
+        {"within chapters", 5000, {}, {{1, 2}, {3, 5}}, {{1, 2, QString()}, {3, 5, QString()}}},
+        {"chapters cut further", 680, {}, {{1, 1}, {2, 3}, {4, 4}, {5, 5}}, {{1, 1, QString()}, {2, 5, QString()}}},
+        {"settled inside a chapter", 5000, {{1, 1, QString()}}, {{1, 1}, {2, 2}, {3, 5}},
+         {{1, 2, QString()}, {3, 5, QString()}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<int, int>> ranges;
-        for (const PlannedPiece& piece : PiecesBySize(FiveSlides(), c.limit, c.settled))
+        for (const PlannedPiece& piece : PiecesBySize(FiveSlides(), c.limit, c.settled, c.chapters))
             ranges.emplace_back(piece.first, piece.last);
         EXPECT_EQ(ranges, c.ranges);
     }

@@ -1,14 +1,18 @@
 #pragma once
 
-// What every route of the engine gives the facade for one format family: a deck opened from a file
-// or made for a piece, its slides in the object model, pasting the clipboard's slide, saving a
-// piece and linking a source's pieces once all are written. The facade holds one deck per open
+// What every route of the engine gives the facade for one format family: a file read once into a
+// read-only deck (what the job plans by), decks opened over it or made for a piece, their slides in
+// the object model, pasting the clipboard's slide, saving a piece and linking a source's pieces
+// once all are written. The facade holds one deck per open
 // presentation, one clipboard and one record of saved pieces, and never asks which format a deck
-// is. How a route reads and writes its format is its own (engine/pptx, engine/odf, engine/ppt,
+// is. How a route reads and writes its format is its own (engine/package, engine/opendocument, engine/binary,
 // engine/libreoffice).
 
 #include "core/Failure.h"
+#include "engine/decks/Declined.h"
 #include "engine/decks/SavedPieces.h"
+#include "engine/fill/ExportedPictures.h"
+#include "model/FileDeck.h"
 #include "model/ObjectModel.h"
 #include "sniff/Sniff.h"
 
@@ -16,11 +20,28 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace drennic::engine {
 
 class Route;
 class RouteDeck;
+
+// A file one route read, read-only: what the job asks of it before and while it is cut. Decks of
+// the route opened from the file are made over it.
+class ReadDeck {
+public:
+    virtual ~ReadDeck() = default;
+    virtual int slideCount() const = 0;
+    // Empty for a deck without sections.
+    virtual std::vector<model::DeckSection> sections() const { return {}; }
+    // One heading a slide, in slide-list order.
+    virtual std::vector<model::SlideHeading> headings() const = 0;
+    // Throws Failure when the pieces' sizes cannot be known before they are written.
+    virtual model::SlideCosts costs() const = 0;
+    // Reads everything a piece would copy; throws Failure naming what cannot be read.
+    virtual void check() const = 0;
+};
 
 // A slide on the engine's clipboard; each route puts its own kind of slide there.
 class CopiedSlide {
@@ -73,6 +94,13 @@ public:
     virtual void close() = 0;
 };
 
+// What the job asks of every piece a route writes, beyond its slides.
+struct PieceOptions {
+    // A piece's slides keep the numbers they show in the source: the piece numbers its slides from
+    // its first slide's number there, where the format can say so.
+    bool keepNumbering = false;
+};
+
 // Turns a piece written in its route's own format (`written`) into the file `target`, in the
 // format the target's name asks for (through LibreOffice).
 using ConvertPiece = std::function<void(const QString& written, const QString& target)>;
@@ -80,15 +108,22 @@ using ConvertPiece = std::function<void(const QString& written, const QString& t
 class Route {
 public:
     virtual ~Route() = default;
-    // The file, whose content was sniffed as `sniffed`, opened as a deck of this route; null when
-    // the route does not take it, with the reason in `declined` (the LibreOffice route may). Throws
-    // Failure for a file no route can take (damaged, encrypted).
-    virtual std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                            QString& declined) = 0;
+    // The file, whose content was sniffed as `sniffed`, read by this route. Throws Declined when the
+    // route does not take it, Failure for a file no route can take (damaged, encrypted).
+    virtual std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) = 0;
+    // A deck of every slide of a file this route read.
+    virtual std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) = 0;
     // A new, empty deck for the slides pasted into it.
     virtual std::unique_ptr<RouteDeck> newDeck() = 0;
     // Links the complete pieces of a source this route read to each other.
     virtual void linkPieces(const CompletePieces& complete) = 0;
+
+    // The background pictures the route's slides exported in the job, which the fills of its
+    // slides recognise when given back.
+    const std::shared_ptr<ExportedPictures>& exportedPictures() const { return exported_; }
+
+private:
+    std::shared_ptr<ExportedPictures> exported_ = std::make_shared<ExportedPictures>();
 };
 
 // The failure of pasting a slide of one kind of presentation into another.

@@ -74,13 +74,18 @@ private:
 //   static QString Presentation(): the kind of presentation, as failures name it;
 //   static QString OtherSource(): the failure of pasting a slide of another document of the kind;
 //   static bool WritesNatively(const Deck&, const QString& target);
-//   static int WritePiece(const Document&, const std::vector<int>& positions, const QString& target):
-//   writes the piece natively and gives the number of its jumps to slides it does not hold;
+//   static int WritePiece(const Document&, const std::vector<int>& positions, const QString& target,
+//   const PieceOptions&): writes the piece natively and gives the number of its jumps to slides it
+//   does not hold;
 // and, for SubsetRoute:
 //   static constexpr sniff::Route kSniffed: the content the route reads;
-//   static std::shared_ptr<Deck> Open(const QString& fileName, const sniff::Sniffed&, QString& declined):
-//   the file as an opened deck, or null with the reason the route does not take it;
-//   static void LinkPieces(const CompletePieces&).
+//   static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed&):
+//   the file read, or Declined with the reason the route does not take it;
+//   static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document>): a deck of every slide;
+//   static int SlideCount(const Document&), static std::vector<model::SlideHeading> Headings(const
+//   Document&), static model::SlideCosts Costs(const Document&) and static void Check(const
+//   Document&): what the job asks of the file read (see ReadDeck);
+//   static void LinkPieces(const CompletePieces&, const PieceOptions&).
 template <class Format>
 class SubsetRouteDeck final : public RouteDeck {
     using Deck = typename Format::Deck;
@@ -88,8 +93,8 @@ class SubsetRouteDeck final : public RouteDeck {
 
 public:
     SubsetRouteDeck(std::shared_ptr<Deck> deck, Route& route, std::shared_ptr<SlideClipboard> clipboard,
-                    const ConvertPiece& convert)
-        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert) {}
+                    const ConvertPiece& convert, const PieceOptions& options)
+        : deck_(std::move(deck)), route_(route), clipboard_(std::move(clipboard)), convert_(convert), options_(options) {}
 
     int slideCount() override { return int(deck_->positions().size()); }
     std::shared_ptr<model::Slide> slide(int position) override {
@@ -110,10 +115,10 @@ public:
         const std::vector<int>& positions = deck_->positions();
         std::optional<SavedPiece> saved;
         if (Format::WritesNatively(*deck_, fileName)) {
-            const int jumps = Format::WritePiece(source, positions, fileName);
+            const int jumps = Format::WritePiece(source, positions, fileName, options_);
             saved = SavedPiece::Stamped(fileName, positions, jumps);
         } else {
-            SaveConverted([&](const QString& written) { Format::WritePiece(source, positions, written); },
+            SaveConverted([&](const QString& written) { Format::WritePiece(source, positions, written, options_); },
                           source.filePath(), fileName, convert_);
         }
         deck_->setFilePath(QFileInfo(fileName).absoluteFilePath());
@@ -127,6 +132,25 @@ private:
     Route& route_;
     std::shared_ptr<SlideClipboard> clipboard_;
     const ConvertPiece& convert_;
+    const PieceOptions& options_;
+};
+
+// A file of a format whose decks are subset decks, as its route read it.
+template <class Format>
+class SubsetReadDeck final : public ReadDeck {
+    using Document = typename Format::Document;
+
+public:
+    explicit SubsetReadDeck(std::shared_ptr<const Document> document) : document_(std::move(document)) {}
+
+    int slideCount() const override { return Format::SlideCount(*document_); }
+    std::vector<model::SlideHeading> headings() const override { return Format::Headings(*document_); }
+    model::SlideCosts costs() const override { return Format::Costs(*document_); }
+    void check() const override { Format::Check(*document_); }
+    const std::shared_ptr<const Document>& document() const { return document_; }
+
+private:
+    std::shared_ptr<const Document> document_;
 };
 
 // The route of a format whose decks are subset decks.
@@ -135,28 +159,29 @@ class SubsetRoute final : public Route {
     using Deck = typename Format::Deck;
 
 public:
-    SubsetRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert)
-        : clipboard_(std::move(clipboard)), convert_(std::move(convert)) {}
+    SubsetRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert, PieceOptions options)
+        : clipboard_(std::move(clipboard)), convert_(std::move(convert)), options_(options) {}
 
-    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                    QString& declined) override {
-        if (sniffed.route != Format::kSniffed) {
-            declined = QStringLiteral("it is not %1").arg(Format::Presentation());
-            return nullptr;
-        }
-        std::shared_ptr<Deck> deck = Format::Open(fileName, sniffed, declined);
-        return deck ? deckOf(std::move(deck)) : nullptr;
+    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override {
+        if (sniffed.route != Format::kSniffed) throw Declined(QStringLiteral("it is not %1").arg(Format::Presentation()));
+        return std::make_shared<SubsetReadDeck<Format>>(Format::Read(fileName, sniffed));
+    }
+    std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override {
+        const auto* own = dynamic_cast<const SubsetReadDeck<Format>*>(read.get());
+        if (!own) throw Failure(FailureKind::Other, QStringLiteral("The file was not read as %1.").arg(Format::Presentation()));
+        return deckOf(Format::Opened(own->document()));
     }
     std::unique_ptr<RouteDeck> newDeck() override { return deckOf(std::make_shared<Deck>()); }
-    void linkPieces(const CompletePieces& complete) override { Format::LinkPieces(complete); }
+    void linkPieces(const CompletePieces& complete) override { Format::LinkPieces(complete, options_); }
 
 private:
     std::unique_ptr<RouteDeck> deckOf(std::shared_ptr<Deck> deck) {
-        return std::make_unique<SubsetRouteDeck<Format>>(std::move(deck), *this, clipboard_, convert_);
+        return std::make_unique<SubsetRouteDeck<Format>>(std::move(deck), *this, clipboard_, convert_, options_);
     }
 
     std::shared_ptr<SlideClipboard> clipboard_;
     ConvertPiece convert_;
+    PieceOptions options_;
 };
 
 }  // namespace drennic::engine

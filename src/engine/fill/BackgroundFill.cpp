@@ -1,19 +1,16 @@
 #include "engine/fill/BackgroundFill.h"
 
 #include "core/Failure.h"
-#include "engine/fill/BackgroundRender.h"
 #include "engine/fill/Colors.h"
 #include "engine/fill/EffectiveBackground.h"
-#include "engine/fill/ExportedBackgrounds.h"
+#include "engine/fill/ExportedPictures.h"
 #include "engine/fill/FillCodes.h"
 #include "engine/fill/FillXml.h"
 #include "engine/fill/GradientFill.h"
 #include "engine/opc/Xml.h"
 
 #include <QFile>
-#include <QImage>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,8 +29,6 @@ enum class Kind { None, Solid, Pattern, Gradient, Texture, Picture };
 constexpr int kBlack = 0x000000;
 constexpr int kWhite = 0xFFFFFF;
 
-std::atomic<std::uint64_t> picturesDecoded{0};
-
 Kind KindOf(pugi::xml_node fill) {
     std::string_view name = LocalName(fill);
     if (!fill || name == "noFill" || name == "grpFill") return Kind::None;
@@ -47,7 +42,8 @@ Kind KindOf(pugi::xml_node fill) {
 
 class SlideBackgroundFill : public model::Fill {
 public:
-    explicit SlideBackgroundFill(std::shared_ptr<BackgroundSource> source) : source_(std::move(source)) {
+    SlideBackgroundFill(std::shared_ptr<BackgroundSource> source, std::shared_ptr<const ExportedPictures> exported)
+        : source_(std::move(source)), exported_(std::move(exported)) {
         if (!source_) throw Failure(FailureKind::Unreadable, QStringLiteral("The slide's background cannot be read: no slide given."));
     }
 
@@ -233,8 +229,7 @@ public:
         if (!IsGradient(r)) return kMixed;
         std::vector<GradientStop> stops;
         for (const Stop& stop : StopsOf(r.background.fill)) {
-            QColor c = ResolveColor(stop.color, r.colors);
-            stops.push_back({stop.position, static_cast<uint32_t>(c.rgb() & 0xFFFFFF)});
+            stops.push_back({stop.position, static_cast<uint32_t>(ResolveColor(stop.color, r.colors).rgb())});
         }
         return IdentifyPresetGradient(stops);
     }
@@ -263,27 +258,19 @@ public:
     }
 
     void UserPicture(const QString& pictureFile) override {
+        // The background's own picture, exported and given back, is already what it shows.
+        if (IsExportOfShownPicture(pictureFile)) return;
         QFile file(pictureFile);
         if (!file.open(QIODevice::ReadOnly))
             throw Failure(FailureKind::Unreadable, QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
-        // A background this process exported and nobody changed since is known without decoding.
-        if (Current() != Kind::None && !file.isSequential()) {
-            if (IsUnchangedExportOf(*source_, pictureFile, file)) return;
-            if (!file.seek(0))
-                throw Failure(FailureKind::Unreadable,
-                    QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
-        }
-        QByteArray bytes = file.readAll();
-        ++picturesDecoded;
-        QImage image = QImage::fromData(bytes);
-        if (image.isNull())
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw Failure(FailureKind::Unreadable, QStringLiteral("The picture \"%1\" cannot be read: %2").arg(pictureFile, file.errorString()));
+        const QString extension = ImageExtension(bytes);
+        if (extension == QLatin1String("bin"))
             throw Failure(FailureKind::Other,
                 QStringLiteral("The file \"%1\" is not a picture that can be used as a background.").arg(pictureFile));
-        // The picture of a slide's own background, rendered and given back, is already what it shows.
-        if (Current() != Kind::None && ShowsExactly(image)) return;
-        // An export of this process is stored uncompressed for speed; what stays in the slide is compact.
-        const QByteArray picture = IsExportedFile(pictureFile, bytes) ? CompactPng(image) : bytes;
-        WritePicture(source_->AddSlideImage(picture, ImageExtension(picture)), false);
+        WritePicture(source_->AddSlideImage(bytes, extension), false);
     }
 
     void Patterned(int pattern) override {
@@ -407,21 +394,23 @@ private:
         tile.append_attribute("algn") = "tl";
     }
 
-    bool ShowsExactly(const QImage& image) {
-        QImage shown = RenderBackground(*source_, image.size()).convertToFormat(QImage::Format_ARGB32);
-        return shown == image.convertToFormat(QImage::Format_ARGB32);
+    bool IsExportOfShownPicture(const QString& pictureFile) {
+        if (!exported_) return false;
+        const auto exported = exported_->Recall(pictureFile);
+        const auto shown = exported ? ShownPicture(*source_) : std::nullopt;
+        return shown && IsSameImage(*exported, *shown);
     }
 
     std::shared_ptr<BackgroundSource> source_;
+    std::shared_ptr<const ExportedPictures> exported_;
 };
 
 }  // namespace
 
-std::shared_ptr<model::Fill> MakeBackgroundFill(std::shared_ptr<BackgroundSource> source) {
-    return std::make_shared<SlideBackgroundFill>(std::move(source));
+std::shared_ptr<model::Fill> MakeBackgroundFill(std::shared_ptr<BackgroundSource> source,
+                                               std::shared_ptr<const ExportedPictures> exported) {
+    return std::make_shared<SlideBackgroundFill>(std::move(source), std::move(exported));
 }
-
-std::uint64_t PicturesDecodedByUserPicture() { return picturesDecoded.load(); }
 
 int FollowMasterBackground(BackgroundSource& source) { return HasOwnBackground(source) ? model::kFalse : model::kTrue; }
 

@@ -26,25 +26,22 @@
 //
 // Writing: a new ForeColor on a fill without colours (picture, texture, none) makes it a solid
 // fill of that colour; BackColor is kept only by patterns and gradients. Methods that replace the
-// fill take the current ForeColor/BackColor. UserPicture leaves the fill alone when the picture
-// is pixel for pixel what RenderBackground draws for the slide at the picture's size (a
-// background exported and given back); otherwise it embeds the file as a stretched picture. A file
-// that ExportBackgroundPng wrote for the same background and that is unchanged since is known
-// without decoding it.
+// fill take the current ForeColor/BackColor. UserPicture leaves the fill alone when the file is
+// the background's own picture as Export wrote it (see ExportedPictures.h), not written since;
+// otherwise it embeds the file, a picture known by its header and never decoded, as a stretched
+// picture.
 
 #include "engine/fill/BackgroundSource.h"
+#include "engine/fill/ExportedPictures.h"
 #include "model/ObjectModel.h"
 
-#include <cstdint>
 #include <memory>
 
 namespace drennic::engine {
 
-std::shared_ptr<model::Fill> MakeBackgroundFill(std::shared_ptr<BackgroundSource> source);
-
-// How many pictures UserPicture has decoded in this process; one recognised as an unchanged
-// export is not decoded.
-std::uint64_t PicturesDecodedByUserPicture();
+// `exported`: what the job's slides exported, for UserPicture to recognise; may be null.
+std::shared_ptr<model::Fill> MakeBackgroundFill(std::shared_ptr<BackgroundSource> source,
+                                               std::shared_ptr<const ExportedPictures> exported);
 
 // kTrue when the slide has no <p:bg> of its own, else kFalse.
 int FollowMasterBackground(BackgroundSource& source);

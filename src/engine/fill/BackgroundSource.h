@@ -1,11 +1,23 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSize>
 #include <QString>
+#include <memory>
 #include <pugixml.hpp>
 
 namespace drennic::engine {
+
+// Where a picture's bytes come from: the document that stores them and the picture's name there.
+struct ImageOrigin {
+    std::weak_ptr<const void> document;
+    QString picture;
+};
+
+// True when both name the same stored picture of the same document, still open: the same bytes.
+inline bool IsSameImage(const ImageOrigin& a, const ImageOrigin& b) {
+    return !a.picture.isEmpty() && a.picture == b.picture && !a.document.expired() &&
+           !a.document.owner_before(b.document) && !b.document.owner_before(a.document);
+}
 
 // A slide's background as the fill layer sees it: the XML of the slide, its layout, master and
 // theme, and the slide's images. The engine implements it over an open package; the fill layer
@@ -29,10 +41,11 @@ public:
     // The bytes of an image that `element` (a node inside the slide, layout, master or theme
     // document) references by relationship id; empty when it cannot be resolved.
     virtual QByteArray ImageBytes(pugi::xml_node element, const QString& relationshipId) = 0;
+    // Where that image's bytes come from; an empty picture name when they are not a stored
+    // picture of a document (changed in memory, or not resolved).
+    virtual ImageOrigin ImageOriginOf(pugi::xml_node element, const QString& relationshipId) = 0;
     // Adds an image part related to the slide and returns the new relationship id.
     virtual QString AddSlideImage(const QByteArray& bytes, const QString& extension) = 0;
-    // The slide size in EMU (914400 to an inch).
-    virtual QSize SlideSizeEmu() = 0;
 };
 
 }  // namespace drennic::engine

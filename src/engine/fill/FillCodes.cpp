@@ -1,9 +1,9 @@
 #include "engine/fill/FillCodes.h"
 
-#include <QBuffer>
-#include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <png.h>
 
 namespace drennic::engine::fill {
 namespace {
@@ -127,16 +127,26 @@ constexpr TextureRecipe kTextures[] = {
 constexpr int kTextureCount = sizeof(kTextures) / sizeof(kTextures[0]);
 constexpr int kTextureSide = 128;
 
-QByteArray EncodePng(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+// RGB rows of a tile, 3 bytes a pixel.
+using Pixels = std::vector<std::uint8_t>;
+
+QByteArray EncodePng(const Pixels& rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kTextureSide;
+    image.height = kTextureSide;
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
+    bytes.resize(qsizetype(size));
     return bytes;
 }
 
-QImage DrawTexture(const TextureRecipe& recipe, uint32_t seed) {
-    QImage image(kTextureSide, kTextureSide, QImage::Format_RGB32);
+Pixels DrawTexture(const TextureRecipe& recipe, uint32_t seed) {
+    Pixels rgb;
+    rgb.reserve(std::size_t(kTextureSide) * kTextureSide * 3);
     uint32_t state = seed * 2654435761u + 1;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -149,13 +159,11 @@ QImage DrawTexture(const TextureRecipe& recipe, uint32_t seed) {
             int noise =
                 recipe.streaks ? (rowShift[y] + static_cast<int>(40 * std::sin((x + rowShift[y]) / 9.0))) / 2 : next();
             int delta = noise * recipe.grain / 128;
-            auto channel = [delta](uint32_t value) { return std::clamp<int>(int(value) + delta, 0, 255); };
-            image.setPixel(x, y,
-                           qRgb(channel((recipe.rgb >> 16) & 0xFF), channel((recipe.rgb >> 8) & 0xFF),
-                                channel(recipe.rgb & 0xFF)));
+            for (int shift : {16, 8, 0})
+                rgb.push_back(std::uint8_t(std::clamp<int>(int((recipe.rgb >> shift) & 0xFF) + delta, 0, 255)));
         }
     }
-    return image;
+    return rgb;
 }
 
 const std::vector<QByteArray>& TextureImages() {
@@ -165,6 +173,17 @@ const std::vector<QByteArray>& TextureImages() {
         for (int i = 0; i < kTextureCount; ++i) images.push_back(EncodePng(DrawTexture(kTextures[i], i + 1)));
     });
     return images;
+}
+
+// Whether the bytes can be one of the preset tiles: a PNG of their size, 8-bit RGB (its header).
+bool CanBePresetTile(const QByteArray& bytes) {
+    static const QByteArray kHeader = [] {
+        QByteArray header("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+        for (int side : {kTextureSide, kTextureSide})
+            for (int shift : {24, 16, 8, 0}) header.append(char((side >> shift) & 0xFF));
+        return header + QByteArray("\x08\x02", 2);
+    }();
+    return bytes.startsWith(kHeader);
 }
 
 }  // namespace
@@ -238,6 +257,7 @@ QByteArray PresetTextureImage(int presetTexture) {
 }
 
 int IdentifyPresetTexture(const QByteArray& imageBytes) {
+    if (!CanBePresetTile(imageBytes)) return 0;  // other pictures never make the presets
     const std::vector<QByteArray>& images = TextureImages();
     for (int i = 0; i < kTextureCount; ++i)
         if (images[i] == imageBytes) return i + 1;

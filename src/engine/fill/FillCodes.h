@@ -4,7 +4,6 @@
 // gradient style/variant for a:lin and a:path, preset gradients and preset textures.
 
 #include <QByteArray>
-#include <QColor>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -54,8 +53,9 @@ const std::vector<GradientStop>* PresetGradientStops(int presetType);
 // The preset whose stops these are, or kMixed.
 int IdentifyPresetGradient(const std::vector<GradientStop>& stops);
 
-// Preset textures 1..24 (papyrus .. medium wood): small tiles this engine generates, as PNG. Drawn
-// once for the process, by whichever thread asks first (std::call_once), then only read.
+// Preset textures 1..24 (papyrus .. medium wood): small tiles this engine generates, as PNG, made
+// only when a texture is set or a picture is a PNG of a tile's size and kind. Made once for the
+// process, by whichever thread asks first (std::call_once), then only read.
 QByteArray PresetTextureImage(int presetTexture);
 // The preset texture whose image these bytes are, or 0.
 int IdentifyPresetTexture(const QByteArray& imageBytes);

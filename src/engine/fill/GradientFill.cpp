@@ -67,7 +67,7 @@ GradientReading ReadGradient(pugi::xml_node gradFill, const ColorContext& colors
     return reading;
 }
 
-double DegreeBetween(const QColor& fore, const QColor& back) {
+double DegreeBetween(const Color& fore, const Color& back) {
     double lf = Lightness(fore), lb = Lightness(back);
     if (std::abs(lb - lf) < 1e-9) return 0.5;
     if (lb < lf) return 0.5 * lb / lf;

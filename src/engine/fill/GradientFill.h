@@ -8,7 +8,6 @@
 #include "engine/fill/FillXml.h"
 #include "model/ObjectModel.h"
 
-#include <QColor>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -29,7 +28,7 @@ struct GradientReading {
 };
 GradientReading ReadGradient(pugi::xml_node gradFill, const ColorContext& colors);
 // 0 black .. 0.5 the colour itself .. 1 white, from how far the back stop's lightness moved.
-double DegreeBetween(const QColor& fore, const QColor& back);
+double DegreeBetween(const Color& fore, const Color& back);
 
 // Throws a Failure for a style or variant the gradient methods do not know.
 void ValidateGradient(int style, int variant);

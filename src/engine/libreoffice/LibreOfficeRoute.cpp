@@ -1,14 +1,14 @@
 #include "engine/libreoffice/LibreOfficeRoute.h"
 
-#include "engine/pptx/PieceWriter.h"
+#include "engine/package/Piece.h"
 
 #include "core/Failure.h"
-#include "engine/pptx/PieceLinks.h"
+#include "engine/package/Links.h"
 #include "office/OfficeFormats.h"
 
 #include <QFileInfo>
 
-namespace drennic::engine {
+namespace drennic::engine::libreoffice {
 
 using sniff::Content;
 
@@ -26,12 +26,37 @@ private:
     LibreOfficeRoute& route_;
 };
 
+// A file LibreOffice converted into a package, as the route read it. The sizes of its pieces are
+// not known before LibreOffice writes them.
+class ReadConverted : public ReadPackage {
+public:
+    ReadConverted(std::shared_ptr<package::Document> package, QString sourceFile)
+        : ReadPackage(std::move(package)), sourceFile_(std::move(sourceFile)) {}
+    model::SlideCosts costs() const override {
+        throw Failure(FailureKind::Other,
+                      QStringLiteral("The sizes of the pieces of \"%1\" cannot be known before LibreOffice writes them.")
+                          .arg(QFileInfo(sourceFile_).fileName()));
+    }
+    const QString& sourceFile() const { return sourceFile_; }
+
+private:
+    QString sourceFile_;
+};
+
 }  // namespace
 
-std::unique_ptr<RouteDeck> LibreOfficeRoute::open(const QString& fileName, const sniff::Sniffed& sniffed, QString&) {
+std::shared_ptr<const ReadDeck> LibreOfficeRoute::read(const QString& fileName, const sniff::Sniffed& sniffed) {
     const Content content = sniffed.content;
-    std::shared_ptr<Deck> deck = content == Content::OtherCompound ? OpenOtherCompound(fileName)
-                                                                             : OpenConverted(fileName, content);
+    std::shared_ptr<package::Document> package =
+        content == Content::OtherCompound ? ConvertOtherCompound(fileName) : Convert(fileName, content);
+    return std::make_shared<ReadConverted>(std::move(package), QFileInfo(fileName).absoluteFilePath());
+}
+
+std::unique_ptr<RouteDeck> LibreOfficeRoute::open(const std::shared_ptr<const ReadDeck>& read) {
+    const auto* converted = dynamic_cast<const ReadConverted*>(read.get());
+    if (!converted) throw Failure(FailureKind::Other, QStringLiteral("The file was not converted by LibreOffice."));
+    auto deck = std::make_shared<Deck>(converted->package());
+    deck->setFilePath(converted->sourceFile());
     return std::make_unique<ConvertedDeck>(std::move(deck), packages_, *this);
 }
 
@@ -39,21 +64,20 @@ std::unique_ptr<RouteDeck> LibreOfficeRoute::newDeck() {
     return std::make_unique<ConvertedDeck>(std::make_shared<Deck>(nullptr), packages_, *this);
 }
 
-void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { LinkPieces(complete); }
+void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { package::LinkPieces(complete); }
 
 void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& target) {
     const Content content = sniff::SniffFile(written).content;
-    std::shared_ptr<Deck> deck = office::NeedsOffice(content) ? OpenConverted(written, content)
-                                                              : std::make_shared<Deck>(Package::Open(written));
-    Save(*deck, target);
+    Deck deck(office::NeedsOffice(content) ? Convert(written, content) : package::Document::Open(written));
+    Save(deck, target);
 }
 
 // A compound file without PowerPoint's streams may still be a presentation LibreOffice's type
 // detection recognises; its pieces are then written as PowerPoint 97-2003. Anything LibreOffice
 // does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
-std::shared_ptr<Deck> LibreOfficeRoute::OpenOtherCompound(const QString& fileName) {
+std::shared_ptr<package::Document> LibreOfficeRoute::ConvertOtherCompound(const QString& fileName) {
     try {
-        return OpenConverted(fileName, Content::LegacyPresentation);
+        return Convert(fileName, Content::LegacyPresentation);
     } catch (const Failure&) {
         throw Failure(FailureKind::NotPresentation,
                       QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "
@@ -63,14 +87,12 @@ std::shared_ptr<Deck> LibreOfficeRoute::OpenOtherCompound(const QString& fileNam
     }
 }
 
-std::shared_ptr<Deck> LibreOfficeRoute::OpenConverted(const QString& fileName, Content content) {
+std::shared_ptr<package::Document> LibreOfficeRoute::Convert(const QString& fileName, Content content) {
     std::erase_if(converted_, [](const auto& entry) { return entry.second.package.expired(); });
-    auto package = Package::Open(Converter().ToPackage(fileName, content));
+    auto package = package::Document::Open(Converter().ToPackage(fileName, content));
     converted_[package.get()] = {package, office::Origin{content, QFileInfo(fileName).suffix()},
                                  QFileInfo(fileName).absoluteFilePath()};
-    auto deck = std::make_shared<Deck>(package);
-    deck->setFilePath(QFileInfo(fileName).absoluteFilePath());
-    return deck;
+    return package;
 }
 
 std::optional<SavedPiece> LibreOfficeRoute::Save(Deck& deck, const QString& target) {
@@ -101,7 +123,7 @@ const LibreOfficeRoute::Conversion* LibreOfficeRoute::ConversionOf(const Deck& d
 
 // A piece takes the origin of the deck its slides came from.
 office::Origin LibreOfficeRoute::OriginOf(const Deck& deck) const {
-    const Package* package = deck.package().get();
+    const package::Document* package = deck.package().get();
     if (!package) return {};
     if (const Conversion* conversion = ConversionOf(deck)) return conversion->origin;
     return office::Origin{Content::Package, QFileInfo(package->filePath()).suffix()};
@@ -118,11 +140,11 @@ bool LibreOfficeRoute::SaveCutFromSource(const Deck& deck, const QString& target
     if (!conversion || !deck.holdsOnlySourceParts() || deck.slides().empty()) return false;
     if (deck.package()->slides().size() - deck.slides().size() > kMostSlidesCutAway) return false;
     std::vector<int> positions;
-    for (const SourceSlide& slide : deck.slides()) {
+    for (const package::SourceSlide& slide : deck.slides()) {
         if (!positions.empty() && slide.index <= positions.back()) return false;
         positions.push_back(slide.index);
     }
     return Converter().SaveCut(conversion->sourceFile, positions, target, format);
 }
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::libreoffice

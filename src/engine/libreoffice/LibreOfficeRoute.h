@@ -6,7 +6,7 @@
 // their own format through LibreOffice. It also converts pieces the native routes wrote into the
 // format their names ask for. One private LibreOffice serves the job, started on first need.
 
-#include "engine/pptx/PackageRoute.h"
+#include "engine/package/Route.h"
 #include "sniff/Sniff.h"
 #include "office/OfficeConverter.h"
 
@@ -14,7 +14,13 @@
 #include <memory>
 #include <optional>
 
-namespace drennic::engine {
+namespace drennic::engine::libreoffice {
+
+// The route's decks are the package route's.
+using package::Deck;
+using package::PackageDeck;
+using package::PackageRoute;
+using package::ReadPackage;
 
 class LibreOfficeRoute : public Route {
 public:
@@ -23,8 +29,8 @@ public:
 
     // Converts the file. Throws Failure (NeedsOffice) without LibreOffice, and NotPresentation for
     // a compound file LibreOffice does not open as a presentation.
-    std::unique_ptr<RouteDeck> open(const QString& fileName, const sniff::Sniffed& sniffed,
-                                    QString& declined) override;
+    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override;
+    std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;
 
@@ -37,11 +43,11 @@ public:
     void EndJob();
 
 private:
-    std::shared_ptr<Deck> OpenOtherCompound(const QString& fileName);
-    std::shared_ptr<Deck> OpenConverted(const QString& fileName, sniff::Content content);
+    std::shared_ptr<package::Document> ConvertOtherCompound(const QString& fileName);
+    std::shared_ptr<package::Document> Convert(const QString& fileName, sniff::Content content);
     office::OfficeConverter& Converter();
     struct Conversion {
-        std::weak_ptr<Package> package;
+        std::weak_ptr<package::Document> package;
         office::Origin origin;
         QString sourceFile;
     };
@@ -52,7 +58,7 @@ private:
     PackageRoute& packages_;
     std::unique_ptr<office::OfficeConverter> converter_;
     // What converted packages were made from.
-    std::map<const Package*, Conversion> converted_;
+    std::map<const package::Document*, Conversion> converted_;
 };
 
-}  // namespace drennic::engine
+}  // namespace drennic::engine::libreoffice

@@ -4,6 +4,17 @@
 
 namespace drennic::engine::opc {
 
+void CheckEntries(const ZipReader& zip, const QString& displayName, std::int64_t maxPartBytes) {
+    for (const ZipEntry& entry : zip.entries()) {
+        if (entry.name.endsWith(u'/')) continue;  // a folder
+        const QByteArray bytes = zip.read(entry, maxPartBytes);
+        if (entry.name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
+            entry.name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+            ParseXml(bytes, displayName, entry.part);
+    }
+}
+
+
 ConstXmlDoc DocumentCache::find(const QString& part) {
     auto it = entries_.find(part);
     if (it == entries_.end()) return nullptr;

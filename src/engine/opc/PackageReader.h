@@ -43,6 +43,11 @@ private:
     QHash<QString, Entry> entries_;
 };
 
+// Reads every entry of the archive through, each within `maxPartBytes` and to the size and check
+// sum its header gives, and parses those named as XML (.xml, .rels); throws Failure naming the
+// first entry that does not read.
+void CheckEntries(const ZipReader& zip, const QString& displayName, std::int64_t maxPartBytes = kMaxPartBytes);
+
 class PackageReader {
 public:
     // Opens the ZIP package and reads its content types; failures name the file (`displayName`).

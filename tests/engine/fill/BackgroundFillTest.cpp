@@ -4,8 +4,7 @@
 
 #include "core/Failure.h"
 #include "engine/fill/BackgroundFill.h"
-#include "engine/fill/BackgroundRender.h"
-#include "engine/fill/ExportedBackgrounds.h"
+#include "engine/fill/ExportedPictures.h"
 #include "engine/fill/XmlBackgroundSource.h"
 
 #include <QDir>
@@ -19,7 +18,10 @@
 namespace drennic::testing {
 namespace {
 
-using engine::MakeBackgroundFill;
+// A fill with nothing exported in its job.
+std::shared_ptr<model::Fill> MakeBackgroundFill(std::shared_ptr<engine::BackgroundSource> source) {
+    return engine::MakeBackgroundFill(std::move(source), nullptr);
+}
 
 std::string OwnBackground(const std::string& fill) {
     return "<p:bg><p:bgPr>" + fill + "<a:effectLst/></p:bgPr></p:bg>";
@@ -203,7 +205,8 @@ TEST(FollowMasterBackground, IsTrueOnlyWithoutABackgroundOfTheSlidesOwn) {
 // What the split does to a pasted copy of a slide with a background of its own: it reads every
 // value from the source slide's fill and sets it on the copy's.
 void ReapplySourceFill(model::Fill& source, model::Fill& copy, XmlBackgroundSource& copySource,
-                       const QString& exportFolder, XmlBackgroundSource& sourceSlide) {
+                       const QString& exportFolder, XmlBackgroundSource& sourceSlide,
+                       engine::ExportedPictures& exported) {
     engine::SetFollowMasterBackground(copySource, model::kFalse);
     copy.SetVisible(source.Visible());
     copy.SetForeColor(source.ForeColor());
@@ -218,7 +221,7 @@ void ReapplySourceFill(model::Fill& source, model::Fill& copy, XmlBackgroundSour
         break;
     case model::kFillPicture: {
         QString picture = exportFolder + "/background.png";
-        ASSERT_TRUE(engine::RenderBackground(sourceSlide, engine::ExportSize(sourceSlide)).save(picture, "PNG"));
+        engine::ExportBackgroundPicture(sourceSlide, picture, exported);
         copy.UserPicture(picture);
         break;
     }
@@ -246,9 +249,12 @@ class SameValue : public ::testing::TestWithParam<std::pair<const char*, std::st
 TEST_P(SameValue, ReapplyingTheSourceFillLeavesAnExactCopyUntouched) {
     auto original = Deck({GetParam().second, "", kThemeSolid});
     auto copy = Deck({GetParam().second, "", kThemeSolid});
+    copy->document = original->document;
     const std::string before = copy->SlideXml();
     QTemporaryDir folder;
-    ReapplySourceFill(*MakeBackgroundFill(original), *MakeBackgroundFill(copy), *copy, folder.path(), *original);
+    auto exported = std::make_shared<engine::ExportedPictures>();
+    ReapplySourceFill(*MakeBackgroundFill(original), *engine::MakeBackgroundFill(copy, exported), *copy,
+                      folder.path(), *original, *exported);
     EXPECT_EQ(copy->SlideXml(), before);
     EXPECT_EQ(copy->changes, 0);
     EXPECT_EQ(copy->pictures["slide"].size(), 2u) << "no picture may be added";
@@ -429,150 +435,109 @@ TEST(ChangingSetters, UserPictureEmbedsTheImageStretched) {
     EXPECT_EQ(source->lastAddedExtension, "png");
 }
 
-// A background exported by this process and given back to a slide: recognised without decoding
-// only while the file and the background it was drawn from are both unchanged.
-struct ExportedPictureCase {
-    const char* name;
-    std::string exportedBackground;
-    std::string copyBackground;
-    // Changes the copy or the exported file after the export.
-    std::function<void(XmlBackgroundSource& copy, const QString& file)> change;
-    bool decoded;
-    bool embedded;
-};
-
-// Qt's encoder filters the rows, so the bytes differ from the exported file's even for the same pixels.
-void WritePng(const QImage& image, const QString& file) { ASSERT_TRUE(image.save(file, "PNG", 100)); }
-
-TEST(ExportedPictures, AnUnchangedExportIsKnownWithoutDecodingAndAnythingElseTakesTheFullPath) {
-    auto none = [](XmlBackgroundSource&, const QString&) {};
-    const ExportedPictureCase cases[] = {
-        {"unchanged_export", kPicture, kPicture, none, false, false},
-        {"same_pixels_other_bytes", kPicture, kPicture,
-         [](XmlBackgroundSource& copy, const QString& file) {
-             WritePng(engine::RenderBackground(copy, QImage(file).size()), file);
-         },
-         true, false},
-        {"other_picture_in_the_file", kPicture, kPicture,
-         [](XmlBackgroundSource&, const QString& file) { WritePng(QImage::fromData(SmallPicture()), file); }, true,
-         true},
-        {"other_background", kPicture, kSolidRed, none, true, true},
-        {"other_image_behind_the_same_xml", kPicture, kPicture,
-         [](XmlBackgroundSource& copy, const QString&) {
-             QImage other(4, 2, QImage::Format_RGB32);
-             other.fill(Qt::blue);
-             copy.pictures["slide"][QStringLiteral("rId2")] = PngBytes(other);
-         },
-         true, true},
-        {"other_colour_map", kPattern, kPattern,
-         [](XmlBackgroundSource& copy, const QString&) { copy.ColorMap().attribute("accent1").set_value("accent2"); },
-         true, true},
+TEST(ChangingSetters, UserPictureNamesThePictureByItsHeaderAndRefusesOtherFiles) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* extension;  // nullptr: refused
+    } cases[] = {
+        {"png", SmallPicture(), "png"},
+        {"jpeg", QByteArray("\xFF\xD8\xFF\xE0 not decoded"), "jpeg"},
+        {"text", QByteArray("a note, not a picture"), nullptr},
     };
-    for (const ExportedPictureCase& c : cases) {
+    for (const auto& c : cases) {
         QTemporaryDir folder;
-        const QString file = folder.filePath("background.png");
-        auto exported = Deck({c.exportedBackground});
-        ASSERT_TRUE(engine::ExportBackgroundPng(*exported, engine::ExportSize(*exported), file)) << c.name;
-        auto copy = Deck({c.copyBackground});
-        c.change(*copy, file);
-        const std::string before = copy->SlideXml();
-        const std::uint64_t decodes = engine::PicturesDecodedByUserPicture();
-        MakeBackgroundFill(copy)->UserPicture(file);
-        EXPECT_EQ(engine::PicturesDecodedByUserPicture() - decodes, c.decoded ? 1u : 0u) << c.name;
-        EXPECT_EQ(copy->SlideXml() != before, c.embedded) << c.name;
-        EXPECT_EQ(copy->changes > 0, c.embedded) << c.name;
+        const QString file = folder.filePath("picture");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(c.bytes) == c.bytes.size()) << c.name;
+        out.close();
+        auto source = Deck({kSolidRed});
+        const std::string before = source->SlideXml();
+        if (!c.extension) {
+            EXPECT_THROW(MakeBackgroundFill(source)->UserPicture(file), Failure) << c.name;
+            EXPECT_EQ(source->SlideXml(), before) << c.name;
+            continue;
+        }
+        MakeBackgroundFill(source)->UserPicture(file);
+        EXPECT_EQ(source->lastAddedExtension, c.extension) << c.name;
+        const QString id = QString::fromUtf8(
+            source->SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:blip").attribute("r:embed").value());
+        EXPECT_EQ(source->pictures["slide"][id], c.bytes) << c.name << ": embedded as it is";
     }
 }
 
-TEST(ExportedPictures, AnExportEmbeddedElsewhereIsStoredCompressed) {
-    auto exported = Deck({kGradientMulti});
-    QTemporaryDir folder;
-    const QString file = folder.filePath("background.png");
-    ASSERT_TRUE(engine::ExportBackgroundPng(*exported, engine::ExportSize(*exported), file));
-    auto copy = Deck({kSolidRed});
-    MakeBackgroundFill(copy)->UserPicture(file);
-    const QString id = QString::fromUtf8(copy->SlideCommonData()
-                                             .child("p:bg")
-                                             .child("p:bgPr")
-                                             .child("a:blipFill")
-                                             .child("a:blip")
-                                             .attribute("r:embed")
-                                             .value());
-    const QByteArray embedded = copy->pictures["slide"][id];
-    EXPECT_LT(embedded.size(), QFileInfo(file).size() / 4);
-    EXPECT_EQ(QImage::fromData(embedded).convertToFormat(QImage::Format_ARGB32),
-              QImage(file).convertToFormat(QImage::Format_ARGB32));
+// --- Exported background pictures ------------------------------------------------------------
+
+QByteArray FileBytes(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-TEST(ExportedPictures, TheExportedFileHoldsWhatTheRenderingDraws) {
-    auto source = Deck({kGradientMulti});
+TEST(ExportedPictures, ExportWritesTheStoredPictureOfPictureAndTextureFillsOnly) {
     QTemporaryDir folder;
-    const QString file = folder.filePath("background.png");
-    const QSize size = engine::ExportSize(*source);
-    ASSERT_TRUE(engine::ExportBackgroundPng(*source, size, file));
-    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32),
-              engine::RenderBackground(*source, size).convertToFormat(QImage::Format_ARGB32));
-    EXPECT_FALSE(engine::ExportBackgroundPng(*source, size, folder.filePath("missing/background.png")));
+    for (const std::string& background : {kPicture, kTexture, kThemePicture}) {
+        auto source = Deck({background, "", kThemeSolid});
+        const QString file = folder.filePath("background.png");
+        engine::ExportedPictures exported;
+        engine::ExportBackgroundPicture(*source, file, exported);
+        EXPECT_EQ(FileBytes(file), SmallPicture()) << background;
+        EXPECT_EQ(source->changes, 0) << background;
+    }
+    for (const std::string& background : {kSolidRed, kPattern, kGradientMulti, kNoFill}) {
+        auto source = Deck({background});
+        engine::ExportedPictures exported;
+        EXPECT_THROW(engine::ExportBackgroundPicture(*source, folder.filePath("none.png"), exported), Failure)
+            << background;
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("none.png"))) << background;
+    }
+    auto missing = Deck({kPicture});
+    missing->pictures["slide"].clear();
+    engine::ExportedPictures exported;
+    EXPECT_THROW(engine::ExportBackgroundPicture(*missing, folder.filePath("missing.png"), exported), Failure);
 }
 
-// A background exported again is drawn again only when something it is drawn from changed; an
-// unchanged one is the earlier export's bytes.
-TEST(ExportedPictures, ABackgroundIsDrawnOnceAndDrawnAnewWhenItChanges) {
-    // Pictures no other test exports, so no earlier drawing of this process matches them.
-    auto unique = [](int seed) {
-        QImage image(6, 4, QImage::Format_RGB32);
-        image.fill(QColor(17, 99, seed));
-        return PngBytes(image);
-    };
+// An export given back to a slide is known by the file (as written) and the picture it came from;
+// anything else is embedded.
+TEST(ExportedPictures, AnUnchangedExportOfTheShownPictureLeavesTheSlideAsItIs) {
+    auto none = [](XmlBackgroundSource&, const QString&) {};
     const struct {
         const char* name;
-        std::function<void(XmlBackgroundSource&)> change;
-        bool drawn;
+        std::string copyBackground;
+        std::function<void(XmlBackgroundSource& copy, const QString& file)> change;
+        bool embedded;
     } cases[] = {
-        {"unchanged", [](XmlBackgroundSource&) {}, false},
-        {"other_picture_bytes",
-         [&](XmlBackgroundSource& s) { s.pictures["slide"][QStringLiteral("rId2")] = unique(204); }, true},
-        {"other_fill",
-         [](XmlBackgroundSource& s) {
-             s.SlideCommonData()
-                 .child("p:bg")
-                 .child("p:bgPr")
-                 .child("a:blipFill")
-                 .child("a:srcRect")
-                 .append_attribute("l") = "10000";
+        {"unchanged_export", kPicture, none, false},
+        {"same_picture_other_effects", OwnBackground(R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch/></a:blipFill>)"),
+         none, false},
+        {"file_rewritten",
+         kPicture,
+         [](XmlBackgroundSource&, const QString& file) {
+             QFile out(file);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Append) && out.write("\0", 1) == 1);
          },
          true},
-        {"colour_map_the_picture_does_not_use",
-         [](XmlBackgroundSource& s) { s.ColorMap().attribute("bg1").set_value("dk1"); }, false},
-        {"colour_map_the_fill_uses",
-         [](XmlBackgroundSource& s) {
-             pugi::xml_node blip =
-                 s.SlideCommonData().child("p:bg").child("p:bgPr").child("a:blipFill").child("a:blip");
-             if (blip.child("a:duotone")) s.ColorMap().attribute("bg1").set_value("dk1");
+        {"other_background", kSolidRed, none, true},
+        {"other_picture_behind_the_same_xml", kPicture,
+         [](XmlBackgroundSource& copy, const QString&) {
+             copy.pictures["slide"][QStringLiteral("rId2")] = SmallPicture() + QByteArray("more");
          },
          true},
-        {"other_slide_size", [](XmlBackgroundSource& s) { s.slideSize = QSize(9144000, 6858000); }, true},
+        {"other_file", kPicture,
+         [](XmlBackgroundSource& copy, const QString&) { copy.document = std::make_shared<int>(1); }, true},
     };
-    const std::string duotone = OwnBackground(
-        R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:schemeClr val="bg1"/><a:srgbClr val="FFFFFF"/></a:duotone></a:blip><a:srcRect/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)");
     for (const auto& c : cases) {
         QTemporaryDir folder;
-        auto source = Deck({c.name == std::string("colour_map_the_fill_uses") ? duotone : kPicture});
-        source->pictures["slide"][QStringLiteral("rId2")] = unique(203);
-        const QString first = folder.filePath("first.png"), second = folder.filePath("second.png");
-        ASSERT_TRUE(engine::ExportBackgroundPng(*source, engine::ExportSize(*source), first)) << c.name;
-        c.change(*source);
-        const QSize size = engine::ExportSize(*source);
-        const std::uint64_t before = engine::BackgroundsDrawnForExport();
-        ASSERT_TRUE(engine::ExportBackgroundPng(*source, size, second)) << c.name;
-        EXPECT_EQ(engine::BackgroundsDrawnForExport() - before, c.drawn ? 1u : 0u) << c.name;
-        EXPECT_EQ(QImage(second).convertToFormat(QImage::Format_ARGB32),
-                  engine::RenderBackground(*source, size).convertToFormat(QImage::Format_ARGB32))
-            << c.name;
-        // Either way the file given back is known as an unchanged export of the background.
-        const std::uint64_t decodes = engine::PicturesDecodedByUserPicture();
-        MakeBackgroundFill(source)->UserPicture(second);
-        EXPECT_EQ(engine::PicturesDecodedByUserPicture(), decodes) << c.name;
+        const QString file = folder.filePath("background.png");
+        auto source = Deck({kPicture});
+        auto exported = std::make_shared<engine::ExportedPictures>();
+        engine::ExportBackgroundPicture(*source, file, *exported);
+        auto copy = Deck({c.copyBackground});
+        copy->document = source->document;
+        c.change(*copy, file);
+        const std::string before = copy->SlideXml();
+        engine::MakeBackgroundFill(copy, exported)->UserPicture(file);
+        EXPECT_EQ(copy->SlideXml() != before, c.embedded) << c.name;
+        EXPECT_EQ(copy->changes > 0, c.embedded) << c.name;
     }
 }
 
@@ -610,7 +575,6 @@ TEST(ChangingSetters, BadArgumentsFailWithADescription) {
 
 TEST(FollowMasterBackground, FalseCopiesTheThemeBackgroundWithItsColour) {
     auto source = Deck({"", "", kThemeGradient});
-    QImage before = engine::RenderBackground(*source, QSize(64, 36));
     engine::SetFollowMasterBackground(*source, model::kFalse);
     ExpectSchemaOrder(*source);
     EXPECT_EQ(engine::FollowMasterBackground(*source), model::kFalse);
@@ -618,7 +582,6 @@ TEST(FollowMasterBackground, FalseCopiesTheThemeBackgroundWithItsColour) {
     const std::string xml = source->SlideXml();
     EXPECT_EQ(xml.find("phClr"), std::string::npos) << xml;
     EXPECT_NE(xml.find(R"(<a:schemeClr val="accent2"><a:tint val="40000"/>)"), std::string::npos) << xml;
-    EXPECT_EQ(engine::RenderBackground(*source, QSize(64, 36)), before);
 }
 
 TEST(FollowMasterBackground, FalseCopiesAnInheritedPictureIntoTheSlide) {

@@ -1,10 +1,9 @@
 // Every slide background of the real decks in the shared corpus: its codes read, re-applying them
-// to the same slide changes nothing, it renders, and giving an inheriting slide its own copy of
-// the background leaves it looking the same.
+// to the same slide changes nothing, and giving an inheriting slide its own copy of the background
+// leaves it reading the same.
 
 #include "core/Failure.h"
 #include "engine/fill/BackgroundFill.h"
-#include "engine/fill/BackgroundRender.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -14,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 #include <zip.h>
 
 namespace drennic::testing {
@@ -101,8 +101,7 @@ pugi::xml_node ByLocalName(pugi::xml_node parent, std::string_view local) {
 // One slide of a package with its layout, master and theme.
 class CorpusSlide : public engine::BackgroundSource {
 public:
-    CorpusSlide(const Package& package, const std::string& slidePart, QSize slideSize)
-        : package_(package), size_(slideSize) {
+    CorpusSlide(const Package& package, const std::string& slidePart) : package_(package) {
         parts_[0] = slidePart;
         parts_[1] = TargetOfType(Relationships(package, parts_[0]), "/slideLayout");
         parts_[2] = TargetOfType(Relationships(package, parts_[1]), "/slideMaster");
@@ -141,7 +140,7 @@ public:
         added_[id] = bytes;
         return id;
     }
-    QSize SlideSizeEmu() override { return size_; }
+    engine::ImageOrigin ImageOriginOf(pugi::xml_node, const QString&) override { return {}; }
 
     std::string SlideXml() const {
         std::ostringstream out;
@@ -152,19 +151,10 @@ public:
 
 private:
     const Package& package_;
-    QSize size_;
     std::string parts_[4];
     pugi::xml_document documents_[4];
     std::map<QString, QByteArray> added_;
 };
-
-QSize SlideSize(const Package& package) {
-    pugi::xml_document presentation;
-    QByteArray bytes = package.Read("ppt/presentation.xml");
-    presentation.load_buffer(bytes.constData(), bytes.size());
-    pugi::xml_node size = ByLocalName(presentation.first_child(), "sldSz");
-    return QSize(size.attribute("cx").as_int(9144000), size.attribute("cy").as_int(6858000));
-}
 
 // The split's re-application of a fill to a slide holding the same fill, pictures aside.
 void Reapply(model::Fill& from, model::Fill& to) {
@@ -193,6 +183,25 @@ void Reapply(model::Fill& from, model::Fill& to) {
     }
 }
 
+// Every code the fill reads; colours only for fills that hold them (a picture reports the colour
+// of the theme reference it came through, which its copy no longer has).
+std::vector<double> Codes(model::Fill& fill) {
+    const bool colored = fill.Type() != model::kFillPicture && fill.Type() != model::kFillTextured;
+    return {double(fill.Visible()),
+            colored ? double(fill.ForeColor()) : 0.0,
+            colored ? double(fill.BackColor()) : 0.0,
+            fill.Transparency(),
+            double(fill.Type()),
+            double(fill.TextureType()),
+            double(fill.PresetTexture()),
+            double(fill.Pattern()),
+            double(fill.GradientColorType()),
+            double(fill.GradientStyle()),
+            double(fill.GradientVariant()),
+            double(fill.PresetGradientType()),
+            fill.GradientDegree()};
+}
+
 QStringList PackageDecks() {
     QString corpus = SourceDir() + "/../shared/corpus";
     QFile manifest(corpus + "/manifest.tsv");
@@ -209,42 +218,35 @@ QStringList PackageDecks() {
 TEST(CorpusBackgrounds, EveryBackgroundReadsReappliesAndCopiesUnchanged) {
     QStringList decks = PackageDecks();
     if (decks.isEmpty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
-    int slides = 0, undrawable = 0;
+    int slides = 0, copied = 0;
     for (const QString& deck : decks) {
         Package package(deck);
         if (!package.IsOpen()) continue;
-        QSize size = SlideSize(package);
         for (int n = 1; n <= kSlidesPerDeck; ++n) {
             std::string part = "ppt/slides/slide" + std::to_string(n) + ".xml";
             if (package.Read(part).isEmpty()) break;
             SCOPED_TRACE(deck.toStdString() + " " + part);
-            auto slide = std::make_shared<CorpusSlide>(package, part, size);
+            auto slide = std::make_shared<CorpusSlide>(package, part);
             if (!slide->Complete()) continue;
             ++slides;
             const std::string before = slide->SlideXml();
-            auto fill = engine::MakeBackgroundFill(slide);
+            auto fill = engine::MakeBackgroundFill(slide, nullptr);
             Reapply(*fill, *fill);
             EXPECT_EQ(slide->SlideXml(), before);
             EXPECT_EQ(slide->changes, 0);
 
-            QImage shown;
-            try {
-                shown = engine::RenderBackground(*slide, QSize(48, 27));
-            } catch (const Failure&) {
-                ++undrawable;  // a picture format Qt cannot decode (EMF, WMF)
-                continue;
-            }
             if (engine::FollowMasterBackground(*slide) == model::kTrue) {
+                const std::vector<double> shown = Codes(*fill);
                 engine::SetFollowMasterBackground(*slide, model::kFalse);
                 EXPECT_EQ(engine::FollowMasterBackground(*slide), model::kFalse);
-                EXPECT_EQ(engine::RenderBackground(*slide, QSize(48, 27)), shown);
+                EXPECT_EQ(Codes(*engine::MakeBackgroundFill(slide, nullptr)), shown);
+                ++copied;
             }
         }
     }
     RecordProperty("slides", slides);
-    RecordProperty("undrawable", undrawable);
+    RecordProperty("copied", copied);
     EXPECT_GT(slides, 50);
-    EXPECT_LT(undrawable, slides / 10 + 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/fill/XmlBackgroundSource.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <sstream>
 #include <stdexcept>
 
@@ -68,6 +69,14 @@ QByteArray XmlBackgroundSource::ImageBytes(pugi::xml_node element, const QString
     if (part == pictures.end()) return {};
     auto found = part->second.find(relationshipId);
     return found == part->second.end() ? QByteArray() : found->second;
+}
+
+engine::ImageOrigin XmlBackgroundSource::ImageOriginOf(pugi::xml_node element, const QString& relationshipId) {
+    const QByteArray bytes = ImageBytes(element, relationshipId);
+    if (bytes.isEmpty()) return {};
+    const QString name = QString::fromStdString(PartOf(element)) + '/' + relationshipId + '/' +
+                         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    return {document, name};
 }
 
 QString XmlBackgroundSource::AddSlideImage(const QByteArray& bytes, const QString& extension) {

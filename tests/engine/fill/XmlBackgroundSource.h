@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace drennic::testing {
@@ -35,8 +36,9 @@ public:
     pugi::xml_node ColorMap() override;
     pugi::xml_node Theme() override;
     QByteArray ImageBytes(pugi::xml_node element, const QString& relationshipId) override;
+    // The document's token and the picture's part, id and bytes: equal only for the same bytes.
+    engine::ImageOrigin ImageOriginOf(pugi::xml_node element, const QString& relationshipId) override;
     QString AddSlideImage(const QByteArray& bytes, const QString& extension) override;
-    QSize SlideSizeEmu() override { return slideSize; }
 
     // Puts a picture under a relationship id of the slide, layout, master or theme document.
     void AddPicture(const std::string& part, const QString& relationshipId, const QByteArray& bytes);
@@ -44,7 +46,8 @@ public:
 
     pugi::xml_document slide, layout, master, theme;
     std::map<std::string, std::map<QString, QByteArray>> pictures;  // part -> rId -> bytes
-    QSize slideSize{12192000, 6858000};
+    // Stands for the package: a copy of a slide pasted from the same file shares its source's.
+    std::shared_ptr<const void> document = std::make_shared<int>(0);
     int changes = 0;
     QString lastAddedExtension;
 
