@@ -499,8 +499,8 @@ TEST_F(SplitProgram, BySectionNamesAreFileNamesWindowsTakes) {
 
     const Outcome run = RunProgram({QStringLiteral("--by-section"), QStringLiteral("-o"), out, deck});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QStringList expected = {"Deck-0001-CON.pptx",        "Deck-0002-NUL.pptx",
-                                  "Deck-0003-AUX.pptx",        "Deck-0004-COM1.pptx",
+    const QStringList expected = {"Deck-0001-CON_.pptx",       "Deck-0002-NUL_.pptx",
+                                  "Deck-0003-AUX_.pptx",       "Deck-0004-COM1_.pptx",
                                   "Deck-0005-a_b__c_d__.pptx", "Deck-0006-Ends.pptx",
                                   "Deck-0007-__server_share.pptx"};
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
