@@ -8,17 +8,27 @@
 #                  and build/drennic-split_<version>_<arch>.deb (the command-line tool; CPack)
 # make package-check - the packages, then lintian (failing on errors), desktop-file-validate, appstreamcli
 # make install   - build, then install (PREFIX, default /usr/local; DESTDIR honoured)
+# make windows   - cross-build the Windows programs into build-windows/, with the portable zip and
+#                  the NSIS installer (the libraries from ../shared/windows, or built from Debian's
+#                  sources by scripts/build-windows-deps)
+# make windows-check - the Windows build's tests under Wine (scripts/windows-check)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
+# The generators the Windows build runs (samples, pointers, icons, format lists), built natively.
+WINDOWS_HOST_BUILD ?= $(WINDOWS_BUILD)/host
+WINDOWS_DEPS_ARCHIVE ?= $(CURDIR)/../shared/windows/drennic-mingw-deps.tar.xz
+WINDOWS_DEPS = $(CURDIR)/$(WINDOWS_BUILD)/deps/drennic-mingw
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # Ninja for a new build folder; one made before keeps its generator.
 CONFIGURE = cmake -S . $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja) -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-asan test-tsan fuzz lint bench clean package package-check install
+.PHONY: deps build run test test-asan test-tsan fuzz lint bench clean package package-check install windows \
+  windows-deps windows-check
 
 deps:
 	./scripts/install-deps test
@@ -88,5 +98,33 @@ install: build
 bench: build
 	./bench/run $(BUILD)
 
+# The Windows libraries, unpacked into the build folder (never into the tree); without the archive
+# beside the checkout they are built from Debian's source packages.
+windows-deps:
+	./scripts/install-deps windows
+	@if [ -d $(WINDOWS_DEPS)/lib ]; then :; \
+	elif [ -f $(WINDOWS_DEPS_ARCHIVE) ]; then \
+	  mkdir -p $(dir $(WINDOWS_DEPS)) && tar -C $(dir $(WINDOWS_DEPS)) -xJf $(WINDOWS_DEPS_ARCHIVE); \
+	else \
+	  ./scripts/build-windows-deps $(WINDOWS_DEPS) $(CURDIR)/$(WINDOWS_BUILD)/deps-work; \
+	fi
+
+windows: windows-deps
+	$(call CONFIGURE,$(WINDOWS_HOST_BUILD)) -DDRENNIC_TESTS=OFF
+	cmake --build $(WINDOWS_HOST_BUILD) -j $(JOBS) \
+	  --target drennic_make_samples drennic_make_pointers drennic_make_icons drennic_make_format_lists
+	cmake -S . $(if $(wildcard $(WINDOWS_BUILD)/CMakeCache.txt),,-G Ninja) -B $(WINDOWS_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64.cmake \
+	  -DDRENNIC_WINDOWS_DEPS=$(WINDOWS_DEPS) \
+	  -DDRENNIC_HOST_TOOLS=$(CURDIR)/$(WINDOWS_HOST_BUILD)/DrennicHostTools.cmake \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run -DDRENNIC_TESTS=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target drennic drennic-split
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target drennic_windows_zip drennic_windows_installer
+
+# The test suite cross-built too, then the checks under Wine against the Linux build's programs.
+windows-check: windows build
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	./scripts/windows-check $(WINDOWS_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

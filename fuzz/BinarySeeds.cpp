@@ -129,7 +129,8 @@ bool WriteSeeds(const QString& name, const BinaryDeckSpec& spec, const QDir& lay
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named (Windows has none: its tests name "windows").
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);  // the pictures are drawn
     if (argc != 3) {
         std::fprintf(stderr, "usage: binary_seeds <stream-layout-folder> <deck-folder>\n");

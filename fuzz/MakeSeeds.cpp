@@ -135,7 +135,8 @@ bool SeedFromFolder(const QDir& decks, const QDir& packages, const QDir& parts) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named (Windows has none: its tests name "windows").
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 4 && argc != 5) {
         std::fprintf(

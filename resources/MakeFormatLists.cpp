@@ -14,6 +14,9 @@
 //   {{option-names}}           every option of drennic-split with its dashes
 //   {{option-value-cases}}     the cases of a bash `case $prev`: what completes each option's
 //                              value, each line indented as the placeholder is
+//   {{row-extension}}          a line holding it is written once per row of the table, in order,
+//                              with it replaced by the row's extension (the installer's lines that
+//                              register each type)
 // Lists of extensions are separated by spaces, in the table's order. A name the program does not
 // know fails, so a mistyped placeholder never reaches an installed file.
 #include "cli/CommandLine.h"
@@ -104,6 +107,20 @@ std::optional<QString> Expansion(QStringView name, const QString& indent) {
     return std::nullopt;
 }
 
+// Each line holding {{row-extension}} repeated for every row, in the table's order.
+QString RowLinesRepeated(const QString& text) {
+    const QString marker = QStringLiteral("{{row-extension}}");
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        if (!line.contains(marker)) {
+            lines << line;
+            continue;
+        }
+        for (const QString& extension : drennic::formats::Extensions()) lines << QString(line).replace(marker, extension);
+    }
+    return lines.join(u'\n');
+}
+
 // The white space between the start of the line holding `position` and `position`; none where
 // other text comes first on that line.
 QString IndentBefore(QStringView text, qsizetype position) {
@@ -142,7 +159,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "drennic_make_format_lists: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::optional<QString> filled = Filled(QString::fromUtf8(input.readAll()));
+    const std::optional<QString> filled = Filled(RowLinesRepeated(QString::fromUtf8(input.readAll())));
     if (!filled) return 1;
     // Written whole or not at all: a failed build leaves no half-filled file to install.
     QSaveFile output(QString::fromLocal8Bit(argv[2]));

@@ -187,15 +187,18 @@ bool PrepareJob(Job& job) {
         job.Finish(outcome);
     }
 
-    const QString outFolder =
-        QDir(job.options.outFolder.isEmpty() ? QDir::currentPath() : job.options.outFolder).absolutePath();
+    // QFileInfo, not QDir, gives a Windows folder named from its drive's root ("\\Out") its drive: a
+    // piece path that begins with a separator would otherwise name a network share.
+    const QString outFolder = QDir::cleanPath(
+        QFileInfo(job.options.outFolder.isEmpty() ? QDir::currentPath() : job.options.outFolder).absoluteFilePath());
     if (!job.options.dryRun && !QDir().mkpath(outFolder)) {
         job.console.err << kProgramName << ": cannot create the output folder " << outFolder << "\n";
         return false;
     }
     QStringList absolute;
     for (const QString& file : inputs) absolute << QFileInfo(file).absoluteFilePath();
-    job.SetFiles(std::move(absolute), outFolder + QDir::separator());
+    // Pieces are named in the platform's separators, as the window names them.
+    job.SetFiles(std::move(absolute), QDir::toNativeSeparators(outFolder) + QDir::separator());
     // What runs that were killed left: our private folders and hidden pieces whose lock is free.
     if (!job.options.dryRun) {
         RemoveStalePrivateFolders();

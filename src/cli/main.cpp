@@ -1,6 +1,7 @@
 // drennic-split: parses the command line and runs the split job with the native engine.
 #include "cli/SplitCommand.h"
 #include "cli/StopSignals.h"
+#include "cli/Terminal.h"
 #include "core/TimeZone.h"
 #include "engine/Engine.h"
 
@@ -8,13 +9,6 @@
 #include <QTextStream>
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-static bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)); }
-#else
-#include <unistd.h>
-static bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO); }
-#endif
 
 namespace {
 
@@ -38,7 +32,7 @@ int main(int argc, char** argv) {
     cli::InstallStopSignals();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    cli::Console console{out, err, StandardErrorIsTerminal()};
+    cli::Console console{out, err, cli::StandardErrorIsTerminal()};
     return cli::RunCommandLine(app.arguments().mid(1), console,
                                cli::Backend{&MakeAutomation});
 }

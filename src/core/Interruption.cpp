@@ -1,16 +1,13 @@
 #include "core/Interruption.h"
 
 #include "core/Failure.h"
+#include "core/PlatformFiles.h"
+#include "core/ProcessGroup.h"
 
 #include <QFile>
 #include <array>
 #include <atomic>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-#endif
 
 namespace drennic {
 namespace {
@@ -57,7 +54,7 @@ void ThrowIfStopRequested() {
 }
 
 RemovedAtOnce::RemovedAtOnce(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = platform_files::AtOnceName(path);
     if (std::size_t(name.size()) >= kPathBytes) return;
     slot_ = TakeSlot(fileSlots);
     if (slot_ < 0) return;
@@ -83,12 +80,10 @@ KilledAtOnce::~KilledAtOnce() {
 }
 
 void UndoAtOnce() noexcept {
-#ifdef Q_OS_UNIX
     for (FileSlot& slot : fileSlots)
-        if (slot.state.load() == kReady) ::unlink(slot.path.data());
+        if (slot.state.load() == kReady) platform_files::RemoveAtOnce(slot.path.data());
     for (GroupSlot& slot : groupSlots)
-        if (slot.state.load() == kReady) ::kill(pid_t(-slot.group.load()), SIGKILL);
-#endif
+        if (slot.state.load() == kReady) KillGroup(slot.group.load());
 }
 
 }  // namespace drennic

@@ -1,13 +1,15 @@
 #pragma once
 
 // Temporary files and folders made so that what a killed run leaves behind is removed by the next
-// one. Each carries a lock (flock) for as long as the run that made it works on it: a lock that is
+// one. Each carries a lock (flock on POSIX, an open handle sharing all but exclusive opening on
+// Windows; core/PlatformFiles.h) for as long as the run that made it works on it: a lock that is
 // free means its run has ended, whatever way it ended. Nothing is removed that does not have our
 // naming pattern, nor anything whose lock a live run holds.
 
 #include "core/Interruption.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace drennic {
@@ -33,7 +35,7 @@ public:
 private:
     QString path_;
     QString error_;
-    int lock_ = -1;
+    std::intptr_t lock_ = -1;  // the platform's open file holding the lock
 };
 
 // Whether file bytes are flushed to the disk before a temporary file is renamed into place (and the
@@ -65,7 +67,7 @@ public:
 private:
     QString target_;
     QString path_;
-    int lock_ = -1;
+    std::intptr_t lock_ = -1;  // the platform's open file holding the lock
     std::optional<RemovedAtOnce> removedAtOnce_;
     bool moved_ = false;
 };

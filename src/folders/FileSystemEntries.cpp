@@ -7,21 +7,7 @@ namespace drennic::fs_entries {
 
 namespace stdfs = std::filesystem;
 
-stdfs::path ToFsPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return stdfs::path(path.toStdWString());
-#else
-    return stdfs::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString FromFsName(const stdfs::path& name) {
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(name.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(name.native()));
-#endif
-}
+// ToFsPath and FromFsName are the platform's: FileSystemEntriesPosix.cpp, FileSystemEntriesWindows.cpp.
 
 void SortNames(QStringList& names) {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

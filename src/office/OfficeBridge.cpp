@@ -1,6 +1,7 @@
 #include "office/OfficeBridge.h"
 
 #include "core/Failure.h"
+#include "core/ProcessGroup.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,10 +11,6 @@
 #include <QJsonDocument>
 #include <QUrl>
 #include <QUuid>
-
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 // The bridge script is a resource of this static library; it must be registered by hand.
 static void RegisterOfficeResources() { Q_INIT_RESOURCE(office); }
@@ -64,12 +61,12 @@ void OfficeBridge::Start() {
     environment.insert(QStringLiteral("TMPDIR"), temporary);
     process_.setProcessEnvironment(environment);
     // Its own process group: LibreOffice's launcher starts the real program as a child of its own.
-    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+    LeadOwnGroup(process_);
     process_.start();
     if (!process_.waitForStarted()) throw BridgeError{BridgeError::MissingPython, process_.errorString()};
-    group_ = process_.processId();
+    group_ = GroupOf(process_);
     killedAtOnce_.emplace(group_);
-    killedAtProgramEnd_.emplace([group = group_] { ::kill(pid_t(-group), SIGKILL); });
+    killedAtProgramEnd_.emplace([group = group_] { KillGroup(group); });
     const QJsonObject ready = ReadReply(settings_.startSeconds);
     if (ready.value(QStringLiteral("ready")).toBool()) return;
     Kill();
@@ -147,11 +144,15 @@ void OfficeBridge::Stop() {
 
 // Ends the whole group the bridge leads (LibreOffice's launcher and the program it started).
 void OfficeBridge::Kill() {
-    if (group_ > 0) ::kill(pid_t(-group_), SIGKILL);
-    group_ = 0;
+    KillGroup(group_);
     killedAtOnce_.reset();
     killedAtProgramEnd_.reset();
-    if (process_.state() != QProcess::NotRunning) process_.waitForFinished(kStopMilliseconds);
+    ReleaseGroup(group_);
+    group_ = 0;
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();  // where no group could be made, the bridge at least
+        process_.waitForFinished(kStopMilliseconds);
+    }
 }
 
 }  // namespace drennic::office

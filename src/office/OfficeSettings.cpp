@@ -1,5 +1,8 @@
 #include "office/OfficeSettings.h"
 
+#include "office/OfficeLocations.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
@@ -12,28 +15,29 @@ QString Environment(const char* name) { return qEnvironmentVariable(name); }
 
 // A program given by path must be there; a bare name is looked up on the PATH.
 QString ResolveProgram(const QString& program) {
-    if (program.contains(u'/')) {
+    if (QDir::fromNativeSeparators(program).contains(u'/')) {
         const QFileInfo info(program);
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
     return QStandardPaths::findExecutable(program);
 }
 
-QString FindOffice() {
-    const QString chosen = Environment("DRENNIC_SOFFICE");
-    if (!chosen.isEmpty()) return ResolveProgram(chosen);
-    for (const char* name : {"soffice", "libreoffice"})
-        if (QString found = ResolveProgram(QString::fromLatin1(name)); !found.isEmpty()) return found;
+QString FirstFound(const QStringList& candidates) {
+    for (const QString& candidate : candidates)
+        if (QString found = ResolveProgram(candidate); !found.isEmpty()) return found;
     return QString();
 }
 
-// python3-uno is built for the distribution's own interpreter, which a python3 earlier on the PATH
-// (a virtual environment, a version manager) may not be.
-QString FindPython() {
+QString FindOffice() {
+    const QString chosen = Environment("DRENNIC_SOFFICE");
+    if (!chosen.isEmpty()) return ResolveProgram(chosen);
+    return FirstFound(OfficeProgramCandidates());
+}
+
+QString FindPython(const QString& soffice) {
     const QString chosen = Environment("DRENNIC_OFFICE_PYTHON");
     if (!chosen.isEmpty()) return ResolveProgram(chosen);
-    const QString system = ResolveProgram(QStringLiteral("/usr/bin/python3"));
-    return system.isEmpty() ? ResolveProgram(QStringLiteral("python3")) : system;
+    return FirstFound(OfficePythonCandidates(soffice));
 }
 
 }  // namespace
@@ -46,7 +50,7 @@ double OfficeSettings::ConversionBound(qint64 bytes) const {
 OfficeSettings OfficeSettings::FromEnvironment() {
     OfficeSettings settings;
     settings.soffice = FindOffice();
-    settings.python = FindPython();
+    settings.python = FindPython(settings.soffice);
     bool ok = false;
     const double timeout = Environment("DRENNIC_OFFICE_TIMEOUT").toDouble(&ok);
     if (ok && timeout > 0) {

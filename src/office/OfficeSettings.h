@@ -21,7 +21,9 @@ struct OfficeSettings {
     double ConversionBound(qint64 bytes) const;
 
     // The settings for this process: the program from DRENNIC_SOFFICE (a path or a program name)
-    // or "soffice" on the PATH; the interpreter from DRENNIC_OFFICE_PYTHON or the system's python3;
+    // or where the platform installs it (OfficeLocations.h: "soffice" on the PATH; Program Files
+    // on Windows); the interpreter from DRENNIC_OFFICE_PYTHON or the platform's (the system's
+    // python3; LibreOffice's own python.exe on Windows);
     // DRENNIC_OFFICE_TIMEOUT (seconds) replaces the start bound and the base of the conversion bound.
     static OfficeSettings FromEnvironment();
 };

@@ -5,6 +5,7 @@
 #include "folders/Probes.h"
 #include "util/Paths.h"
 
+#include <QDir>
 #include <QByteArray>
 
 namespace drennic {
@@ -57,7 +58,7 @@ QString SampleListText(const QString& programFolder) {
 }  // namespace
 
 QString SampleFolder(const QString& programFolder) {
-    return programFolder + PathSeparator() + QStringLiteral("Samples");
+    return QDir::toNativeSeparators(programFolder) + PathSeparator() + QStringLiteral("Samples");
 }
 
 QByteArray ScrambleBytes(Host& host, const QByteArray& bytes, const QByteArray& key) {

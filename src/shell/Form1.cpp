@@ -219,7 +219,7 @@ QString Form1::FolderHolding(const QString& name) const {
 }
 
 QString Form1::ProgramFile(const QString& name) const {
-    return FolderHolding(name) + QDir::separator() + QDir::toNativeSeparators(name);
+    return QDir::toNativeSeparators(FolderHolding(name) + u'/' + name);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

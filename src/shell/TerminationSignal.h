@@ -1,7 +1,8 @@
 #pragma once
 
 // The desktop session's SIGTERM (at logout) and SIGHUP close the window the way its close button
-// does: the signal handler only writes a byte to a pipe, and the event loop closes the window.
+// does: the signal handler only writes a byte to a pipe, and the event loop closes the window. (On
+// Windows the session ends with window messages, which Qt answers by closing the window itself.)
 
 class QWidget;
 

@@ -1,5 +1,7 @@
 #include "util/Paths.h"
 
+#include "util/PathRules.h"
+
 #include "core/Failure.h"
 
 #include <QDateTime>
@@ -28,13 +30,6 @@ QString CollapsePairs(const QString& text) {
     return result;
 }
 
-// How many separators a path that begins with one keeps: two on Windows, where that is a network
-// path; one elsewhere, where every absolute path begins with the root "/" and "//" means nothing more.
-#ifdef Q_OS_WIN
-constexpr int kLeadingSeparators = 2;
-#else
-constexpr int kLeadingSeparators = 1;
-#endif
 
 // Widths beyond this cannot be padded; the caller's error report shows the overflow.
 constexpr std::int32_t kZeroPadWidthLimit = 1 << 20;
@@ -43,13 +38,6 @@ constexpr std::int32_t kZeroPadWidthLimit = 1 << 20;
 
 QChar PathSeparator() { return QDir::separator(); }
 
-bool IsPathSeparator(QChar c) {
-#ifdef Q_OS_WIN
-    return c == u'\\' || c == u'/';
-#else
-    return c == u'/';
-#endif
-}
 
 QString GetFileName(const QString& path) { return path.mid(LastSeparator(path) + 1); }
 
@@ -116,7 +104,7 @@ QString CollapseBackslashes(const QString& path) {
     if (path.isEmpty() || !IsPathSeparator(path[0])) return CollapsePairs(path);
     int first = 1;
     while (first < path.size() && IsPathSeparator(path[first])) ++first;
-    return QString(kLeadingSeparators, PathSeparator()) + CollapsePairs(path.mid(first));
+    return QString(LeadingSeparatorsKept(), PathSeparator()) + CollapsePairs(path.mid(first));
 }
 
 bool FileExists(const QString& path) {

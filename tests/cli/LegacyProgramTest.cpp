@@ -228,6 +228,7 @@ TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheDecksThatNeedIt) {
 // once for its file, the next file gets a fresh start, and nothing of it stays behind. An
 // encrypted deck never starts LibreOffice.
 TEST_F(LegacyProgram, HangingOrDyingLibreOfficeIsStoppedAndReported) {
+    if (drennic::testing::RunsOnWindows()) GTEST_SKIP() << "its stand-ins for LibreOffice are shell scripts";
     struct Case {
         const char* name;
         const char* body;

@@ -530,7 +530,7 @@ TEST_F(CommandJob, RangesGiveOnePieceEachInTheOrderGiven) {
     const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
     const auto idsOf = [&](const QString& piece) {
         std::vector<int> ids;
-        for (const auto& slide : model.saved[out + u'/' + piece]) ids.push_back(slide.id - 255);
+        for (const auto& slide : model.saved[QDir::toNativeSeparators(out + u'/' + piece)]) ids.push_back(slide.id - 255);
         return ids;
     };
     EXPECT_EQ(idsOf(QStringLiteral("Deck-0001.pptx")), (std::vector<int>{10, 11, 12}));
@@ -560,7 +560,7 @@ TEST_F(CommandJob, PiecesGiveKPiecesOfEqualSizeOrOneASlide) {
     EXPECT_EQ(Run(options), kExitOk);
 
     const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
-    const auto countOf = [&](const QString& piece) { return model.saved[out + u'/' + piece].size(); };
+    const auto countOf = [&](const QString& piece) { return model.saved[QDir::toNativeSeparators(out + u'/' + piece)].size(); };
     EXPECT_EQ(countOf(QStringLiteral("Deck-0001.pptx")), 4u);
     EXPECT_EQ(countOf(QStringLiteral("Deck-0002.pptx")), 3u);
     EXPECT_EQ(countOf(QStringLiteral("Deck-0003.pptx")), 3u);
@@ -592,7 +592,7 @@ TEST_F(CommandJob, MaxSizeCutsAgainWhenAPieceComesOutOverAndReportsSingleSlidesO
     EXPECT_EQ(Run(options), kExitOk);
 
     const QString out = QDir(dir.filePath(QStringLiteral("out"))).absolutePath();
-    const auto countOf = [&](const char* piece) { return model.saved[out + u'/' + QLatin1String(piece)].size(); };
+    const auto countOf = [&](const char* piece) { return model.saved[QDir::toNativeSeparators(out + u'/' + QLatin1String(piece))].size(); };
     EXPECT_EQ(countOf("Deck-0001.pptx"), 2u);
     EXPECT_EQ(countOf("Deck-0002.pptx"), 2u);
     EXPECT_EQ(countOf("Deck-0003.pptx"), 1u);

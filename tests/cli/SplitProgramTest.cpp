@@ -39,8 +39,10 @@ Outcome RunProgram(const QStringList& args, const QString& workingFolder = QStri
     process.write(standardInput);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(600000)) << args.join(u' ').toStdString();
+    // Windows' console streams end lines with CR LF.
+    const auto text = [](const QByteArray& bytes) { return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            text(process.readAllStandardOutput()), text(process.readAllStandardError())};
 }
 
 QString CorpusFolder() { return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus"); }
@@ -476,6 +478,41 @@ TEST_F(SplitProgram, BySectionGivesOnePiecePerSection) {
     }
     names.sort();
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), names);
+}
+
+// Section names Windows would refuse as file names (devices, trailing dots and spaces, reserved
+// characters) still give pieces, in a folder whose path is past Windows' old 260-character bound
+// and not ASCII: the same names on every platform.
+TEST_F(SplitProgram, BySectionNamesAreFileNamesWindowsTakes) {
+    using drennic::fixtures::BuildDeck;
+    using drennic::fixtures::PlainDeck;
+    QString out = dir.filePath(QStringLiteral("Vorträge Ελληνικά"));
+    while (out.size() < 280) out += QStringLiteral("/a folder of a long name");
+    auto sectioned = PlainDeck(7);
+    sectioned.namedSections = {{QStringLiteral("CON"), 1},        {QStringLiteral("NUL."), 1},
+                               {QStringLiteral("AUX "), 1},       {QStringLiteral("COM1"), 1},
+                               {QStringLiteral("a<b>:c|d?*"), 1}, {QStringLiteral("Ends... "), 1},
+                               {QStringLiteral("\\\\server\\share"), 1}};
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    const QString deck = dir.filePath(QStringLiteral("in/Deck.pptx"));
+    BuildDeck(sectioned, deck);
+
+    const Outcome run = RunProgram({QStringLiteral("--by-section"), QStringLiteral("-o"), out, deck});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList expected = {"Deck-0001-CON_.pptx",       "Deck-0002-NUL_.pptx",
+                                  "Deck-0003-AUX_.pptx",       "Deck-0004-COM1_.pptx",
+                                  "Deck-0005-a_b__c_d__.pptx", "Deck-0006-Ends.pptx",
+                                  "Deck-0007-__server_share.pptx"};
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+    for (const QString& name : expected) {
+        // The checker's libzip opens no path past 260 characters on Windows: it reads a copy.
+        const QString copy = dir.filePath(QStringLiteral("checked.pptx"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(out + u'/' + name, copy)) << name.toStdString();
+        const auto check = drennic::fixtures::CheckPackage(copy);
+        EXPECT_TRUE(check.problems.isEmpty()) << name.toStdString() << ": " << check.problems.join(u'\n').toStdString();
+        EXPECT_EQ(check.slideParts.size(), 1) << name.toStdString();
+    }
 }
 
 // --by-section on the other routes: a PowerPoint 97-2003 deck records no sections its format

@@ -1,8 +1,6 @@
 #include "core/Settings.h"
 #include "support/TestEnvironment.h"
 
-#include <QFile>
-#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace drennic {
@@ -23,13 +21,15 @@ TEST(Settings, DefaultRuleAndEmptyValues) {
     EXPECT_EQ(GetSetting(QStringLiteral("Text1"), QString()), QStringLiteral("/a, b|c/"));
 }
 
-TEST(Settings, WritesAreOnDiskAtOnceUnderCorvellanDrennic) {
+// The platform's own store, at once: the INI file on Linux; on Windows the registry key of Visual
+// Basic's SaveSetting, where the program's earlier versions kept the same choices.
+TEST(Settings, WritesAreInThePlatformsStoreAtOnceUnderCorvellanDrennic) {
     testing::ScopedSettingsStore store;
     SaveSetting(QStringLiteral("Combo1"), QStringLiteral("8"));
-    const QString file = store.folder() + QStringLiteral("/Corvellan/Drennic.ini");
-    ASSERT_TRUE(QFile::exists(file));
-    QSettings reader(file, QSettings::IniFormat);
-    EXPECT_EQ(reader.value(QStringLiteral("Combo1")).toString(), QStringLiteral("8"));
+    EXPECT_EQ(store.StoredValue(QStringLiteral("Combo1")), QStringLiteral("8"));
+    const QString folder = QStringLiteral("D:\\Out\\");
+    SaveSetting(QStringLiteral("Text1"), folder);
+    EXPECT_EQ(store.StoredValue(QStringLiteral("Text1")), folder);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {FailureKind::PasswordProtected}},
         BadInput{"LegacyBinary",
                  [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("PowerPoint Document")); },
-                 "cannot be opened: LibreOffice cannot read it|LibreOffice is needed",
+                 "cannot be opened: LibreOffice cannot read it|LibreOffice (is|would be) needed",
                  {FailureKind::Damaged, FailureKind::NeedsOffice}},
         BadInput{"NoMainPart",
                  [](auto& good, auto& bad) {

@@ -86,6 +86,7 @@ protected:
 };
 
 TEST_F(FolderTree, AddsFilesFolderByFolderLevelByLevelWithTheSkipRules) {
+    if (drennic::testing::RunsOnWindows()) GTEST_SKIP() << "symbolic links are POSIX's fixture (QFile::link makes a shortcut on Windows)";
     for (const char* name : {"T/b.ppt", "T/A.ppt", "T/~$A.ppt", "T/.hidden.ppt", "T/notes.txt", "T/Sub/c.pptx",
                              "T/Sub/Deep/d.ppt", "T/Other/e.ppt"})
         MakeFile(QString::fromLatin1(name));

@@ -173,6 +173,8 @@ TEST_F(Form1FileList, RowsWithTheSamePathDoNotExchange) {
 }
 
 TEST_F(Form1FileList, MovesWithoutAPressOnlyResetThePointer) {
+    if (drennic::testing::RunsOnWindows())
+        GTEST_SKIP() << "QTest moves the system's pointer on Windows, and the move arrives after the check";
     SetRows({"A", "B"});
     host.SetMousePointer(kPointerCustom);
     QTest::mouseMove(Viewport(), RowCenter(2));

@@ -1,6 +1,7 @@
 #include "folders/FileSystemFailure.h"
 #include "folders/FolderScan.h"
 #include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
 #include "support/ScriptedHost.h"
 #include "util/Paths.h"
 
@@ -109,6 +110,7 @@ TEST_F(FolderScan, SeveralEntriesComeFirstThenTheirSubfoldersGroupedByParent) {
 }
 
 TEST_F(FolderScan, SkipsNamesWithInvalidCharactersAndEverythingBeneath) {
+    if (drennic::testing::RunsOnWindows()) GTEST_SKIP() << "Windows cannot make the names with characters it refuses";
     const QString control = QStringLiteral("ctl") + QChar(1);
     const QString c1 = QStringLiteral("c1") + QChar(0x85);
     MakeFolders({control + "/below", c1 + "/below", "what?/below", "Ünïcødé/日本", QString(255, u'x')});

@@ -2,6 +2,7 @@
 #include "folders/Probes.h"
 #include "folders/Wildcard.h"
 #include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
 #include "util/Paths.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ protected:
 using FileProbesInFolders = FolderFixture;
 
 TEST_F(FileProbesInFolders, IsAccessibleFileAcceptsOnlyExistingFiles) {
+    if (drennic::testing::RunsOnWindows()) GTEST_SKIP() << "symbolic links are POSIX's fixture (QFile::link makes a shortcut on Windows)";
     const QString file = MakeFile(QStringLiteral("a.ppt"));
     const QString folder = MakeFolder(QStringLiteral("Sub"));
     EXPECT_TRUE(IsAccessibleFile(file));
@@ -63,6 +65,7 @@ TEST_F(FileProbesInFolders, IsAccessibleFileAcceptsOnlyExistingFiles) {
 }
 
 TEST_F(FileProbesInFolders, AttributeNumbersFollowThePlatformRules) {
+    if (drennic::testing::RunsOnWindows()) GTEST_SKIP() << "symbolic links are POSIX's fixture (QFile::link makes a shortcut on Windows)";
     MakeFile(QStringLiteral("a.ppt"));
     MakeFile(QStringLiteral(".hidden.ppt"));
     MakeFolder(QStringLiteral("Sub"));
@@ -83,6 +86,7 @@ TEST_F(FileProbesInFolders, AttributeNumbersFollowThePlatformRules) {
 }
 
 TEST_F(FileProbesInFolders, ListsMatchingFilesSortedWithoutRegardToCase) {
+    if (drennic::testing::RunsOnWindows()) GTEST_SKIP() << "symbolic links are POSIX's fixture (QFile::link makes a shortcut on Windows)";
     for (const char* name : {"b.ppt", "A.ppt", ".hidden.ppt", "c.pptx", "notes.txt"})
         MakeFile(QString::fromLatin1(name));
     MakeFolder(QStringLiteral("sub.ppt"));

@@ -32,7 +32,7 @@ protected:
         programFolder = dir.path();
     }
 
-    QString SamplePath(const QString& name) const { return programFolder + QStringLiteral("/Samples/") + name; }
+    QString SamplePath(const QString& name) const { return QDir::toNativeSeparators(programFolder + QStringLiteral("/Samples/") + name); }
 
     void AddSample(const QString& name) {
         QDir().mkpath(programFolder + QStringLiteral("/Samples"));
@@ -84,7 +84,7 @@ TEST_F(SampleFiles, WithoutASamplesFolderTheListIsSavedEmptyAndTheButtonStillAsk
 
     form->PushButton3->click();
     ASSERT_EQ(host.openedFolders.size(), 1u);
-    EXPECT_EQ(host.openedFolders[0], programFolder + QStringLiteral("/Samples/"));
+    EXPECT_EQ(host.openedFolders[0], QDir::toNativeSeparators(programFolder + QStringLiteral("/Samples/")));
 }
 
 TEST_F(SampleFiles, TwoSamplesAreRecordedJoinedByOneBarAndAddedOnceOnEveryPress) {
@@ -156,20 +156,20 @@ TEST_F(SampleFiles, AnInstalledProgramFindsItsFilesInTheDataFolderAndPrefersThos
     form->SetDataFolder(dataFolder);
     form->SetAutomation(&automation);
     form->Form_Load();
-    EXPECT_EQ(RecordedList(), dataFolder + QStringLiteral("/Samples/Talk.pptx"));
-    EXPECT_EQ(host.mouseIcons, std::vector<QString>{dataFolder + QStringLiteral("/HAND-M.CUR")});
-    EXPECT_EQ(form->SkinFile(), dataFolder + QStringLiteral("/x/o.cjs"));
+    EXPECT_EQ(RecordedList(), QDir::toNativeSeparators(dataFolder + QStringLiteral("/Samples/Talk.pptx")));
+    EXPECT_EQ(host.mouseIcons, std::vector<QString>{QDir::toNativeSeparators(dataFolder + QStringLiteral("/HAND-M.CUR"))});
+    EXPECT_EQ(form->SkinFile(), QDir::toNativeSeparators(dataFolder + QStringLiteral("/x/o.cjs")));
     host.messageAnswers = {MessageAnswer::Yes};
     form->PushButton3->click();
-    EXPECT_EQ(Rows(*form), QStringList{dataFolder + QStringLiteral("/Samples/Talk.pptx")});
-    EXPECT_EQ(host.openedFolders, std::vector<QString>{dataFolder + QStringLiteral("/Samples/")});
+    EXPECT_EQ(Rows(*form), QStringList{QDir::toNativeSeparators(dataFolder + QStringLiteral("/Samples/Talk.pptx"))});
+    EXPECT_EQ(host.openedFolders, std::vector<QString>{QDir::toNativeSeparators(dataFolder + QStringLiteral("/Samples/"))});
 
     for (const QString& name : names) {
         const QString top = name.section(u'/', 0, 0);
         EXPECT_EQ(form->FolderHolding(top), dataFolder) << name.toStdString();
         put(programFolder, name);
         EXPECT_EQ(form->FolderHolding(top), programFolder) << name.toStdString();
-        EXPECT_EQ(form->ProgramFile(name), programFolder + u'/' + name);
+        EXPECT_EQ(form->ProgramFile(name), QDir::toNativeSeparators(programFolder + u'/' + name));
     }
     EXPECT_EQ(form->FolderHolding(QStringLiteral("nowhere")), programFolder);
 }

@@ -95,7 +95,7 @@ TEST_F(Appearance, WithoutASkinFileTheWindowKeepsItsDesignColoursAndNoSkinCallIs
 TEST_F(Appearance, ASkinFileColoursTheWindowAndFramesThenTheSkinIsAppliedInOrder) {
     WriteSkin("QPushButton { color: navy; }");
     form.Form_Load();
-    const QString skinFile = dir.path() + QStringLiteral("/x/o.cjs");
+    const QString skinFile = QDir::toNativeSeparators(dir.path() + QStringLiteral("/x/o.cjs"));
     EXPECT_EQ(skinCalls, (std::vector<QString>{
                              QStringLiteral("LoadSkin %1 []").arg(skinFile),
                              QStringLiteral("ApplyOptions"),
@@ -141,7 +141,7 @@ TEST_F(Appearance, ASkinThatFailsToLoadIsReportedAtLine100AndStartUpGoesOnWithTh
     EXPECT_TRUE(host.messages[0].text.startsWith(
         QStringLiteral("Unable to load skin\r\nin Fenmoral2021/08/31.Form1.Form_Load at line 100\r\r")));
     EXPECT_EQ(skinCalls.size(), 1u);  // the steps after the load are not done
-    EXPECT_EQ(host.mouseIcons, std::vector<QString>{dir.path() + QStringLiteral("/HAND-M.CUR")});
+    EXPECT_EQ(host.mouseIcons, std::vector<QString>{QDir::toNativeSeparators(dir.path() + QStringLiteral("/HAND-M.CUR"))});
     EXPECT_EQ(form.Combo1->count(), 16);
 }
 

@@ -63,6 +63,7 @@ TEST(Form1Shutdown, ClosingTheWindowWhileAHandlerYieldsEndsTheProgramAtOnce) {
 // The session's SIGTERM (logout) in the middle of a job ends the program as closing the window
 // does: at once, with the job's temporary folder removed.
 TEST(Form1Shutdown, TerminationSignalClosesTheWindow) {
+    if (drennic::testing::RunsOnWindows()) GTEST_SKIP() << "SIGTERM is POSIX's: Windows ends a session with window messages";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::ScopedSettingsStore store;
     QTemporaryDir dir;

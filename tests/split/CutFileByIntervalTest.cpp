@@ -451,7 +451,7 @@ TEST_F(CutFileByIntervalTest, PieceIsNeverSavedOverAnInputOfTheJob) {
     EXPECT_EQ(result.piecesSaved,
               (QStringList{Piece(QStringLiteral("Deck-0001.pptx")), Piece(QStringLiteral("Deck-0003.pptx"))}));
     EXPECT_EQ(ReportedLines(host), std::vector<int>{216});
-    EXPECT_TRUE(ReportTexts(host).at(0).contains(listed));
+    EXPECT_TRUE(ReportTexts(host).at(0).contains(QDir::toNativeSeparators(listed)));
     EXPECT_EQ(model.saved.count(listed), 0u);
 }
 

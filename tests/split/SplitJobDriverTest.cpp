@@ -243,7 +243,7 @@ TEST_F(SplitJobDriver, PiecesAreNotSavedOverFilesOfTheList) {
     form.Combo1->setCurrentIndex(0);
     form.PushButton2_Click();
     EXPECT_EQ(ReportedLines(host), std::vector<int>{216});
-    EXPECT_TRUE(ReportTexts(host)[0].contains(listed));
+    EXPECT_TRUE(ReportTexts(host)[0].contains(QDir::toNativeSeparators(listed)));
     EXPECT_EQ(model.saved.count(CollapseBackslashes(listed)), 0u);
 }
 

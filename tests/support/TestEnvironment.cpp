@@ -1,15 +1,8 @@
 #include "support/TestEnvironment.h"
 
-#include <QSettings>
+#include <QOperatingSystemVersion>
 
 namespace drennic::testing {
-
-ScopedSettingsStore::ScopedSettingsStore() {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-}
-
-ScopedSettingsStore::~ScopedSettingsStore() = default;
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, std::optional<QByteArray> value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) before_ = qgetenv(name);
@@ -24,6 +17,8 @@ void ScopedEnvironmentVariable::Set(const char* name, const std::optional<QByteA
     else
         qunsetenv(name);
 }
+
+bool RunsOnWindows() { return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows; }
 
 QString SourceDir() { return qEnvironmentVariable("DRENNIC_SOURCE_DIR"); }
 

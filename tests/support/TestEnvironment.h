@@ -2,20 +2,28 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 namespace drennic::testing {
 
-// Points the settings store at a fresh private folder for the lifetime of the object.
+// Points the settings store at a fresh private place for the lifetime of the object: a folder on
+// Linux, a registry key standing in for HKEY_CURRENT_USER on Windows.
 class ScopedSettingsStore {
 public:
     ScopedSettingsStore();
     ~ScopedSettingsStore();
-    QString folder() const { return dir_.path(); }
+    ScopedSettingsStore(const ScopedSettingsStore&) = delete;
+    ScopedSettingsStore& operator=(const ScopedSettingsStore&) = delete;
+
+    // The program's own setting `key` as the platform's store holds it (the INI file
+    // Corvellan/Drennic.ini, or the registry value under Software\VB and VBA Program
+    // Settings\Corvellan\Drennic), read without the settings code; empty when absent.
+    QString StoredValue(const QString& key) const;
 
 private:
-    QTemporaryDir dir_;
+    struct Place;
+    std::unique_ptr<Place> place_;
 };
 
 // Sets an environment variable (or, given nullopt, unsets it) for the lifetime of the object, then
@@ -33,6 +41,10 @@ private:
     const char* name_;
     std::optional<QByteArray> before_;
 };
+
+// True where the tests run on Windows (under Wine here), for the few whose fixtures are POSIX's
+// own (symbolic links, names Windows refuses, signals): they skip there and say why.
+bool RunsOnWindows();
 
 // The repository's top folder (for the shared corpus beside it and checked-in fixtures).
 QString SourceDir();

@@ -2,10 +2,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Every test binary runs with a QApplication on the offscreen platform and with its settings store
-// in a private folder, so no test reads or writes the user's real settings.
+// Every test binary runs with a QApplication on the build's test platform (offscreen; windows under
+// Wine) and with its settings store in a private folder, so no test reads or writes the user's real
+// settings.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", DRENNIC_TEST_PLATFORM);
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);

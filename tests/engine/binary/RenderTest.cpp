@@ -1,6 +1,7 @@
 // The pieces engine/binary writes look like their source: LibreOffice draws each piece's pages as it
 // draws the same slides of the source deck, compared pixel by pixel at a low resolution.
 
+#include "core/ProcessGroup.h"
 #include "engine/binary/Corpus.h"
 #include "office/OfficeSettings.h"
 #include "support/TestEnvironment.h"
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -35,14 +34,16 @@ void ConvertToPdf(const QStringList& files, const QString& folder) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), folder);
     soffice.setProcessEnvironment(environment);
-    soffice.setChildProcessModifier([] { ::setpgid(0, 0); });
+    LeadOwnGroup(soffice);
     soffice.start(
         settings.soffice,
         QStringList{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=") + profile,
                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder} +
             files);
     if (!soffice.waitForFinished(int(seconds * 1000))) {
-        ::kill(-pid_t(soffice.processId()), SIGKILL);  // the launcher's children too
+        const ProcessGroup group = GroupOf(soffice);
+        KillGroup(group);  // the launcher's children too
+        ReleaseGroup(group);
         FAIL() << "LibreOffice took longer than " << seconds << " s";
     }
     ASSERT_EQ(soffice.exitCode(), 0) << soffice.readAllStandardError().toStdString();

@@ -3,15 +3,12 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#ifdef Q_OS_UNIX
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace drennic {
 
-#ifdef Q_OS_UNIX
 namespace {
 
 int wakeUp[2] = {-1, -1};  // the handler writes to [1], the event loop reads [0]
@@ -38,8 +35,5 @@ void CloseOnTermination(QWidget& window) {
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
-#else
-void CloseOnTermination(QWidget&) {}
-#endif
 
 }  // namespace drennic

@@ -2,17 +2,12 @@
 
 #include "core/Interruption.h"
 
-#include <QtGlobal>
-
-#ifdef Q_OS_UNIX
 #include <csignal>
 #include <unistd.h>
-#endif
 
 namespace drennic::cli {
 namespace {
 
-#ifdef Q_OS_UNIX
 // Only async-signal-safe work here: an atomic store, or unlink, kill, write and _exit.
 void OnStopSignal(int signal) {
     if (!StopRequested()) {
@@ -24,18 +19,15 @@ void OnStopSignal(int signal) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
     ::_exit(ExitStatusForSignal(signal));
 }
-#endif
 
 }  // namespace
 
 void InstallStopSignals() {
-#ifdef Q_OS_UNIX
     struct sigaction action = {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
-#endif
 }
 
 }  // namespace drennic::cli

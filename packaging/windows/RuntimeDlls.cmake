@@ -1,0 +1,37 @@
+# Copies into FOLDER every DLL that its programs and plugins (PROGRAMS, a list) load, directly or
+# through another, found in DIRECTORIES (a list); names found in none of them are the system's own.
+# Windows names are matched without regard to case (the import tables say "Qt6Core.dll" or
+# "KERNEL32.dll"). The copies are stripped with STRIP.
+#   cmake -DFOLDER=... -DPROGRAMS=... -DDIRECTORIES=... -DOBJDUMP=... -DSTRIP=... -P RuntimeDlls.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(directory IN LISTS DIRECTORIES)
+  file(GLOB dlls "${directory}/*.dll")
+  foreach(dll IN LISTS dlls)
+    get_filename_component(name "${dll}" NAME)
+    string(TOLOWER "${name}" key)
+    if(NOT DEFINED found_${key})
+      set(found_${key} "${dll}")
+    endif()
+  endforeach()
+endforeach()
+
+set(pending ${PROGRAMS})
+set(copied)
+while(pending)
+  list(POP_FRONT pending binary)
+  execute_process(COMMAND "${OBJDUMP}" -p "${binary}" OUTPUT_VARIABLE imports COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${imports}")
+  foreach(line IN LISTS names)
+    string(REGEX REPLACE "DLL Name: " "" name "${line}")
+    string(TOLOWER "${name}" key)
+    if(DEFINED found_${key} AND NOT key IN_LIST copied)
+      list(APPEND copied ${key})
+      get_filename_component(file_name "${found_${key}}" NAME)
+      file(COPY_FILE "${found_${key}}" "${FOLDER}/${file_name}")
+      execute_process(COMMAND "${STRIP}" --strip-unneeded "${FOLDER}/${file_name}" COMMAND_ERROR_IS_FATAL ANY)
+      list(APPEND pending "${FOLDER}/${file_name}")
+    endif()
+  endforeach()
+endwhile()
+list(LENGTH copied count)
+message(STATUS "Copied ${count} DLLs into ${FOLDER}")
