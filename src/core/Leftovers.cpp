@@ -100,6 +100,8 @@ TemporaryBeside::~TemporaryBeside() {
     pf::Close(lock_);
 }
 
+int TemporaryBeside::handle() const { return pf::WritableDescriptor(lock_); }
+
 void TemporaryBeside::moveIntoPlace() {
     const bool flush = FlushBeforeRename();
     bool diskFull = false;

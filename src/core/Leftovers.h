@@ -58,7 +58,7 @@ public:
     const QString& target() const { return target_; }
     // The temporary file open for writing, where the platform keeps it open while it is locked
     // (POSIX); -1 elsewhere, where it is written through its path.
-    int handle() const { return lock_; }
+    int handle() const;
 
     // Replaces the target with the finished file in one step (flushed first, see
     // FlushBeforeRename). Throws Failure, removing the temporary file.

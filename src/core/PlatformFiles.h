@@ -28,6 +28,9 @@ Handle OpenForLock(const QString& path);
 // True when the lock on the open file was free and is now ours.
 bool TakeFreeLock(Handle handle);
 void Close(Handle& handle);
+// The lock's open file as a C descriptor to write the file's bytes through (POSIX: the lock is
+// one); -1 where the lock is not one (Windows), and the file is written through its path.
+int WritableDescriptor(Handle handle);
 
 // Creates `path`, empty, so that its name appears only once it is locked. kNoHandle on failure,
 // with `nameTaken` set when the name exists already.

@@ -89,6 +89,8 @@ void Close(Handle& handle) {
     handle = kNoHandle;
 }
 
+int WritableDescriptor(Handle handle) { return handle >= 0 ? int(handle) : -1; }
+
 Handle MakeLockedFile(const QString& path, bool& nameTaken) {
     const int handle = MakeLocked(path);
     nameTaken = handle < 0 && errno == EEXIST;

@@ -54,6 +54,8 @@ void Close(Handle& handle) {
     handle = kNoHandle;
 }
 
+int WritableDescriptor(Handle) { return -1; }
+
 Handle MakeLockedFile(const QString& path, bool& nameTaken) { return CreateLocked(path, nameTaken); }
 
 QString MakePrivateFolder(const QString& base, const QString& prefix, QString& error) {
