@@ -66,8 +66,14 @@ LockedFolder::LockedFolder(const QString& parent) {
 }
 
 LockedFolder::~LockedFolder() {
-    if (!path_.isEmpty()) RemoveLockLast(path_, lock_);
+    remove();
     pf::Close(lock_);
+}
+
+void LockedFolder::remove() {
+    if (path_.isEmpty() || removed_) return;
+    removed_ = true;
+    RemoveLockLast(path_, lock_);
 }
 
 void SetFlushBeforeRename(bool flush) { flushBeforeRename.store(flush); }

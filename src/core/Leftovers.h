@@ -27,6 +27,10 @@ public:
     LockedFolder(const LockedFolder&) = delete;
     LockedFolder& operator=(const LockedFolder&) = delete;
 
+    // Removes the folder now, giving up its lock on the way (Windows removes no folder holding a
+    // file that is open); the object keeps its path. Once is enough: later calls do nothing.
+    void remove();
+
     bool isValid() const { return !path_.isEmpty(); }
     const QString& errorString() const { return error_; }
     const QString& path() const { return path_; }
@@ -36,6 +40,7 @@ private:
     QString path_;
     QString error_;
     std::intptr_t lock_ = -1;  // the platform's open file holding the lock
+    bool removed_ = false;
 };
 
 // Whether file bytes are flushed to the disk before a temporary file is renamed into place (and the
