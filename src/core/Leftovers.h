@@ -61,9 +61,10 @@ public:
 
     const QString& path() const { return path_; }
     const QString& target() const { return target_; }
-    // The temporary file open for writing, where the platform keeps it open while it is locked
-    // (POSIX); -1 elsewhere, where it is written through its path.
-    int handle() const;
+    // The temporary file open for writing (a C descriptor), for its bytes to be written through:
+    // then a stop that cannot wait removes it on Windows too. -1 when it could not be opened, and
+    // the file is written through its path.
+    int handle() const { return writable_; }
 
     // Replaces the target with the finished file in one step (flushed first, see
     // FlushBeforeRename). Throws Failure, removing the temporary file.
@@ -73,6 +74,7 @@ private:
     QString target_;
     QString path_;
     std::intptr_t lock_ = -1;  // the platform's open file holding the lock
+    int writable_ = -1;
     std::optional<RemovedAtOnce> removedAtOnce_;
     bool moved_ = false;
 };
