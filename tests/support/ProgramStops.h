@@ -1,8 +1,7 @@
 #pragma once
 
 // Asking a running program to stop as the platform's users do (ProgramStopsPosix.cpp: signals;
-// ProgramStopsWindows.cpp: the console's control events), and the temporary folder of a program a
-// test starts.
+// ProgramStopsWindows.cpp: the console's control events).
 
 #include <QProcess>
 #include <functional>
@@ -26,9 +25,5 @@ std::vector<ProgramStop> ProgramStops();
 
 // Readies `process`, before it starts, for the stops (Windows: a console of its own, hidden).
 void PrepareForStops(QProcess& process);
-
-// Makes `folder` the temporary folder of the programs started with `environment` (TMPDIR on POSIX,
-// TMP and TEMP on Windows).
-void SetTemporaryFolder(QProcessEnvironment& environment, const QString& folder);
 
 }  // namespace drennic::testing

@@ -22,8 +22,4 @@ std::vector<ProgramStop> ProgramStops() {
 
 void PrepareForStops(QProcess&) {}
 
-void SetTemporaryFolder(QProcessEnvironment& environment, const QString& folder) {
-    environment.insert(QStringLiteral("TMPDIR"), folder);
-}
-
 }  // namespace drennic::testing

@@ -58,8 +58,4 @@ void PrepareForStops(QProcess& process) {
     });
 }
 
-void SetTemporaryFolder(QProcessEnvironment& environment, const QString& folder) {
-    for (const char* name : {"TMP", "TEMP"}) environment.insert(QString::fromLatin1(name), folder);
-}
-
 }  // namespace drennic::testing
