@@ -110,6 +110,12 @@ TemporaryBeside::~TemporaryBeside() {
     pf::Close(lock_);
 }
 
+bool TemporaryBeside::openForWriting(QFile& file) const {
+    if (writable_ >= 0) return file.open(writable_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    file.setFileName(path_);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
 void TemporaryBeside::moveIntoPlace() {
     pf::ReleaseWritable(writable_);  // written: what reads the piece next may share it less
     const bool flush = FlushBeforeRename();

@@ -8,6 +8,7 @@
 
 #include "core/Interruption.h"
 
+#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -65,6 +66,8 @@ public:
     // then a stop that cannot wait removes it on Windows too. -1 when it could not be opened, and
     // the file is written through its path.
     int handle() const { return writable_; }
+    // Opens `file` to write the temporary's bytes: through handle() where there is one.
+    bool openForWriting(QFile& file) const;
 
     // Replaces the target with the finished file in one step (flushed first, see
     // FlushBeforeRename). Throws Failure, removing the temporary file.

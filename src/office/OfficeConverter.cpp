@@ -30,9 +30,9 @@ void PublishAtomically(const QString& finished, const QString& target) {
     };
     TemporaryBeside temporary(target);
     QFile in(finished);
-    QFile out(temporary.path());
+    QFile out;
     if (!in.open(QIODevice::ReadOnly)) throw failed(in.errorString());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw failed(out.errorString());
+    if (!temporary.openForWriting(out)) throw failed(out.errorString());
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
         if (out.write(block) != block.size()) throw failed(out.errorString());
