@@ -30,8 +30,10 @@ using drennic::testing::RunsOnWindows;
 // A PowerPoint 4 deck of 87 slides, which only LibreOffice reads: at one slide a piece, it is busy
 // with it for a long while.
 constexpr const char* kLongLegacyDeck = "apache_poi__test-data_slideshow_pp40only.ppt";
-// Decks of picture backgrounds in the batch to interrupt: enough for the stop to come mid-job.
-constexpr int kPictureDecks = 4;
+// Decks of picture backgrounds in the batch to interrupt: enough for the stop to come mid-job, more
+// of them without the long legacy deck.
+constexpr int kPictureDecksBesideOffice = 4;
+constexpr int kPictureDecksAlone = 12;
 
 QString CorpusFile(const char* name) {
     return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
@@ -132,7 +134,7 @@ protected:
             EXPECT_TRUE(QFile::copy(CorpusFile(kLongLegacyDeck), legacy));
             paths << legacy;
         }
-        for (int copy = 1; copy <= kPictureDecks; ++copy) {
+        for (int copy = 1; copy <= (withOffice ? kPictureDecksBesideOffice : kPictureDecksAlone); ++copy) {
             paths << dir.filePath(QStringLiteral("in/Pictures%1.pptx").arg(copy));
             fixtures::BuildDeck(spec, paths.back());
         }
@@ -170,8 +172,9 @@ TEST_F(InterruptedJob, StopsEndTheJobCleanly) {
         const QString err = QString::fromUtf8(process->readAllStandardError());
         EXPECT_TRUE(err.contains(QStringLiteral("drennic-split: interrupted"))) << err.toStdString();
         if (!stop.atOnce) {
-            EXPECT_TRUE(err.contains(withOffice ? QStringLiteral("Legacy.ppt") : QStringLiteral("Pictures1.pptx")))
-                << err.toStdString();
+            const QRegularExpression unfinished(withOffice ? QStringLiteral("Legacy\\.ppt.* not finished")
+                                                           : QStringLiteral("Pictures[0-9]+\\.pptx.* not finished"));
+            EXPECT_TRUE(err.contains(unfinished)) << err.toStdString();
         }
         EXPECT_EQ(HiddenInOut(), QStringList());
         if (withOffice) {
