@@ -18,4 +18,7 @@ QStringList OfficePythonCandidates(const QString& soffice);
 QString OfficeInstallHint();
 QString OfficePythonInstallHint();
 
+// The environment variables LibreOffice takes its temporary folder from: TMPDIR; TMP and TEMP.
+QStringList TemporaryFolderVariables();
+
 }  // namespace drennic::office

@@ -14,4 +14,6 @@ QString OfficeInstallHint() { return QStringLiteral("install it (Debian: libreof
 
 QString OfficePythonInstallHint() { return QStringLiteral("install it (Debian: python3-uno)"); }
 
+QStringList TemporaryFolderVariables() { return {QStringLiteral("TMPDIR")}; }
+
 }  // namespace drennic::office

@@ -44,4 +44,6 @@ QString OfficePythonInstallHint() {
                           "drives it; DRENNIC_OFFICE_PYTHON names another)");
 }
 
+QStringList TemporaryFolderVariables() { return {QStringLiteral("TMP"), QStringLiteral("TEMP")}; }
+
 }  // namespace drennic::office

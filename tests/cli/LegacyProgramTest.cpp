@@ -79,7 +79,7 @@ protected:
     JobRun Split(const QStringList& args, const QStringList& environment = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), Temp());
+        drennic::testing::SetTemporaryFolder(env, Temp());
         for (const QString& setting : environment) env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM),
