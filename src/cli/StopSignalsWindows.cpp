@@ -13,7 +13,10 @@ namespace {
 // closing the console, logging off and shutting down are SIGTERM.
 int SignalFor(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM; }
 
+// The job is asked to stop too: the other threads run on while this removes, and a job that ends
+// first (no new file is begun from now on) then exits as stopped.
 void EndAtOnce(int signal) {
+    if (!StopRequested()) RequestStop(signal);
     UndoAtOnce();
     std::fputs("drennic-split: interrupted at once\n", stderr);
     std::fflush(stderr);

@@ -79,7 +79,22 @@ KilledAtOnce::~KilledAtOnce() {
     if (slot_ >= 0) groupSlots[std::size_t(slot_)].state.store(kFree);
 }
 
+std::atomic<bool> undoingAtOnce{false};
+std::atomic<int> filesBeingMade{0};
+
+MakingFile::MakingFile() {
+    filesBeingMade.fetch_add(1);
+    if (!undoingAtOnce.load()) return;
+    filesBeingMade.fetch_sub(1);
+    throw ProgramEnded();
+}
+
+MakingFile::~MakingFile() { filesBeingMade.fetch_sub(1); }
+
 void UndoAtOnce() noexcept {
+    undoingAtOnce.store(true);
+    // At most a second: the thread this runs on may be one that was making a file.
+    for (int wait = 0; wait < 100 && filesBeingMade.load() > 0; ++wait) platform_files::PauseAtOnce();
     for (FileSlot& slot : fileSlots)
         if (slot.state.load() == kReady) platform_files::RemoveAtOnce(slot.path.data());
     for (GroupSlot& slot : groupSlots)

@@ -48,4 +48,16 @@ private:
 // handler: it only reads fixed slots and makes system calls that are allowed there.
 void UndoAtOnce() noexcept;
 
+// Held while a file is made and registered with RemovedAtOnce. The other threads run on while
+// UndoAtOnce removes (on Windows the console's handler is a thread of its own), so UndoAtOnce waits
+// for the files being made, briefly, and none is begun once it has started: this throws
+// ProgramEnded then.
+class MakingFile {
+public:
+    MakingFile();
+    ~MakingFile();
+    MakingFile(const MakingFile&) = delete;
+    MakingFile& operator=(const MakingFile&) = delete;
+};
+
 }  // namespace drennic

@@ -66,8 +66,14 @@ LockedFolder::LockedFolder(const QString& parent) {
 }
 
 LockedFolder::~LockedFolder() {
-    if (!path_.isEmpty()) RemoveLockLast(path_, lock_);
+    remove();
     pf::Close(lock_);
+}
+
+void LockedFolder::remove() {
+    if (path_.isEmpty() || removed_) return;
+    removed_ = true;
+    RemoveLockLast(path_, lock_);
 }
 
 void SetFlushBeforeRename(bool flush) { flushBeforeRename.store(flush); }
@@ -75,34 +81,43 @@ void SetFlushBeforeRename(bool flush) { flushBeforeRename.store(flush); }
 bool FlushBeforeRename() { return flushBeforeRename.load(); }
 
 TemporaryBeside::TemporaryBeside(const QString& target) : target_(target) {
+    const MakingFile making;  // throws ProgramEnded once a stop that cannot wait removes files
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = TemporaryPathBeside(target);
+        removedAtOnce_.emplace(candidate);
         bool nameTaken = false;
         const pf::Handle handle = pf::MakeLockedFile(candidate, nameTaken);
-        if (nameTaken) continue;
         if (handle != pf::kNoHandle) {
             lock_ = handle;
             path_ = candidate;
+            break;
         }
-        break;
+        removedAtOnce_.reset();
+        if (!nameTaken) break;
     }
     if (path_.isEmpty())
         throw Failure(FailureKind::CannotSave,
                       QStringLiteral("The file \"%1\" cannot be saved: no temporary file can be made beside it.")
                           .arg(QFileInfo(target).fileName()),
                       QFileInfo(target).fileName());
-    removedAtOnce_.emplace(path_);
+    writable_ = pf::OpenWritable(path_, lock_);
 }
 
 TemporaryBeside::~TemporaryBeside() {
+    pf::ReleaseWritable(writable_);
     if (!moved_) QFile::remove(path_);
     removedAtOnce_.reset();
     pf::Close(lock_);
 }
 
-int TemporaryBeside::handle() const { return pf::WritableDescriptor(lock_); }
+bool TemporaryBeside::openForWriting(QFile& file) const {
+    if (writable_ >= 0) return file.open(writable_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    file.setFileName(path_);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
 
 void TemporaryBeside::moveIntoPlace() {
+    pf::ReleaseWritable(writable_);  // written: what reads the piece next may share it less
     const bool flush = FlushBeforeRename();
     bool diskFull = false;
     if (flush && !pf::FlushFile(path_, lock_, diskFull))

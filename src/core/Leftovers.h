@@ -8,6 +8,7 @@
 
 #include "core/Interruption.h"
 
+#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,10 @@ public:
     LockedFolder(const LockedFolder&) = delete;
     LockedFolder& operator=(const LockedFolder&) = delete;
 
+    // Removes the folder now, giving up its lock on the way (Windows removes no folder holding a
+    // file that is open); the object keeps its path. Once is enough: later calls do nothing.
+    void remove();
+
     bool isValid() const { return !path_.isEmpty(); }
     const QString& errorString() const { return error_; }
     const QString& path() const { return path_; }
@@ -36,6 +41,7 @@ private:
     QString path_;
     QString error_;
     std::intptr_t lock_ = -1;  // the platform's open file holding the lock
+    bool removed_ = false;
 };
 
 // Whether file bytes are flushed to the disk before a temporary file is renamed into place (and the
@@ -56,9 +62,12 @@ public:
 
     const QString& path() const { return path_; }
     const QString& target() const { return target_; }
-    // The temporary file open for writing, where the platform keeps it open while it is locked
-    // (POSIX); -1 elsewhere, where it is written through its path.
-    int handle() const;
+    // The temporary file open for writing (a C descriptor), for its bytes to be written through:
+    // then a stop that cannot wait removes it on Windows too. -1 when it could not be opened, and
+    // the file is written through its path.
+    int handle() const { return writable_; }
+    // Opens `file` to write the temporary's bytes: through handle() where there is one.
+    bool openForWriting(QFile& file) const;
 
     // Replaces the target with the finished file in one step (flushed first, see
     // FlushBeforeRename). Throws Failure, removing the temporary file.
@@ -68,6 +77,7 @@ private:
     QString target_;
     QString path_;
     std::intptr_t lock_ = -1;  // the platform's open file holding the lock
+    int writable_ = -1;
     std::optional<RemovedAtOnce> removedAtOnce_;
     bool moved_ = false;
 };

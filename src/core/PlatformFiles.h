@@ -28,9 +28,12 @@ Handle OpenForLock(const QString& path);
 // True when the lock on the open file was free and is now ours.
 bool TakeFreeLock(Handle handle);
 void Close(Handle& handle);
-// The lock's open file as a C descriptor to write the file's bytes through (POSIX: the lock is
-// one); -1 where the lock is not one (Windows), and the file is written through its path.
-int WritableDescriptor(Handle handle);
+// A C descriptor to write the locked file's bytes through, or -1: on POSIX the lock's own (the lock
+// is one); on Windows one of its own that shares deletion as the lock does, so that a stop that
+// cannot wait removes the file while it is being written (Windows deletes no file held open by a
+// handle that does not share deletion). ReleaseWritable gives it up.
+int OpenWritable(const QString& path, Handle lock);
+void ReleaseWritable(int& descriptor);
 
 // Creates `path`, empty, so that its name appears only once it is locked. kNoHandle on failure,
 // with `nameTaken` set when the name exists already.
@@ -55,5 +58,7 @@ void KillProcessesNaming(const QString& folder);
 // the removal.
 QByteArray AtOnceName(const QString& path);
 void RemoveAtOnce(const char* name) noexcept;
+// A pause of 10 ms, safe in a signal handler.
+void PauseAtOnce() noexcept;
 
 }  // namespace drennic::platform_files

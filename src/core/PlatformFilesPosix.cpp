@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace drennic::platform_files {
@@ -89,7 +90,10 @@ void Close(Handle& handle) {
     handle = kNoHandle;
 }
 
-int WritableDescriptor(Handle handle) { return handle >= 0 ? int(handle) : -1; }
+int OpenWritable(const QString&, Handle lock) { return lock >= 0 ? int(lock) : -1; }
+
+// The descriptor is the lock's, closed with it.
+void ReleaseWritable(int& descriptor) { descriptor = -1; }
 
 Handle MakeLockedFile(const QString& path, bool& nameTaken) {
     const int handle = MakeLocked(path);
@@ -162,5 +166,10 @@ void KillProcessesNaming(const QString& folder) {
 QByteArray AtOnceName(const QString& path) { return NativeName(path); }
 
 void RemoveAtOnce(const char* name) noexcept { ::unlink(name); }
+
+void PauseAtOnce() noexcept {
+    const timespec pause{0, 10'000'000};
+    ::nanosleep(&pause, nullptr);
+}
 
 }  // namespace drennic::platform_files

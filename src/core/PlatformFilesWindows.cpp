@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace drennic::platform_files {
@@ -54,7 +56,19 @@ void Close(Handle& handle) {
     handle = kNoHandle;
 }
 
-int WritableDescriptor(Handle) { return -1; }
+int OpenWritable(const QString& path, Handle) {
+    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kSharedWithOthers, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (descriptor < 0) ::CloseHandle(handle);
+    return descriptor;
+}
+
+void ReleaseWritable(int& descriptor) {
+    if (descriptor >= 0) ::_close(descriptor);
+    descriptor = -1;
+}
 
 Handle MakeLockedFile(const QString& path, bool& nameTaken) { return CreateLocked(path, nameTaken); }
 
@@ -105,5 +119,7 @@ QByteArray AtOnceName(const QString& path) {
 
 // Called on the console control handler's own thread, not in a signal handler.
 void RemoveAtOnce(const char* name) noexcept { ::DeleteFileW(reinterpret_cast<const wchar_t*>(name)); }
+
+void PauseAtOnce() noexcept { ::Sleep(10); }
 
 }  // namespace drennic::platform_files

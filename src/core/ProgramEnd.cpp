@@ -1,6 +1,5 @@
 #include "core/ProgramEnd.h"
 
-#include <QDir>
 #include <map>
 #include <mutex>
 
@@ -33,19 +32,18 @@ AtProgramEnd::~AtProgramEnd() {
     registry.actions.erase(id_);
 }
 
+// Under the lock: an owner forgetting its action on another thread waits until the action has
+// run, so an action may use its owner.
 void RunProgramEndActions() {
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
     std::map<unsigned long long, std::function<void()>> actions;
-    {
-        Registry& registry = TheRegistry();
-        const std::lock_guard lock(registry.mutex);
-        actions.swap(registry.actions);
-    }
+    actions.swap(registry.actions);
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) it->second();
 }
 
-TemporaryFolder::TemporaryFolder()
-    : removal_([path = dir_.path()] {
-          if (!path.isEmpty()) QDir(path).removeRecursively();
-      }) {}
+// The folder's own removal, which gives up its lock first: on Windows a folder whose lock file is
+// open cannot be removed.
+TemporaryFolder::TemporaryFolder() : removal_([this] { dir_.remove(); }) {}
 
 }  // namespace drennic

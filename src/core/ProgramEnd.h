@@ -4,7 +4,8 @@
 // once (Host::EndProgram), skipping every destructor still on the stack: temporary folders and
 // helper processes register here so that ending the program still removes and stops them.
 // The registry is process-wide and guarded by a lock: slots register and forget from their own
-// threads while the window's thread may run the actions.
+// threads while the window's thread may run the actions. The actions run under that lock, so an
+// action neither registers nor forgets one.
 
 #include "core/Leftovers.h"
 

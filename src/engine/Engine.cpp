@@ -7,6 +7,7 @@
 #include "engine/binary/Route.h"
 #include "engine/package/Route.h"
 #include "office/OfficeFormats.h"
+#include "office/OfficeLocations.h"
 #include "sniff/Sniff.h"
 
 #include <QFileInfo>
@@ -105,9 +106,8 @@ struct JobState {
             const QString name = QFileInfo(fileName).fileName();
             throw Failure(FailureKind::NeedsOffice,
                           QStringLiteral("The file \"%1\" cannot be read natively: %2; LibreOffice would be needed "
-                                         "to open it: install it (Debian: libreoffice-impress), or save the "
-                                         "presentation as .pptx")
-                              .arg(name, file->how.declined),
+                                         "to open it: %3, or save the presentation as .pptx")
+                              .arg(name, file->how.declined, office::OfficeInstallHint()),
                           name);
         }
     }

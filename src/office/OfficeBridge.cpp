@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/ProcessGroup.h"
+#include "office/OfficeLocations.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -58,7 +59,7 @@ void OfficeBridge::Start() {
     const QString temporary = QDir(workFolder_).filePath(QStringLiteral("tmp"));
     QDir().mkpath(temporary);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    for (const QString& variable : TemporaryFolderVariables()) environment.insert(variable, temporary);
     process_.setProcessEnvironment(environment);
     // Its own process group: LibreOffice's launcher starts the real program as a child of its own.
     LeadOwnGroup(process_);

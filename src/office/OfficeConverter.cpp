@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/Leftovers.h"
 #include "office/OfficeBridge.h"
+#include "office/OfficeLocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,9 @@ void PublishAtomically(const QString& finished, const QString& target) {
     };
     TemporaryBeside temporary(target);
     QFile in(finished);
-    QFile out(temporary.path());
+    QFile out;
     if (!in.open(QIODevice::ReadOnly)) throw failed(in.errorString());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw failed(out.errorString());
+    if (!temporary.openForWriting(out)) throw failed(out.errorString());
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
         if (out.write(block) != block.size()) throw failed(out.errorString());
@@ -46,11 +47,9 @@ void PublishAtomically(const QString& finished, const QString& target) {
 
 QString MissingOfficeMessage(const QString& kind, const QString& doing) {
     if (doing == QLatin1String("open"))
-        return QStringLiteral(
-                   "LibreOffice is needed to open %1 files: install it (Debian: libreoffice-impress), or "
-                   "save the presentation as .pptx")
-            .arg(kind);
-    return QStringLiteral("LibreOffice is needed to save %1 files: install it (Debian: libreoffice-impress)").arg(kind);
+        return QStringLiteral("LibreOffice is needed to open %1 files: %2, or save the presentation as .pptx")
+            .arg(kind, OfficeInstallHint());
+    return QStringLiteral("LibreOffice is needed to save %1 files: %2").arg(kind, OfficeInstallHint());
 }
 
 OfficeConverter::OfficeConverter(OfficeSettings settings) : settings_(std::move(settings)) {}
@@ -116,9 +115,9 @@ void OfficeConverter::Convert(const QString& source, const QString& target, cons
         switch (error.kind) {
         case BridgeError::MissingPython:
             throw Failure(FailureKind::NeedsOffice,
-                          QStringLiteral("LibreOffice's Python bridge is needed to %1 %2 files: install it (Debian: "
-                                         "python3-uno), or save the presentation as .pptx")
-                              .arg(doing, kind));
+                          QStringLiteral("LibreOffice's Python bridge is needed to %1 %2 files: %3, or save the "
+                                         "presentation as .pptx")
+                              .arg(doing, kind, OfficePythonInstallHint()));
         case BridgeError::StartFailed:
             throw Failure(
                 FailureKind::OfficeFailed,

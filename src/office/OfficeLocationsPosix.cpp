@@ -10,4 +10,10 @@ QStringList OfficePythonCandidates(const QString&) {
     return {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")};
 }
 
+QString OfficeInstallHint() { return QStringLiteral("install it (Debian: libreoffice-impress)"); }
+
+QString OfficePythonInstallHint() { return QStringLiteral("install it (Debian: python3-uno)"); }
+
+QStringList TemporaryFolderVariables() { return {QStringLiteral("TMPDIR")}; }
+
 }  // namespace drennic::office

@@ -25,4 +25,25 @@ QStringList OfficePythonCandidates(const QString& soffice) {
     return candidates << QStringLiteral("python.exe");
 }
 
+// The folders soffice.exe is looked for in, as Explorer shows them.
+QString OfficeFolders() {
+    QStringList folders;
+    for (const QString& candidate : OfficeProgramCandidates())
+        if (QFileInfo(candidate).isAbsolute()) folders << QDir::toNativeSeparators(QFileInfo(candidate).path());
+    return folders.join(QStringLiteral(" and "));
+}
+
+QString OfficeInstallHint() {
+    return QStringLiteral("install it from www.libreoffice.org (soffice.exe is looked for in %1, then on the PATH; "
+                          "DRENNIC_SOFFICE names another)")
+        .arg(OfficeFolders());
+}
+
+QString OfficePythonInstallHint() {
+    return QStringLiteral("install LibreOffice again from www.libreoffice.org (its python.exe, beside soffice.exe, "
+                          "drives it; DRENNIC_OFFICE_PYTHON names another)");
+}
+
+QStringList TemporaryFolderVariables() { return {QStringLiteral("TMP"), QStringLiteral("TEMP")}; }
+
 }  // namespace drennic::office

@@ -6,6 +6,7 @@
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 #include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,11 +19,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <zip.h>
 
 namespace drennic {
@@ -41,16 +39,11 @@ struct RunLimits {
 Outcome RunProgram(const QStringList& args, const QString& tempFolder, const RunLimits& limits = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), tempFolder);
+    testing::SetTemporaryFolder(env, tempFolder);
     process.setProcessEnvironment(env);
-    if (limits.maxFileBytes > 0) {
-        const rlim_t bytes = rlim_t(limits.maxFileBytes);
-        process.setChildProcessModifier([bytes] {
-            // Writing past the limit fails with EFBIG, as a full disk fails with ENOSPC.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{bytes, bytes};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
+    if (limits.maxFileBytes > 0 && !testing::LimitFileSize(process, limits.maxFileBytes)) {
+        ADD_FAILURE() << "no file-size limit here";
+        return {};
     }
     process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM), args);
     EXPECT_TRUE(process.waitForFinished(300000)) << args.join(u' ').toStdString();
@@ -201,6 +194,8 @@ TEST_P(BadInputProgram, FailsClearlyAndLeavesNothingBehind) {
     QDir().mkpath(setup.out);
     fixtures::BuildDeck(fixtures::PlainDeck(4), setup.good);
     GetParam().make(setup);
+    if (setup.limits.maxFileBytes > 0 && testing::RunsOnWindows())
+        GTEST_SKIP() << "Windows limits no process's file sizes: a full disk is not made here";
     const QByteArray goodBefore = Sha256(setup.good);
     const QByteArray badBefore = Sha256(setup.bad);
 
@@ -296,14 +291,8 @@ TEST(BadOutputProgram, UnwritableOutputFolderFailsEveryFileClearly) {
     QTemporaryDir temp;
     const QString deck = dir.filePath(QStringLiteral("Deck.pptx"));
     fixtures::BuildDeck(fixtures::PlainDeck(3), deck);
-    // Permissions do not stop the superuser; a process's own /proc folder takes no new files at all.
-    QString out = dir.filePath(QStringLiteral("locked"));
-    if (geteuid() == 0) {
-        out = QStringLiteral("/proc/self");
-    } else {
-        QDir().mkpath(out);
-        QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner);
-    }
+    const QString out = testing::UnwritableFolder(dir.path());
+    if (out.isEmpty()) GTEST_SKIP() << "no folder here refuses its owner's files";
     const QByteArray before = Sha256(deck);
 
     const Outcome run =
@@ -313,7 +302,7 @@ TEST(BadOutputProgram, UnwritableOutputFolderFailsEveryFileClearly) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("Deck-0001.pptx"))) << run.err.toStdString();
     EXPECT_EQ(FilesBeneath(temp.path()), QStringList());
     EXPECT_EQ(Sha256(deck), before);
-    if (geteuid() != 0) {
+    if (out.startsWith(dir.path())) {
         EXPECT_EQ(FilesBeneath(out), QStringList());
     }
 }
@@ -331,7 +320,7 @@ TEST(BadOutputProgram, AnInputRemovedWhileTheJobRunsIsReported) {
 
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    testing::SetTemporaryFolder(env, temp.path());
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM),
                   {QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-n"), QStringLiteral("1"),

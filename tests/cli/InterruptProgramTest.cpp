@@ -1,10 +1,12 @@
-// drennic-split interrupted, killed and resumed, as a process: signals in the middle of a job with
-// LibreOffice running, what a killed run left removed by the next run, and --skip-existing.
+// drennic-split interrupted, killed and resumed, as a process: stops in the middle of a job (signals;
+// on Windows the console's events) with LibreOffice running where it can, what a killed run left
+// removed by the next run, and --skip-existing.
 #include "core/Leftovers.h"
 #include "fixtures/DeckBuilder.h"
 #include "fixtures/PackageChecker.h"
 #include "office/OfficeSettings.h"
 #include "sniff/Sniff.h"
+#include "support/ProgramStops.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -17,17 +19,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace drennic;
+using drennic::testing::RunsOnWindows;
 
 // A PowerPoint 4 deck of 87 slides, which only LibreOffice reads: at one slide a piece, it is busy
 // with it for a long while.
 constexpr const char* kLongLegacyDeck = "apache_poi__test-data_slideshow_pp40only.ppt";
+// Decks of picture backgrounds in the batch to interrupt: enough for the stop to come mid-job, more
+// of them without the long legacy deck.
+constexpr int kPictureDecksBesideOffice = 4;
+constexpr int kPictureDecksAlone = 12;
 
 QString CorpusFile(const char* name) {
     return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
@@ -77,8 +83,9 @@ protected:
     std::unique_ptr<QProcess> Start(const QStringList& args) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), Temp());
+        drennic::testing::SetTemporaryFolder(env, Temp());
         process->setProcessEnvironment(env);
+        drennic::testing::PrepareForStops(*process);
         process->start(QStringLiteral(DRENNIC_SPLIT_PROGRAM), QStringList{QStringLiteral("-q")} + args);
         EXPECT_TRUE(process->waitForStarted());
         return process;
@@ -116,63 +123,65 @@ protected:
     }
 
     // A batch to interrupt: decks with picture backgrounds (exported into the private folder while
-    // split) and a long legacy deck (LibreOffice busy with it). Returns the paths.
-    QStringList Batch() {
+    // split) and, `withOffice`, a long legacy deck (LibreOffice busy with it). Returns the paths.
+    QStringList Batch(bool withOffice) {
         QStringList paths;
         fixtures::DeckSpec spec = fixtures::PlainDeck(30);
         for (fixtures::SlideSpec& slide : spec.slides) slide.background = fixtures::Background::Picture;
         spec.pictureSide = 400;
-        const QString legacy = dir.filePath(QStringLiteral("in/Legacy.ppt"));
-        EXPECT_TRUE(QFile::copy(CorpusFile(kLongLegacyDeck), legacy));
-        paths << legacy;
-        for (int copy = 1; copy <= 4; ++copy) {
+        if (withOffice) {
+            const QString legacy = dir.filePath(QStringLiteral("in/Legacy.ppt"));
+            EXPECT_TRUE(QFile::copy(CorpusFile(kLongLegacyDeck), legacy));
+            paths << legacy;
+        }
+        for (int copy = 1; copy <= (withOffice ? kPictureDecksBesideOffice : kPictureDecksAlone); ++copy) {
             paths << dir.filePath(QStringLiteral("in/Pictures%1.pptx").arg(copy));
             fixtures::BuildDeck(spec, paths.back());
         }
         return paths;
     }
 
-    bool LegacyPieceWritten() const { return !QDir(Out()).entryList({QStringLiteral("Legacy-*.ppt")}).isEmpty(); }
+    bool PieceWritten(const QString& pattern) const { return !QDir(Out()).entryList({pattern}).isEmpty(); }
 
     QTemporaryDir dir;
 };
 
-// A signal in the middle of a job, with LibreOffice at work in one slot and pictures being drawn in
-// the other, ends it by itself with 128 + the signal, saying where it stopped, and leaves no hidden
-// piece, no private folder and no LibreOffice; the pieces there are whole. A second Ctrl-C ends it
-// at once; what that leaves in the temporary folder, the next run removes.
-TEST_F(InterruptedJob, SignalsEndTheJobCleanly) {
-    if (!QFile::exists(CorpusFile(kLongLegacyDeck))) GTEST_SKIP() << "no shared corpus beside the repository";
-    if (!HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs it)";
-    struct Case {
-        const char* name;
-        int signal;
-        bool twice;
-    };
-    const Case cases[] = {
-        {"INT", SIGINT, false}, {"TERM", SIGTERM, false}, {"HUP", SIGHUP, false}, {"INT twice", SIGINT, true}};
-    const QStringList batch = Batch();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+// A stop in the middle of a job, as the platform's users give it, with LibreOffice at work in one
+// slot and pictures being drawn in the other, ends it by itself with 128 + the signal, saying where
+// it stopped, and leaves no hidden piece, no private folder and no LibreOffice; the pieces there are
+// whole. A stop that ends it at once (a second Ctrl-C, a closed console) leaves what it had in the
+// temporary folder, which the next run removes. Without LibreOffice, or where its processes cannot
+// be seen (they are found through /proc), the batch is the picture decks alone.
+TEST_F(InterruptedJob, StopsEndTheJobCleanly) {
+    const bool withOffice = HasLibreOffice() && !RunsOnWindows() && QFile::exists(CorpusFile(kLongLegacyDeck));
+    const QStringList batch = Batch(withOffice);
+    const QString firstPiece = withOffice ? QStringLiteral("Legacy-*.ppt") : QStringLiteral("Pictures1-*.pptx");
+    for (const drennic::testing::ProgramStop& stop : drennic::testing::ProgramStops()) {
+        SCOPED_TRACE(stop.name);
         QDir(Out()).removeRecursively();
         const auto process =
             Start(QStringList{QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-o"), Out()} + batch);
-        ASSERT_TRUE(WaitFor([&] { return LegacyPieceWritten(); })) << process->readAllStandardError().toStdString();
-        ASSERT_FALSE(ProcessesNaming(Temp()).isEmpty());  // LibreOffice is running
-        ::kill(pid_t(process->processId()), c.signal);
-        if (c.twice) ::kill(pid_t(process->processId()), c.signal);
-        ASSERT_TRUE(process->waitForFinished(c.twice ? 10000 : 30000));
+        ASSERT_TRUE(WaitFor([&] { return PieceWritten(firstPiece); })) << process->readAllStandardError().toStdString();
+        if (withOffice) {
+            ASSERT_FALSE(ProcessesNaming(Temp()).isEmpty());  // LibreOffice is running
+        }
+        stop.send(*process);
+        ASSERT_TRUE(process->waitForFinished(stop.atOnce ? 10000 : 30000));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process->exitCode(), 128 + c.signal);
+        EXPECT_EQ(process->exitCode(), stop.exitCode);
         const QString err = QString::fromUtf8(process->readAllStandardError());
         EXPECT_TRUE(err.contains(QStringLiteral("drennic-split: interrupted"))) << err.toStdString();
-        if (!c.twice) {
-            EXPECT_TRUE(err.contains(QStringLiteral("Legacy.ppt"))) << err.toStdString();
+        if (!stop.atOnce) {
+            const QRegularExpression unfinished(withOffice ? QStringLiteral("Legacy\\.ppt.* not finished")
+                                                           : QStringLiteral("Pictures[0-9]+\\.pptx.* not finished"));
+            EXPECT_TRUE(err.contains(unfinished)) << err.toStdString();
         }
         EXPECT_EQ(HiddenInOut(), QStringList());
-        EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(Temp()).isEmpty(); }, 10));
+        if (withOffice) {
+            EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(Temp()).isEmpty(); }, 10));
+        }
         ExpectEveryPieceValid();
-        if (c.twice) Run({batch.last()});  // the next run removes what was left
+        if (stop.atOnce) Run({batch.last()});  // the next run removes what was left
         EXPECT_EQ(LeftInTemp(), QStringList());
     }
 }
@@ -191,10 +200,13 @@ TEST_F(InterruptedJob, NextRunRemovesLeftoversOfKilledRunsOnly) {
     QDir().mkpath(staleFolder + QStringLiteral("/1"));
     makeFile(staleFolder + QStringLiteral("/drennic.lock"), {});
     makeFile(staleFolder + QStringLiteral("/1/background.png"), QByteArray(4096, 'x'));
-    // A helper of the killed run that outlived it, still using the folder (as LibreOffice does).
+    // A helper of the killed run that outlived it, still using the folder, as LibreOffice does on
+    // POSIX (on Windows it ends with the run, in the run's job object).
     QProcess helper;
-    helper.start(QStringLiteral("tail"), {QStringLiteral("-f"), staleFolder + QStringLiteral("/1/background.png")});
-    ASSERT_TRUE(helper.waitForStarted());
+    if (!RunsOnWindows()) {
+        helper.start(QStringLiteral("tail"), {QStringLiteral("-f"), staleFolder + QStringLiteral("/1/background.png")});
+        ASSERT_TRUE(helper.waitForStarted());
+    }
     const QString notOurs = QDir(Temp()).filePath(QStringLiteral("drennic-notes"));  // no lock file inside
     QDir().mkpath(notOurs);
     const QString stalePiece = QDir(Out()).filePath(QStringLiteral(".Old-0003.pptx.0badf00d.tmp"));
@@ -218,7 +230,9 @@ TEST_F(InterruptedJob, NextRunRemovesLeftoversOfKilledRunsOnly) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(lines.at("Deck.pptx")[QStringLiteral("pieces")].toArray().size(), 2);
     EXPECT_FALSE(QFileInfo::exists(staleFolder));
-    EXPECT_TRUE(helper.waitForFinished(10000));
+    if (!RunsOnWindows()) {
+        EXPECT_TRUE(helper.waitForFinished(10000));
+    }
     EXPECT_FALSE(QFileInfo::exists(stalePiece));
     EXPECT_FALSE(QFileInfo::exists(justBegun));
     EXPECT_TRUE(QFileInfo::exists(staging));

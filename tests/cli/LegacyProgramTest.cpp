@@ -1,5 +1,6 @@
 // drennic-split on legacy and OpenDocument decks, as a process: with a real LibreOffice, without
 // one, and with stand-ins for a LibreOffice that hangs or dies.
+#include "office/OfficeConverter.h"
 #include "office/OfficeSettings.h"
 #include "sniff/Sniff.h"
 #include "support/QtPrinters.h"
@@ -26,9 +27,7 @@ constexpr const char* kEncryptedDeck = "apache_poi__test-data_slideshow_cryptoap
 constexpr const char* kPowerPoint4Deck = "apache_poi__test-data_slideshow_pp40only.ppt";  // 87 slides
 constexpr const char* kPackageDeck = "ShapeCrawler_ShapeCrawler__tests_ShapeCrawler.DevTests_Assets_021.pptx";  // 4
 
-const QString kMissingMessage = QStringLiteral(
-    "LibreOffice is needed to open .ppt files: install it (Debian: libreoffice-impress), or save the presentation "
-    "as .pptx");
+const QString kMissingMessage = drennic::office::MissingOfficeMessage(QStringLiteral(".ppt"));
 
 QString CorpusFile(const char* name) {
     return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
@@ -80,7 +79,7 @@ protected:
     JobRun Split(const QStringList& args, const QStringList& environment = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), Temp());
+        drennic::testing::SetTemporaryFolder(env, Temp());
         for (const QString& setting : environment) env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(DRENNIC_SPLIT_PROGRAM),

@@ -272,6 +272,16 @@ TEST_F(DropOnList, StartFilesAreAddedAsDroppedOnes) {
     EXPECT_EQ(Rows(), QStringList({loose, DataPath("A/a.ppt"), DataPath("A/Sub/b.pptx"), DataPath("missing.pptx")}));
 }
 
+// What Explorer drops: file URLs of the files' paths, with spaces and letters beyond ASCII, and of
+// network shares, whose path keeps both leading separators.
+TEST_F(DropOnList, ExplorerDropsOfLocalAndNetworkFilesKeepTheirPaths) {
+    const QString local = MakeFile(QStringLiteral("Q1 Überblick/Vortrag ä.pptx"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(local), QUrl(QStringLiteral("file://fileserver/Talks/Deck.pptx"))});
+    ASSERT_TRUE(Drop(&mime));
+    EXPECT_EQ(Rows(), QStringList({local, QDir::toNativeSeparators(QStringLiteral("//fileserver/Talks/Deck.pptx"))}));
+}
+
 TEST_F(DropOnList, DataWithoutFilesCannotBeDropped) {
     QMimeData text;
     text.setText(QStringLiteral("just text"));

@@ -1,7 +1,11 @@
-// The format a saved piece takes, and the bound on a conversion: no LibreOffice needed.
+// The format a saved piece takes, the bound on a conversion and what is said without LibreOffice:
+// no LibreOffice needed.
+#include "office/OfficeConverter.h"
 #include "office/OfficeFormats.h"
 #include "office/OfficeSettings.h"
+#include "support/TestEnvironment.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +49,29 @@ TEST(OfficeSettings, ConversionBoundGrowsWithTheFileUpToItsCap) {
     EXPECT_DOUBLE_EQ(settings.ConversionBound(0), 60);
     EXPECT_DOUBLE_EQ(settings.ConversionBound(2 << 20), 120);
     EXPECT_DOUBLE_EQ(settings.ConversionBound(qint64(1) << 40), 300);
+}
+
+// Without LibreOffice the message says how this platform's users get it: Debian's package; on
+// Windows its site, the folders soffice.exe is looked for in (under Program Files, wherever that
+// is) and the variable that names another.
+TEST(MissingOffice, SaysHowThePlatformGetsIt) {
+    const drennic::testing::ScopedEnvironmentVariable programFiles("ProgramFiles", QByteArray("D:\\Apps"));
+    const QString opening = drennic::office::MissingOfficeMessage(QStringLiteral(".ppt"), QStringLiteral("open"));
+    const QString saving = drennic::office::MissingOfficeMessage(QStringLiteral(".odp"), QStringLiteral("save"));
+    EXPECT_TRUE(opening.startsWith(QStringLiteral("LibreOffice is needed to open .ppt files: install ")))
+        << opening.toStdString();
+    EXPECT_TRUE(opening.endsWith(QStringLiteral(", or save the presentation as .pptx"))) << opening.toStdString();
+    EXPECT_TRUE(saving.startsWith(QStringLiteral("LibreOffice is needed to save .odp files: install ")))
+        << saving.toStdString();
+    const bool windows = drennic::testing::RunsOnWindows();
+    const QStringList said = windows ? QStringList{QStringLiteral("www.libreoffice.org"),
+                                                   QStringLiteral("D:\\Apps\\LibreOffice\\program"),
+                                                   QStringLiteral("DRENNIC_SOFFICE")}
+                                     : QStringList{QStringLiteral("(Debian: libreoffice-impress)")};
+    for (const QString& message : {opening, saving}) {
+        for (const QString& words : said) EXPECT_TRUE(message.contains(words)) << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("Debian")), !windows) << message.toStdString();
+    }
 }
 
 }  // namespace

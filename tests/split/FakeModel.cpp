@@ -369,6 +369,10 @@ private:
 
 }  // namespace
 
+bool ByFile::operator()(const QString& a, const QString& b) const {
+    return QFileInfo(a).absoluteFilePath() < QFileInfo(b).absoluteFilePath();
+}
+
 std::shared_ptr<const model::FileDeck> FakeAutomation::OpenDeck(const QString& fileName) {
     Enter(QStringLiteral("OpenDeck"), fileName);
     const auto file = files.find(fileName);

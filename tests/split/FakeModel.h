@@ -47,17 +47,25 @@ using FakeDeck = std::vector<FakeSlideState>;
 // A deck of `count` plain slides with ids 256, 257, ...
 FakeDeck PlainDeck(int count);
 
+// Paths in the order of the files they name, as the engine keys files (their absolute path in Qt's
+// form): on Windows "C:\out\Deck.pptx" and "C:/out/Deck.pptx" are one file.
+struct ByFile {
+    bool operator()(const QString& a, const QString& b) const;
+};
+template <typename Value>
+using ByFileMap = std::map<QString, Value, ByFile>;
+
 class FakeAutomation : public model::Automation {
 public:
     // Files the application can open, and the pieces it saved, by path.
-    std::map<QString, FakeDeck> files;
+    ByFileMap<FakeDeck> files;
     // What OpenDeck answers of a file besides its slides, by path: its sections, its slides'
     // headings and costs (a file without them cannot be planned by size), and whether it reads whole.
-    std::map<QString, std::vector<model::DeckSection>> sections;
-    std::map<QString, std::vector<model::SlideHeading>> headings;  // one a slide; none: untitled slides
-    std::map<QString, model::SlideCosts> costs;
-    std::set<QString> damaged;
-    std::map<QString, FakeDeck> saved;
+    ByFileMap<std::vector<model::DeckSection>> sections;
+    ByFileMap<std::vector<model::SlideHeading>> headings;  // one a slide; none: untitled slides
+    ByFileMap<model::SlideCosts> costs;
+    std::set<QString, ByFile> damaged;
+    ByFileMap<FakeDeck> saved;
     // Every call, in order: the operation's name, then its detail ("Open /in/Deck.pptx").
     std::vector<QString> calls;
     // The application GetObject reaches, when one runs.

@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <optional>
+
+class QProcess;
+class QProcessEnvironment;
 
 namespace drennic::testing {
 
@@ -45,6 +49,19 @@ private:
 // True where the tests run on Windows (under Wine here), for the few whose fixtures are POSIX's
 // own (symbolic links, names Windows refuses, signals): they skip there and say why.
 bool RunsOnWindows();
+
+// Makes `folder` the temporary folder of the programs started with `environment` (TMPDIR on POSIX,
+// TMP and TEMP on Windows).
+void SetTemporaryFolder(QProcessEnvironment& environment, const QString& folder);
+
+// Makes writing past `bytes` fail in the program `process` starts, as a full disk fails it: POSIX's
+// file-size limit. False where the platform has none (Windows).
+bool LimitFileSize(QProcess& process, qint64 bytes);
+
+// A folder inside `parent` (or, for the superuser, whom permissions do not stop, one of the
+// system's) where no file can be made; empty where the platform has none for its owner (Windows:
+// only access lists deny the owner, and Wine keeps none).
+QString UnwritableFolder(const QString& parent);
 
 // The repository's top folder (for the shared corpus beside it and checked-in fixtures).
 QString SourceDir();

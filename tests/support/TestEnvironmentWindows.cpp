@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include <QProcessEnvironment>
 #include <QUuid>
 #include <windows.h>
 
@@ -41,5 +42,13 @@ QString ScopedSettingsStore::StoredValue(const QString& key) const {
         return QString();
     return QString::fromWCharArray(value);
 }
+
+void SetTemporaryFolder(QProcessEnvironment& environment, const QString& folder) {
+    for (const char* name : {"TMP", "TEMP"}) environment.insert(QString::fromLatin1(name), folder);
+}
+
+bool LimitFileSize(QProcess&, qint64) { return false; }
+
+QString UnwritableFolder(const QString&) { return QString(); }
 
 }  // namespace drennic::testing

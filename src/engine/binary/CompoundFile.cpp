@@ -1,6 +1,7 @@
 #include "engine/binary/CompoundFile.h"
 
 #include "core/Failure.h"
+#include "core/Leftovers.h"
 #include "gsf/LibGsf.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 
 namespace drennic::engine::binary {
 
@@ -291,10 +293,26 @@ bool WriteEntries(const std::vector<CompoundEntry>& entries, GsfOutput* sink) {
     return ok;
 }
 
+// Through a copy of the temporary's own descriptor where it has one, which the stream closes.
+FILE* OpenForWriting(const TemporaryBeside& temporary) {
+    if (temporary.handle() < 0) return std::fopen(QFile::encodeName(temporary.path()).constData(), "wb");
+    const int copy = ::dup(temporary.handle());
+    FILE* file = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
+    if (!file && copy >= 0) ::close(copy);
+    return file;
+}
+
 }  // namespace
 
 void CompoundFile::write(const QString& path, const QString& displayName) const {
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    writeInto(std::fopen(QFile::encodeName(path).constData(), "wb"), path, displayName);
+}
+
+void CompoundFile::write(const TemporaryBeside& temporary, const QString& displayName) const {
+    writeInto(OpenForWriting(temporary), temporary.path(), displayName);
+}
+
+void CompoundFile::writeInto(FILE* file, const QString& path, const QString& displayName) const {
     if (!file) throw CannotWrite(displayName, QString::fromLocal8Bit(std::strerror(errno)));
     // The sink owns the file and closes it when it is closed, flushing what is buffered.
     Ref<GsfOutput> sink(gsf::Gsf().output_stdio_new_FILE(QFile::encodeName(path).constData(), file, FALSE));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,10 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace drennic {
+class TemporaryBeside;
+}
 
 namespace drennic::engine::binary {
 
@@ -78,12 +83,16 @@ public:
     // entries, those `keepBeside` takes (by name) stay, unless the storage holds one of that name.
     void raiseStorage(const QString& name, const std::function<bool(const QString&)>& keepBeside);
 
-    // The compound file written anew into the file at `path` (made or emptied), straight from the
-    // entries. Throws Failure naming `displayName`; DiskFull when the disk is.
+    // The compound file written anew into the file at `path` (made or emptied), or into the
+    // temporary through its own descriptor, straight from the entries. Throws Failure naming
+    // `displayName`; DiskFull when the disk is.
     void write(const QString& path, const QString& displayName) const;
+    void write(const TemporaryBeside& temporary, const QString& displayName) const;
 
 private:
     const CompoundEntry* rootEntry(const QString& name) const;
+    // Writes into `file` (null: it could not be opened), which it closes.
+    void writeInto(FILE* file, const QString& path, const QString& displayName) const;
 
     std::vector<CompoundEntry> entries_;
 };

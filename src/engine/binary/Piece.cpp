@@ -217,7 +217,7 @@ int WritePiece(const Document& source, const std::vector<int>& slides, const QSt
     if (streams.summary) compound.setRootStream(kDocumentSummaryStream, std::move(*streams.summary));
     if (streams.summaryInformation) compound.setRootStream(kSummaryStream, std::move(*streams.summaryInformation));
     TemporaryBeside temporary(target);
-    compound.write(temporary.path(), QFileInfo(target).fileName());
+    compound.write(temporary, QFileInfo(target).fileName());
     temporary.moveIntoPlace();
     return streams.jumpsOutside;
 }

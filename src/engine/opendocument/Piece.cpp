@@ -193,9 +193,9 @@ void WritePackage(const Document& source, const std::vector<int>& pages, const Q
 void WriteFlat(const QString& target, const PieceContent& content, int pages) {
     SetPageCount(content.doc->document_element(), pages);
     TemporaryBeside temporary(target);
-    QFile file(temporary.path());
+    QFile file;
     const QByteArray bytes = opc::FormatXml(*content.doc);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!temporary.openForWriting(file) || file.write(bytes) != bytes.size() || !file.flush())
         throw Failure(FailureKind::CannotSave, QStringLiteral("The file \"%1\" cannot be written: %2.")
                                                    .arg(QFileInfo(target).fileName(), file.errorString()));
     file.close();
