@@ -305,6 +305,36 @@ QStringList EntriesOf(const QString& path) {
     return lines;
 }
 
+// Archives sharing their deflated parts: a part with the same bytes is the entry a lone writer
+// makes, and a part with bytes of its own is never taken for another.
+TEST(ZipFiles, PartsDeflatedOnceForSeveralArchivesAreTheEntriesEachWouldWrite) {
+    QTemporaryDir dir;
+    const QByteArray shared = QByteArray("<list>") + QByteArray(3000, 'a') + QByteArray("</list>");
+    DeflatedParts reused(kDeflatedPartsBytes);
+    for (int piece : {1, 2}) {
+        const QString name = QStringLiteral("Piece%1.zip").arg(piece);
+        ZipWriter writer(dir.filePath(name), name, &reused);
+        writer.addBytes(QStringLiteral("shared.xml"), shared, kWrittenAt);
+        writer.addBytes(QStringLiteral("own.xml"), QByteArray(50 * piece, char('0' + piece)), kWrittenAt);
+        writer.commit();
+    }
+    ZipWriter alone(dir.filePath(QStringLiteral("Alone.zip")), QStringLiteral("Alone.zip"));
+    alone.addBytes(QStringLiteral("shared.xml"), shared, kWrittenAt);
+    alone.commit();
+
+    const QStringList aloneEntries = EntriesOf(dir.filePath(QStringLiteral("Alone.zip")));
+    for (int piece : {1, 2}) {
+        const QString name = QStringLiteral("Piece%1.zip").arg(piece);
+        const QStringList entries = EntriesOf(dir.filePath(name));
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0], aloneEntries[0]) << name.toStdString();
+        const ZipReader reader(dir.filePath(name), name);
+        EXPECT_EQ(reader.read(*reader.find(QStringLiteral("shared.xml")), kMaxPartBytes), shared);
+        EXPECT_EQ(reader.read(*reader.find(QStringLiteral("own.xml")), kMaxPartBytes),
+                  QByteArray(50 * piece, char('0' + piece)));
+    }
+}
+
 // Stored entries copied before and after their reader checked them come out the same; one whose
 // bytes no longer match its CRC fails the copy while it has not been read.
 TEST(ZipFiles, StoredEntriesCopyTheSameWhetherCheckedBeforeOrWhileCopied) {
