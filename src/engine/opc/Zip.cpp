@@ -507,12 +507,18 @@ void ZipWriter::requireTimeSet(int result, const QString& name) {
 
 void ZipWriter::addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry) {
     const bool stored = entry.method == ZIP_CM_STORE;
-    const bool checkedBefore = stored && from.checked(entry);
+    const bool unchecked = stored && !from.checked(entry);
+    if (unchecked) uncheckedStoredBytes_ += entry.size;
+    const bool checkAfterWriting = unchecked && uncheckedStoredBytes_ >= kCheckedAfterWritingFrom;
     // Served in two parts only from two bytes on.
-    const std::uint64_t index = add(name, checkedBefore && entry.size >= 2
-                                              ? StoredBytesServed::Make(archive_, from, entry)
-                                              : zip_source_zip(archive_, from.handle(), entry.index, ZIP_FL_COMPRESSED, 0, -1));
-    if (stored && !checkedBefore) checkedOnCommit_.emplace_back(&from, &entry);
+    const bool servedUnchecked = stored && (!unchecked || checkAfterWriting) && entry.size >= 2;
+    const std::uint64_t index = add(name, servedUnchecked ? StoredBytesServed::Make(archive_, from, entry)
+                                                          : zip_source_zip(archive_, from.handle(), entry.index,
+                                                                           ZIP_FL_COMPRESSED, 0, -1));
+    if (unchecked && servedUnchecked)
+        checkedAfterWriting_.push_back({index, &from, &entry});
+    else if (unchecked)
+        checkedOnCommit_.emplace_back(&from, &entry);
     // Keeping the source's method is what lets libzip copy the bytes as they are; left at the
     // default, it would deflate entries the source stored.
     zip_set_file_compression(archive_, index, entry.method, 0);
@@ -532,7 +538,37 @@ void ZipWriter::commit() {
                       displayName_);
     }
     archive_ = nullptr;
+    try {
+        checkWrittenCrcs();
+    } catch (...) {
+        QFile::remove(path_);
+        throw;
+    }
     for (const auto& [reader, entry] : checkedOnCommit_) reader->markChecked(*entry);
+    for (const CopiedUnchecked& copied : checkedAfterWriting_) copied.reader->markChecked(*copied.entry);
+}
+
+void ZipWriter::checkWrittenCrcs() {
+    if (checkedAfterWriting_.empty()) return;
+    int code = 0;
+    zip_t* written = OpenArchive(path_, ZIP_RDONLY, &code);
+    if (!written)
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: it cannot be read back: %2.")
+                          .arg(displayName_, LibzipText(code)),
+                      displayName_);
+    for (const CopiedUnchecked& copied : checkedAfterWriting_) {
+        zip_stat_t st;
+        const bool same = zip_stat_index(written, copied.index, 0, &st) == 0 && (st.valid & ZIP_STAT_CRC) &&
+                          st.crc == copied.entry->crc && zip_uint64_t(copied.entry->size) == st.size;
+        if (same) continue;
+        zip_discard(written);
+        // As libzip fails the writing of bytes it checks while copying them.
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, LibzipText(ZIP_ER_CRC)),
+                      displayName_);
+    }
+    zip_discard(written);
 }
 
 }  // namespace drennic::engine::opc

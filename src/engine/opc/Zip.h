@@ -73,6 +73,8 @@ private:
 };
 
 inline constexpr std::int64_t kDeflatedPartsBytes = std::int64_t(4) << 20;
+// Reading a written archive's directory back costs about what summing this many bytes does.
+inline constexpr std::int64_t kCheckedAfterWritingFrom = std::int64_t(1) << 20;
 
 // A ZIP archive opened read-only. Failures name the file (`displayName`).
 class ZipReader {
@@ -135,7 +137,11 @@ public:
     // Stores the bytes uncompressed in a new entry modified at `modified` (or at SOURCE_DATE_EPOCH).
     void addStored(const QString& name, const QByteArray& bytes, std::time_t modified);
     // Copies the entry's compressed bytes and its time unchanged. A stored entry's bytes are checked
-    // against its CRC once: while copied, unless its reader has checked them already.
+    // against its CRC once, unless its reader has checked them already: while copied, or, once the
+    // archive's unchecked stored bytes reach kCheckedAfterWritingFrom, against the CRC libzip
+    // computes of them as it writes them (libzip computes it for every stored entry), read back
+    // from the written archive's directory: their bytes are then read and summed once instead of
+    // twice.
     void addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry);
     void commit();
 
@@ -156,8 +162,20 @@ private:
     struct zip* archive_ = nullptr;
     std::optional<std::time_t> sourceDateEpoch_;
     DeflatedParts* reused_ = nullptr;
+    // Throws unless each entry written from an unchecked stored one (`checkedAfterWriting_`) has
+    // the CRC and size its source records.
+    void checkWrittenCrcs();
+
     // Stored entries checked while copied: known good once the archive is written.
     std::vector<std::pair<const ZipReader*, const ZipEntry*>> checkedOnCommit_;
+    // Stored entries copied unchecked, by their index here: checked once the archive is written.
+    struct CopiedUnchecked {
+        std::uint64_t index = 0;
+        const ZipReader* reader = nullptr;
+        const ZipEntry* entry = nullptr;
+    };
+    std::vector<CopiedUnchecked> checkedAfterWriting_;
+    std::int64_t uncheckedStoredBytes_ = 0;
 };
 
 }  // namespace drennic::engine::opc
