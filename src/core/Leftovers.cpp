@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -160,9 +161,13 @@ int RemoveStaleTemporaryFiles(const QString& folder) {
 
 int RemoveStalePrivateFolders(const QString& parent) {
     int removed = 0;
-    const QDir dir(parent.isEmpty() ? QDir::tempPath() : parent);
-    const QString pattern = QString::fromLatin1(kPrivateFolderPrefix) + u'*';
-    for (const QFileInfo& entry : dir.entryInfoList({pattern}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    // Walked unsorted: the system's temporary folder may hold thousands of entries, and every run
+    // starts with this walk.
+    QDirIterator entries(parent.isEmpty() ? QDir::tempPath() : parent,
+                         {QString::fromLatin1(kPrivateFolderPrefix) + u'*'},
+                         QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
         if (entry.isSymLink()) continue;
         if (!pf::OwnedByThisUser(entry)) continue;
         // A run killed while making its lock left it under the staging name.

@@ -15,34 +15,12 @@ void CheckEntries(const ZipReader& zip, const QString& displayName, std::int64_t
 }
 
 
-ConstXmlDoc DocumentCache::find(const QString& part) {
-    auto it = entries_.find(part);
-    if (it == entries_.end()) return nullptr;
-    it->lastUse = ++clock_;
-    return it->doc;
-}
-
-// `bytes` is what the document holds in memory.
-void DocumentCache::insert(const QString& part, ConstXmlDoc doc, std::int64_t bytes) {
-    if (bytes > budget_ || entries_.contains(part)) return;
-    while (held_ + bytes > budget_) evictLeastRecentlyUsed();
-    entries_.insert(part, Entry{std::move(doc), bytes, ++clock_});
-    held_ += bytes;
-}
-
-void DocumentCache::evictLeastRecentlyUsed() {
-    auto oldest = entries_.begin();
-    for (auto it = entries_.begin(); it != entries_.end(); ++it)
-        if (it->lastUse < oldest->lastUse) oldest = it;
-    held_ -= oldest->bytes;
-    entries_.erase(oldest);
-}
-
 PackageReader::PackageReader(const QString& path, const QString& displayName, std::int64_t maxPartBytes)
     : displayName_(displayName),
       maxPartBytes_(maxPartBytes),
       zip_(std::make_unique<ZipReader>(path, displayName)),
-      documents_(kDocumentCacheBytes) {
+      documents_(kDocumentCacheBytes),
+      xmlBytes_(kXmlBytesCacheBytes) {
     const QString types = QString::fromLatin1(kContentTypesPart);
     if (!hasPart(types))
         throw Failure(FailureKind::NotPresentation,
@@ -66,13 +44,19 @@ QByteArray PackageReader::readBytes(const QString& part) const {
     return zip_->read(*found, maxPartBytes_);
 }
 
-XmlDoc PackageReader::readXml(const QString& part) const { return ParseXml(readBytes(part), displayName_, part); }
+XmlDoc PackageReader::readXml(const QString& part) const {
+    if (const QByteArray* kept = xmlBytes_.find(part)) return ParseXml(*kept, displayName_, part);
+    const QByteArray bytes = readBytes(part);
+    XmlDoc doc = ParseXml(bytes, displayName_, part);
+    xmlBytes_.insert(part, bytes, bytes.size());
+    return doc;
+}
 
 // A parsed document holds a copy of its text and the nodes in pages of 32 KiB.
 constexpr std::int64_t kDocumentOverheadBytes = 32 << 10;
 
 ConstXmlDoc PackageReader::document(const QString& part) const {
-    if (ConstXmlDoc cached = documents_.find(part)) return cached;
+    if (const ConstXmlDoc* cached = documents_.find(part)) return *cached;
     const QByteArray bytes = readBytes(part);
     ConstXmlDoc doc = ParseXml(bytes, displayName_, part);
     documents_.insert(part, doc, kDocumentOverheadBytes + 2 * bytes.size());

@@ -20,22 +20,41 @@ namespace drennic::engine::opc {
 
 inline constexpr std::int64_t kMaxPartBytes = std::int64_t(512) << 20;
 inline constexpr std::int64_t kDocumentCacheBytes = std::int64_t(4) << 20;
+inline constexpr std::int64_t kXmlBytesCacheBytes = std::int64_t(1) << 20;
 
-// Parsed parts kept for reuse while recently used, up to a budget of memory: the parts every piece
-// of a split reads are parsed once per source, while memory stays bounded whatever the deck's size.
-class DocumentCache {
+// Values kept by part name while recently used, up to a budget of memory: what every piece of a
+// split reads again is made once per source, while memory stays bounded whatever the deck's size.
+template <class Value>
+class RecentlyUsed {
 public:
-    explicit DocumentCache(std::int64_t budgetBytes) : budget_(budgetBytes) {}
-    ConstXmlDoc find(const QString& part);
-    void insert(const QString& part, ConstXmlDoc doc, std::int64_t bytes);
+    explicit RecentlyUsed(std::int64_t budgetBytes) : budget_(budgetBytes) {}
+    const Value* find(const QString& part) {
+        auto it = entries_.find(part);
+        if (it == entries_.end()) return nullptr;
+        it->lastUse = ++clock_;
+        return &it->value;
+    }
+    // `bytes` is what the value holds in memory.
+    void insert(const QString& part, Value value, std::int64_t bytes) {
+        if (bytes > budget_ || entries_.contains(part)) return;
+        while (held_ + bytes > budget_) evictLeastRecentlyUsed();
+        entries_.insert(part, Entry{std::move(value), bytes, ++clock_});
+        held_ += bytes;
+    }
 
 private:
     struct Entry {
-        ConstXmlDoc doc;
+        Value value;
         std::int64_t bytes = 0;
         std::uint64_t lastUse = 0;
     };
-    void evictLeastRecentlyUsed();
+    void evictLeastRecentlyUsed() {
+        auto oldest = entries_.begin();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->lastUse < oldest->lastUse) oldest = it;
+        held_ -= oldest->bytes;
+        entries_.erase(oldest);
+    }
 
     std::int64_t budget_;
     std::int64_t held_ = 0;
@@ -90,7 +109,10 @@ private:
     ContentTypes contentTypes_;
     mutable std::map<QString, Relationships> relationships_;  // a map: references to entries stay valid
     mutable std::map<QString, RelationshipIndex> relationshipPositions_;
-    mutable DocumentCache documents_;
+    mutable RecentlyUsed<ConstXmlDoc> documents_;  // parsed, for reading
+    // Unpacked, for fresh documents: a slide is read several times while its piece is made, and
+    // each piece's deck reads the masters, layouts and themes again.
+    mutable RecentlyUsed<QByteArray> xmlBytes_;
 };
 
 }  // namespace drennic::engine::opc

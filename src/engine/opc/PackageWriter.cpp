@@ -50,7 +50,7 @@ std::time_t PackageWriter::timeOf(const ZipEntry* rewrittenFrom) const {
 }
 
 void PackageWriter::writeTo(const TemporaryBeside& temporary) const {
-    ZipWriter zip(temporary);
+    ZipWriter zip(temporary, &source_.zip().deflatedParts());
     const QString contentTypes = QString::fromLatin1(kContentTypesPart);
     zip.addBytes(contentTypes, contentTypesBytes(), timeOf(source_.entry(contentTypes)));
     for (const PartToWrite* part : inWritingOrder()) {

@@ -41,9 +41,15 @@ bool IsType(const Relationship& rel, RelationshipType type) {
     return QStringView(rel.type).mid(slash + 1) == LastSegment(type);
 }
 
+// Built in place: every look-up of a part's relationships (each step reading a slide's layout or
+// master) asks for it.
 QString RelsPartName(const QString& part) {
     const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    const QStringView view(part);
+    QString rels;
+    rels.reserve(part.size() + 11);
+    rels.append(view.left(slash + 1)).append(QLatin1String("_rels/")).append(view.mid(slash + 1));
+    return rels.append(QLatin1String(".rels"));
 }
 
 Relationships ParseRelationships(const pugi::xml_document& doc, const QString& sourcePart) {

@@ -74,52 +74,52 @@ FailureKind WriteFailureKind(int systemError) {
 // more than deflating the few small parts a piece rewrites; a window sized to the part makes the
 // same stream format at a fraction of the set-up. The fastest level: rewritten parts are small lists
 // whose size hardly changes with more effort.
-struct DeflatedData {
-    QByteArray compressed;
-    std::uint64_t size = 0;
-    std::uint32_t crc = 0;
-    qsizetype offset = 0;
-    zip_error_t error{};
-};
-
 int WindowBitsFor(qsizetype size) {
     int bits = 9;  // the smallest raw-deflate window zlib writes
     while (bits < MAX_WBITS && (qsizetype(1) << bits) < size) ++bits;
     return bits;
 }
 
-std::unique_ptr<DeflatedData> Deflate(const QByteArray& bytes) {
+std::optional<DeflatedPart> Deflate(const QByteArray& bytes) {
     const int windowBits = WindowBitsFor(bytes.size());
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -windowBits, std::min(8, windowBits - 6), Z_DEFAULT_STRATEGY) !=
         Z_OK)
-        return nullptr;
-    auto data = std::make_unique<DeflatedData>();
-    data->compressed.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))));
+        return std::nullopt;
+    DeflatedPart part;
+    part.compressed.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
     stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(data->compressed.data());
-    stream.avail_out = uInt(data->compressed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(part.compressed.data());
+    stream.avail_out = uInt(part.compressed.size());
     const int result = deflate(&stream, Z_FINISH);
-    data->compressed.resize(qsizetype(stream.total_out));
+    part.compressed.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
-    if (result != Z_STREAM_END) return nullptr;
-    data->size = std::uint64_t(bytes.size());
-    data->crc = std::uint32_t(
+    if (result != Z_STREAM_END) return std::nullopt;
+    part.size = std::uint64_t(bytes.size());
+    part.crc = std::uint32_t(
         crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
-    zip_error_init(&data->error);
-    return data;
+    return part;
 }
+
+// A deflated part served to libzip, with its sizes and CRC, so that libzip copies it as it is.
+struct DeflatedData {
+    explicit DeflatedData(DeflatedPart deflated) : part(std::move(deflated)) { zip_error_init(&error); }
+    DeflatedPart part;
+    qsizetype offset = 0;
+    zip_error_t error{};
+};
 
 zip_int64_t ServeDeflated(void* state, void* out, zip_uint64_t length, zip_source_cmd_t command) {
     auto* data = static_cast<DeflatedData*>(state);
+    const QByteArray& compressed = data->part.compressed;
     switch (command) {
     case ZIP_SOURCE_OPEN:
         data->offset = 0;
         return 0;
     case ZIP_SOURCE_READ: {
-        const auto n = std::min<zip_uint64_t>(length, zip_uint64_t(data->compressed.size() - data->offset));
-        std::memcpy(out, data->compressed.constData() + data->offset, n);
+        const auto n = std::min<zip_uint64_t>(length, zip_uint64_t(compressed.size() - data->offset));
+        std::memcpy(out, compressed.constData() + data->offset, n);
         data->offset += qsizetype(n);
         return zip_int64_t(n);
     }
@@ -130,10 +130,10 @@ zip_int64_t ServeDeflated(void* state, void* out, zip_uint64_t length, zip_sourc
         auto* st = static_cast<zip_stat_t*>(out);
         zip_stat_init(st);
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-        st->size = data->size;
-        st->comp_size = zip_uint64_t(data->compressed.size());
+        st->size = data->part.size;
+        st->comp_size = zip_uint64_t(compressed.size());
         st->comp_method = ZIP_CM_DEFLATE;
-        st->crc = data->crc;
+        st->crc = data->part.crc;
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -303,6 +303,22 @@ zip_t* OpenArchive(const QString& path, int flags, int* code, const TemporaryBes
 
 }  // namespace
 
+std::optional<DeflatedPart> DeflatedParts::find(const QByteArray& bytes) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = parts_.constFind(bytes);
+    if (found == parts_.constEnd()) return std::nullopt;
+    return *found;
+}
+
+// What a kept part holds in memory: its bytes, as the key, and their deflated form.
+void DeflatedParts::keep(const QByteArray& bytes, const DeflatedPart& part) {
+    const std::int64_t cost = std::int64_t(bytes.size()) + part.compressed.size();
+    const std::lock_guard lock(mutex_);
+    if (held_ + cost > budget_ || parts_.contains(bytes)) return;
+    parts_.insert(bytes, part);
+    held_ += cost;
+}
+
 ZipReader::ZipReader(const QString& path, const QString& displayName) : displayName_(displayName) {
     int code = 0;
     // ZIP_CHECKCONS also rejects duplicate names and headers that disagree with the directory.
@@ -397,13 +413,15 @@ QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     return bytes;
 }
 
-ZipWriter::ZipWriter(const QString& path, const QString& displayName) : ZipWriter(path, displayName, nullptr) {}
+ZipWriter::ZipWriter(const QString& path, const QString& displayName, DeflatedParts* reused)
+    : ZipWriter(path, displayName, nullptr, reused) {}
 
-ZipWriter::ZipWriter(const TemporaryBeside& temporary)
-    : ZipWriter(temporary.path(), QFileInfo(temporary.target()).fileName(), &temporary) {}
+ZipWriter::ZipWriter(const TemporaryBeside& temporary, DeflatedParts* reused)
+    : ZipWriter(temporary.path(), QFileInfo(temporary.target()).fileName(), &temporary, reused) {}
 
-ZipWriter::ZipWriter(const QString& path, const QString& displayName, const TemporaryBeside* reserved)
-    : path_(path), displayName_(displayName), sourceDateEpoch_(SourceDateEpoch()) {
+ZipWriter::ZipWriter(const QString& path, const QString& displayName, const TemporaryBeside* reserved,
+                     DeflatedParts* reused)
+    : path_(path), displayName_(displayName), sourceDateEpoch_(SourceDateEpoch()), reused_(reused) {
     int code = 0;
     archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code, reserved);
     if (!archive_)
@@ -432,13 +450,22 @@ std::uint64_t ZipWriter::add(const QString& name, zip_source_t* source) {
     return static_cast<std::uint64_t>(index);
 }
 
+std::optional<DeflatedPart> ZipWriter::deflated(const QByteArray& bytes) const {
+    if (reused_)
+        if (std::optional<DeflatedPart> kept = reused_->find(bytes)) return kept;
+    std::optional<DeflatedPart> part = Deflate(bytes);
+    if (part && reused_) reused_->keep(bytes, *part);
+    return part;
+}
+
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes, std::time_t modified) {
-    std::unique_ptr<DeflatedData> data = Deflate(bytes);
-    if (!data)
+    std::optional<DeflatedPart> part = deflated(bytes);
+    if (!part)
         throw Failure(FailureKind::CannotSave,
                       QStringLiteral("The file \"%1\" cannot be written: the part \"%2\" cannot be compressed.")
                           .arg(displayName_, name),
                       displayName_, name);
+    auto data = std::make_unique<DeflatedData>(std::move(*part));
     zip_source_t* source = zip_source_function(archive_, ServeDeflated, data.get());
     if (source) static_cast<void>(data.release());  // the source frees it (ZIP_SOURCE_FREE)
     setWrittenTime(add(name, source), name, modified);
@@ -480,12 +507,18 @@ void ZipWriter::requireTimeSet(int result, const QString& name) {
 
 void ZipWriter::addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry) {
     const bool stored = entry.method == ZIP_CM_STORE;
-    const bool checkedBefore = stored && from.checked(entry);
+    const bool unchecked = stored && !from.checked(entry);
+    if (unchecked) uncheckedStoredBytes_ += entry.size;
+    const bool checkAfterWriting = unchecked && uncheckedStoredBytes_ >= kCheckedAfterWritingFrom;
     // Served in two parts only from two bytes on.
-    const std::uint64_t index = add(name, checkedBefore && entry.size >= 2
-                                              ? StoredBytesServed::Make(archive_, from, entry)
-                                              : zip_source_zip(archive_, from.handle(), entry.index, ZIP_FL_COMPRESSED, 0, -1));
-    if (stored && !checkedBefore) checkedOnCommit_.emplace_back(&from, &entry);
+    const bool servedUnchecked = stored && (!unchecked || checkAfterWriting) && entry.size >= 2;
+    const std::uint64_t index = add(name, servedUnchecked ? StoredBytesServed::Make(archive_, from, entry)
+                                                          : zip_source_zip(archive_, from.handle(), entry.index,
+                                                                           ZIP_FL_COMPRESSED, 0, -1));
+    if (unchecked && servedUnchecked)
+        checkedAfterWriting_.push_back({index, &from, &entry});
+    else if (unchecked)
+        checkedOnCommit_.emplace_back(&from, &entry);
     // Keeping the source's method is what lets libzip copy the bytes as they are; left at the
     // default, it would deflate entries the source stored.
     zip_set_file_compression(archive_, index, entry.method, 0);
@@ -505,7 +538,37 @@ void ZipWriter::commit() {
                       displayName_);
     }
     archive_ = nullptr;
+    try {
+        checkWrittenCrcs();
+    } catch (...) {
+        QFile::remove(path_);
+        throw;
+    }
     for (const auto& [reader, entry] : checkedOnCommit_) reader->markChecked(*entry);
+    for (const CopiedUnchecked& copied : checkedAfterWriting_) copied.reader->markChecked(*copied.entry);
+}
+
+void ZipWriter::checkWrittenCrcs() {
+    if (checkedAfterWriting_.empty()) return;
+    int code = 0;
+    zip_t* written = OpenArchive(path_, ZIP_RDONLY, &code);
+    if (!written)
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: it cannot be read back: %2.")
+                          .arg(displayName_, LibzipText(code)),
+                      displayName_);
+    for (const CopiedUnchecked& copied : checkedAfterWriting_) {
+        zip_stat_t st;
+        const bool same = zip_stat_index(written, copied.index, 0, &st) == 0 && (st.valid & ZIP_STAT_CRC) &&
+                          st.crc == copied.entry->crc && zip_uint64_t(copied.entry->size) == st.size;
+        if (same) continue;
+        zip_discard(written);
+        // As libzip fails the writing of bytes it checks while copying them.
+        throw Failure(FailureKind::CannotSave,
+                      QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, LibzipText(ZIP_ER_CRC)),
+                      displayName_);
+    }
+    zip_discard(written);
 }
 
 }  // namespace drennic::engine::opc

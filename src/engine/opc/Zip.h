@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,35 @@ inline std::int64_t WrittenEntryBytes(const ZipEntry& entry) {
 // The end of the central directory, once per archive.
 inline constexpr std::int64_t kDirectoryEndBytes = 22;
 
+// A part's bytes as deflated for an entry: the raw deflate stream, the CRC and size of the bytes.
+struct DeflatedPart {
+    QByteArray compressed;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+};
+
+// Parts deflated for the archives written from one source, kept to be written again as they are:
+// the pieces of one split rewrite many parts to the same bytes (relationships pruned alike,
+// properties that name no slide), and each such part is deflated once. Parts are kept until the
+// budget is spent, the first ones first (those every piece writes come with the first piece).
+// Safe to share between threads.
+class DeflatedParts {
+public:
+    explicit DeflatedParts(std::int64_t budgetBytes) : budget_(budgetBytes) {}
+    std::optional<DeflatedPart> find(const QByteArray& bytes) const;
+    void keep(const QByteArray& bytes, const DeflatedPart& part);
+
+private:
+    mutable std::mutex mutex_;
+    const std::int64_t budget_;
+    std::int64_t held_ = 0;
+    QHash<QByteArray, DeflatedPart> parts_;  // by the bytes deflated
+};
+
+inline constexpr std::int64_t kDeflatedPartsBytes = std::int64_t(4) << 20;
+// Reading a written archive's directory back costs about what summing this many bytes does.
+inline constexpr std::int64_t kCheckedAfterWritingFrom = std::int64_t(1) << 20;
+
 // A ZIP archive opened read-only. Failures name the file (`displayName`).
 class ZipReader {
 public:
@@ -73,6 +103,8 @@ public:
     struct zip* handle() const {
         return archive_;
     }
+    // Parts deflated for archives written from this one (see DeflatedParts).
+    DeflatedParts& deflatedParts() const { return deflated_; }
 
 private:
     void listEntries();
@@ -84,16 +116,18 @@ private:
     mutable std::vector<std::atomic<bool>> checked_;  // by entry index
     QHash<QString, std::size_t> byPart_;  // part names as the entries spell them
     QHash<QString, std::size_t> byPartKey_;
+    mutable DeflatedParts deflated_{kDeflatedPartsBytes};
 };
 
 // A new archive at `path` (which must not exist). Nothing is left behind unless commit() succeeds.
 // Failures name the file the user asked for (`displayName`), not the path written to.
 class ZipWriter {
 public:
-    // A new archive at `path`.
-    ZipWriter(const QString& path, const QString& displayName);
+    // A new archive at `path`. Parts given as bytes are deflated once for all the archives that
+    // share `reused` (those written from one source): the same bytes give the same entry.
+    ZipWriter(const QString& path, const QString& displayName, DeflatedParts* reused = nullptr);
     // A new archive in the empty temporary file made for it, named after its target.
-    explicit ZipWriter(const TemporaryBeside& temporary);
+    explicit ZipWriter(const TemporaryBeside& temporary, DeflatedParts* reused = nullptr);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -103,12 +137,19 @@ public:
     // Stores the bytes uncompressed in a new entry modified at `modified` (or at SOURCE_DATE_EPOCH).
     void addStored(const QString& name, const QByteArray& bytes, std::time_t modified);
     // Copies the entry's compressed bytes and its time unchanged. A stored entry's bytes are checked
-    // against its CRC once: while copied, unless its reader has checked them already.
+    // against its CRC once, unless its reader has checked them already: while copied, or, once the
+    // archive's unchecked stored bytes reach kCheckedAfterWritingFrom, against the CRC libzip
+    // computes of them as it writes them (libzip computes it for every stored entry), read back
+    // from the written archive's directory: their bytes are then read and summed once instead of
+    // twice.
     void addRawCopy(const QString& name, const ZipReader& from, const ZipEntry& entry);
     void commit();
 
 private:
-    ZipWriter(const QString& path, const QString& displayName, const TemporaryBeside* reserved);
+    ZipWriter(const QString& path, const QString& displayName, const TemporaryBeside* reserved,
+              DeflatedParts* reused);
+    // The bytes deflated, or as deflated before for an archive sharing `reused_`; null when zlib fails.
+    std::optional<DeflatedPart> deflated(const QByteArray& bytes) const;
     // Returns the new entry's index.
     std::uint64_t add(const QString& name, ::zip_source* source);
     // An entry written anew carries SOURCE_DATE_EPOCH when it is set, else `modified`.
@@ -120,8 +161,21 @@ private:
     QString displayName_;
     struct zip* archive_ = nullptr;
     std::optional<std::time_t> sourceDateEpoch_;
+    DeflatedParts* reused_ = nullptr;
+    // Throws unless each entry written from an unchecked stored one (`checkedAfterWriting_`) has
+    // the CRC and size its source records.
+    void checkWrittenCrcs();
+
     // Stored entries checked while copied: known good once the archive is written.
     std::vector<std::pair<const ZipReader*, const ZipEntry*>> checkedOnCommit_;
+    // Stored entries copied unchecked, by their index here: checked once the archive is written.
+    struct CopiedUnchecked {
+        std::uint64_t index = 0;
+        const ZipReader* reader = nullptr;
+        const ZipEntry* entry = nullptr;
+    };
+    std::vector<CopiedUnchecked> checkedAfterWriting_;
+    std::int64_t uncheckedStoredBytes_ = 0;
 };
 
 }  // namespace drennic::engine::opc

@@ -130,8 +130,8 @@ private:
     zip_int64_t read(char* into, qint64 length) {
         qint64 done = 0;
         while (done < length && position_ < size_) {
-            if (position_ >= windowStart_ && position_ < windowStart_ + qint64(window_.size())) {
-                const qint64 n = std::min(length - done, windowStart_ + qint64(window_.size()) - position_);
+            if (position_ >= windowStart_ && position_ < windowStart_ + windowFilled_) {
+                const qint64 n = std::min(length - done, windowStart_ + windowFilled_ - position_);
                 std::memcpy(into + done, window_.data() + (position_ - windowStart_), std::size_t(n));
                 done += n;
                 position_ += n;
@@ -150,12 +150,14 @@ private:
         return done;
     }
 
+    // The window's memory is kept at the largest size it has had: a vector resized for each fill
+    // would clear the bytes the read is about to write.
     qint64 fillWindow() {
-        const bool goingOn = !window_.empty() && position_ == windowStart_ + qint64(window_.size());
+        const bool goingOn = windowFilled_ > 0 && position_ == windowStart_ + windowFilled_;
         windowSize_ = goingOn ? std::min(windowSize_ * 2, kLargestWindow) : kSmallestWindow;
-        window_.resize(std::size_t(windowSize_));
+        if (qint64(window_.size()) < windowSize_) window_.resize(std::size_t(windowSize_));
         const qint64 n = file_.readAt(position_, window_.data(), windowSize_);
-        window_.resize(std::size_t(std::max<qint64>(n, 0)));
+        windowFilled_ = std::max<qint64>(n, 0);
         windowStart_ = position_;
         return n;
     }
@@ -165,6 +167,7 @@ private:
     qint64 modified_ = 0;
     qint64 position_ = 0;
     std::vector<char> window_;
+    qint64 windowFilled_ = 0;  // bytes of the window read from the file
     qint64 windowStart_ = 0;
     qint64 windowSize_ = kSmallestWindow;
     zip_error_t error_{};

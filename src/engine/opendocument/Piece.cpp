@@ -166,7 +166,7 @@ void WritePackage(const Document& source, const std::vector<int>& pages, const Q
     if (meta && !SetPageCount(meta->document_element(), int(pages.size()))) meta.reset();  // nothing to update
     // A locked hidden file beside the target, renamed into place when complete (removed when not).
     TemporaryBeside temporary(target);
-    opc::ZipWriter zip(temporary);
+    opc::ZipWriter zip(temporary, &source.zip().deflatedParts());
     // The mimetype entry comes first, stored, so the type can be read at a fixed place; one the
     // source deflated is stored again.
     if (const opc::ZipEntry* mimetype = source.entry(kMimetype)) {

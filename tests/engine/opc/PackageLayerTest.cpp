@@ -305,8 +305,39 @@ QStringList EntriesOf(const QString& path) {
     return lines;
 }
 
+// Archives sharing their deflated parts: a part with the same bytes is the entry a lone writer
+// makes, and a part with bytes of its own is never taken for another.
+TEST(ZipFiles, PartsDeflatedOnceForSeveralArchivesAreTheEntriesEachWouldWrite) {
+    QTemporaryDir dir;
+    const QByteArray shared = QByteArray("<list>") + QByteArray(3000, 'a') + QByteArray("</list>");
+    DeflatedParts reused(kDeflatedPartsBytes);
+    for (int piece : {1, 2}) {
+        const QString name = QStringLiteral("Piece%1.zip").arg(piece);
+        ZipWriter writer(dir.filePath(name), name, &reused);
+        writer.addBytes(QStringLiteral("shared.xml"), shared, kWrittenAt);
+        writer.addBytes(QStringLiteral("own.xml"), QByteArray(50 * piece, char('0' + piece)), kWrittenAt);
+        writer.commit();
+    }
+    ZipWriter alone(dir.filePath(QStringLiteral("Alone.zip")), QStringLiteral("Alone.zip"));
+    alone.addBytes(QStringLiteral("shared.xml"), shared, kWrittenAt);
+    alone.commit();
+
+    const QStringList aloneEntries = EntriesOf(dir.filePath(QStringLiteral("Alone.zip")));
+    for (int piece : {1, 2}) {
+        const QString name = QStringLiteral("Piece%1.zip").arg(piece);
+        const QStringList entries = EntriesOf(dir.filePath(name));
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0], aloneEntries[0]) << name.toStdString();
+        const ZipReader reader(dir.filePath(name), name);
+        EXPECT_EQ(reader.read(*reader.find(QStringLiteral("shared.xml")), kMaxPartBytes), shared);
+        EXPECT_EQ(reader.read(*reader.find(QStringLiteral("own.xml")), kMaxPartBytes),
+                  QByteArray(50 * piece, char('0' + piece)));
+    }
+}
+
 // Stored entries copied before and after their reader checked them come out the same; one whose
-// bytes no longer match its CRC fails the copy while it has not been read.
+// bytes no longer match its CRC fails the copy while it has not been read, checked while copied
+// (a small entry) or read back once written (one past kCheckedAfterWritingFrom).
 TEST(ZipFiles, StoredEntriesCopyTheSameWhetherCheckedBeforeOrWhileCopied) {
     QTemporaryDir dir;
     const std::vector<std::pair<QString, QByteArray>> parts{
@@ -337,18 +368,31 @@ TEST(ZipFiles, StoredEntriesCopyTheSameWhetherCheckedBeforeOrWhileCopied) {
     for (const auto& [name, bytes] : parts)
         EXPECT_EQ(copy.read(*copy.find(name), kMaxPartBytes), bytes) << name.toStdString();
 
+
+
+    ASSERT_LT(parts[2].second.size(), kCheckedAfterWritingFrom);
+    ASSERT_GE(parts[3].second.size(), kCheckedAfterWritingFrom);
     QFile damaged(source);
     ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
     const QByteArray all = damaged.readAll();
-    const qsizetype large = all.lastIndexOf(parts[3].second.left(64));
-    ASSERT_GE(large, 0);
-    damaged.seek(large + 1000);
-    damaged.write(QByteArray(1, char(~all[large + 1000])));
+    // The two begin alike (the same random bytes): the first is stored before the second.
+    for (const std::size_t part : {std::size_t(2), std::size_t(3)}) {
+        const QByteArray start = parts[part].second.left(64);
+        const qsizetype at = (part == 2 ? all.indexOf(start) : all.lastIndexOf(start)) + 1000;
+        ASSERT_GE(at, 1000);
+        damaged.seek(at);
+        damaged.write(QByteArray(1, char(~all[at])));
+    }
     damaged.close();
     const ZipReader unread(source, QStringLiteral("Stored.zip"));
-    ZipWriter copier(dir.filePath(QStringLiteral("Third.zip")), QStringLiteral("Third.zip"));
-    copier.addRawCopy(parts[3].first, unread, *unread.find(parts[3].first));
-    EXPECT_THROW(copier.commit(), Failure);
+    for (const std::size_t part : {std::size_t(2), std::size_t(3)}) {
+        const QString name = QStringLiteral("Damaged%1.zip").arg(part);
+        ZipWriter copier(dir.filePath(name), name);
+        copier.addRawCopy(parts[part].first, unread, *unread.find(parts[part].first));
+        EXPECT_THROW(copier.commit(), Failure) << parts[part].first.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(name)));
+        EXPECT_FALSE(unread.checked(*unread.find(parts[part].first)));
+    }
 }
 
 // The time a reader of the archive gives back for an entry stamped `seconds` read in UTC (ZIP
