@@ -17,8 +17,8 @@ namespace drennic::sniff {
 enum class Content {
     Unknown,             // nothing recognised: left to the package reader, which says what is wrong
     Package,             // a ZIP that is not an OpenDocument file (a presentation package, or damaged)
-    LegacyPresentation,  // a compound file with a "PowerPoint Document" (97-2003, or 95) or "PP40" (4) stream
-    EncryptedCompound,   // a compound file holding an encrypted package or an encrypted legacy deck
+    Binary,              // a compound file with a "PowerPoint Document" (97-2003, or 95) or "PP40" (4) stream
+    EncryptedCompound,   // a compound file holding an encrypted package or an encrypted binary deck
     OtherCompound,       // a compound file without PowerPoint's streams (a .doc; or a presentation only
                          // LibreOffice's type detection recognises), or whose directory cannot be read
     OpenDocument,        // a ZIP whose mimetype names an OpenDocument presentation (or its template)

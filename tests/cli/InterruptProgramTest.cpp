@@ -27,7 +27,7 @@ using namespace drennic;
 
 // A PowerPoint 4 deck of 87 slides, which only LibreOffice reads: at one slide a piece, it is busy
 // with it for a long while.
-constexpr const char* kLongLegacyDeck = "apache_poi__test-data_slideshow_pp40only.ppt";
+constexpr const char* kLongPowerPoint4Deck = "apache_poi__test-data_slideshow_pp40only.ppt";
 
 QString CorpusFile(const char* name) {
     return drennic::testing::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
@@ -102,29 +102,28 @@ protected:
         return QDir(Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    // Every piece in the output folder is whole: packages pass the checker, legacy pieces are
+    // Every piece in the output folder is whole: packages pass the checker, binary pieces are
     // compound files with their slides stream.
     void ExpectEveryPieceValid() const {
         for (const QString& name : OutFiles()) {
             const QString path = QDir(Out()).filePath(name);
             if (name.endsWith(QStringLiteral(".ppt")))
-                EXPECT_EQ(sniff::SniffFile(path).content, sniff::Content::LegacyPresentation)
-                    << name.toStdString();
+                EXPECT_EQ(sniff::SniffFile(path).content, sniff::Content::Binary) << name.toStdString();
             else
                 EXPECT_EQ(fixtures::CheckPackage(path).problems, QStringList()) << name.toStdString();
         }
     }
 
     // A batch to interrupt: decks with picture backgrounds (exported into the private folder while
-    // split) and a long legacy deck (LibreOffice busy with it). Returns the paths.
+    // split) and a long PowerPoint 4 deck (LibreOffice busy with it). Returns the paths.
     QStringList Batch() {
         QStringList paths;
         fixtures::DeckSpec spec = fixtures::PlainDeck(30);
         for (fixtures::SlideSpec& slide : spec.slides) slide.background = fixtures::Background::Picture;
         spec.pictureSide = 400;
-        const QString legacy = dir.filePath(QStringLiteral("in/Legacy.ppt"));
-        EXPECT_TRUE(QFile::copy(CorpusFile(kLongLegacyDeck), legacy));
-        paths << legacy;
+        const QString powerPoint4 = dir.filePath(QStringLiteral("in/PowerPoint4.ppt"));
+        EXPECT_TRUE(QFile::copy(CorpusFile(kLongPowerPoint4Deck), powerPoint4));
+        paths << powerPoint4;
         for (int copy = 1; copy <= 4; ++copy) {
             paths << dir.filePath(QStringLiteral("in/Pictures%1.pptx").arg(copy));
             fixtures::BuildDeck(spec, paths.back());
@@ -132,7 +131,7 @@ protected:
         return paths;
     }
 
-    bool LegacyPieceWritten() const { return !QDir(Out()).entryList({QStringLiteral("Legacy-*.ppt")}).isEmpty(); }
+    bool PowerPoint4PieceWritten() const { return !QDir(Out()).entryList({QStringLiteral("PowerPoint4-*.ppt")}).isEmpty(); }
 
     QTemporaryDir dir;
 };
@@ -142,7 +141,7 @@ protected:
 // piece, no private folder and no LibreOffice; the pieces there are whole. A second Ctrl-C ends it
 // at once; what that leaves in the temporary folder, the next run removes.
 TEST_F(InterruptedJob, SignalsEndTheJobCleanly) {
-    if (!QFile::exists(CorpusFile(kLongLegacyDeck))) GTEST_SKIP() << "no shared corpus beside the repository";
+    if (!QFile::exists(CorpusFile(kLongPowerPoint4Deck))) GTEST_SKIP() << "no shared corpus beside the repository";
     if (!HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs it)";
     struct Case {
         const char* name;
@@ -157,7 +156,7 @@ TEST_F(InterruptedJob, SignalsEndTheJobCleanly) {
         QDir(Out()).removeRecursively();
         const auto process =
             Start(QStringList{QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-o"), Out()} + batch);
-        ASSERT_TRUE(WaitFor([&] { return LegacyPieceWritten(); })) << process->readAllStandardError().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return PowerPoint4PieceWritten(); })) << process->readAllStandardError().toStdString();
         ASSERT_FALSE(ProcessesNaming(Temp()).isEmpty());  // LibreOffice is running
         ::kill(pid_t(process->processId()), c.signal);
         if (c.twice) ::kill(pid_t(process->processId()), c.signal);
@@ -167,7 +166,7 @@ TEST_F(InterruptedJob, SignalsEndTheJobCleanly) {
         const QString err = QString::fromUtf8(process->readAllStandardError());
         EXPECT_TRUE(err.contains(QStringLiteral("drennic-split: interrupted"))) << err.toStdString();
         if (!c.twice) {
-            EXPECT_TRUE(err.contains(QStringLiteral("Legacy.ppt"))) << err.toStdString();
+            EXPECT_TRUE(err.contains(QStringLiteral("PowerPoint4.ppt"))) << err.toStdString();
         }
         EXPECT_EQ(HiddenInOut(), QStringList());
         EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(Temp()).isEmpty(); }, 10));

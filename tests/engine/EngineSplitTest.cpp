@@ -359,9 +359,9 @@ TEST(EngineSaveFormat, TheTargetExtensionChoosesTheMainTypeAndWhetherMacrosStay)
     }
 }
 
-// A package opened under a legacy name (as some real decks are) gives pieces of its own package
+// A package opened under a binary deck's name (as some real decks are) gives pieces of its own package
 // format under its own extension.
-TEST(EngineSaveFormat, APackageNamedLikeALegacyFileKeepsItsOwnFormat) {
+TEST(EngineSaveFormat, APackageNamedLikeABinaryDeckKeepsItsOwnFormat) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Deck.ppt"));
     fixtures::DeckSpec spec = fixtures::PlainDeck(2);

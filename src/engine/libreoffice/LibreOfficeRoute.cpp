@@ -77,7 +77,7 @@ void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& targe
 // does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
 std::shared_ptr<package::Document> LibreOfficeRoute::ConvertOtherCompound(const QString& fileName) {
     try {
-        return Convert(fileName, Content::LegacyPresentation);
+        return Convert(fileName, Content::Binary);
     } catch (const Failure&) {
         throw Failure(FailureKind::NotPresentation,
                       QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "

@@ -41,11 +41,13 @@ void RejectCompoundFile(sniff::Content content, const QString& name) {
             FailureKind::PasswordProtected,
             QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name),
             name);
-    case sniff::Content::LegacyPresentation:
+    case sniff::Content::Binary:
     case sniff::Content::OtherCompound:
-        throw Failure(FailureKind::NotPresentation,
-                      QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name),
-                      name);
+        throw Failure(
+            FailureKind::NotPresentation,
+            QStringLiteral("The file \"%1\" is a binary deck or another compound file, not a presentation package.")
+                .arg(name),
+            name);
     default:
         return;
     }
