@@ -49,7 +49,7 @@ protected:
         source_ = dir_.filePath(QStringLiteral("Deck.pptx"));
         fixtures::BuildDeck(fixtures::FeatureDeck(), source_);
         QDir(dir_.path()).mkdir(QStringLiteral("out"));
-        // Pieces as saved, jumps leaving a piece inert (links between pieces: PieceLinksTest).
+        // Pieces as saved, jumps leaving a piece inert (links between pieces: LinksTest).
         auto automation = engine::MakeEngineAutomation({.linkPieces = false});
         pieces_ = testing::SplitThroughModel(*automation, source_, GetParam(), dir_.filePath(QStringLiteral("out")),
                                              {.carryBackgrounds = true});
