@@ -1,7 +1,9 @@
 #include "gsf/LibGsf.h"
 
+#include "core/InputFile.h"
 #include "gsf/LoadFunctions.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace drennic::gsf {
@@ -16,6 +18,15 @@ const Functions& Gsf() {
         functions = loaded;
     });
     return functions;
+}
+
+GsfInput* InputOver(const InputFile& file) {
+    std::FILE* stream = file.openStream();
+    if (!stream) return nullptr;
+    // The input closes the stream when it goes.
+    GsfInput* input = Gsf().input_stdio_new_FILE(QFile::encodeName(file.path()).constData(), stream, FALSE);
+    if (!input) std::fclose(stream);
+    return input;
 }
 
 bool IsInfile(void* object) {

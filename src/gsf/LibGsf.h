@@ -17,11 +17,15 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
+namespace drennic {
+class InputFile;
+}
+
 namespace drennic::gsf {
 
 struct Functions {
     decltype(&::gsf_init) init;
-    decltype(&::gsf_input_stdio_new) input_stdio_new;
+    decltype(&::gsf_input_stdio_new_FILE) input_stdio_new_FILE;
     decltype(&::gsf_input_memory_new) input_memory_new;
     decltype(&::gsf_input_read) input_read;
     decltype(&::gsf_input_seek) input_seek;
@@ -50,6 +54,10 @@ struct Functions {
 // (gsf_init guards itself with a plain flag, so two threads calling it at once would race). Throws
 // Failure when the library cannot be loaded.
 const Functions& Gsf();
+
+// An input over the open file through a stream of its own (InputFile::openStream), the caller's
+// reference; null when none can be made.
+GsfInput* InputOver(const InputFile& file);
 
 bool IsInfile(void* object);
 bool IsMsoleInfile(void* object);

@@ -2,7 +2,6 @@
 
 #include "gsf/LibGsf.h"
 
-#include <QFile>
 #include <QStringList>
 #include <optional>
 
@@ -63,8 +62,8 @@ Sniffed SniffCompound(GsfInput* input) {
 
 }  // namespace
 
-Sniffed SniffCompoundFile(const QString& path) {
-    Ref<GsfInput> input(gsf::Gsf().input_stdio_new(QFile::encodeName(path).constData(), nullptr));
+Sniffed SniffCompoundFile(const InputFile& file) {
+    Ref<GsfInput> input(gsf::InputOver(file));
     return SniffCompound(input.get());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/binary/CompoundFile.h"
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 #include "gsf/LibGsf.h"
 
 #include <QFile>
@@ -134,15 +135,15 @@ std::optional<QByteArray> StreamInFile::read(qint64 at, qint64 length) const {
     return bytes;
 }
 
-CompoundFile CompoundFile::Read(const QString& path, const QString& displayName, const QStringList& leftInFile) {
+CompoundFile CompoundFile::Read(const InputFile& file, const QString& displayName, const QStringList& leftInFile) {
+    Ref<GsfInput> input(gsf::InputOver(file));
+    if (!input.p) throw Unreadable(displayName, QStringLiteral("it cannot be opened"));
     GError* error = nullptr;
-    Ref<GsfInput> input(gsf::Gsf().input_stdio_new(QFile::encodeName(path).constData(), &error));
-    if (!input.p) throw Unreadable(displayName, ErrorText(error));
     Ref<GsfInfile> root(gsf::Gsf().infile_msole_new(input.p, &error));
     if (!root.p) throw Unreadable(displayName, ErrorText(error));
-    CompoundFile file;
-    ReadStorage(root.p, {}, displayName, OpenFile{input.p, root.p, leftInFile}, file.entries_);
-    return file;
+    CompoundFile read;
+    ReadStorage(root.p, {}, displayName, OpenFile{input.p, root.p, leftInFile}, read.entries_);
+    return read;
 }
 
 CompoundFile CompoundFile::OfRootStreams(const std::vector<std::pair<QString, QByteArray>>& streams) {

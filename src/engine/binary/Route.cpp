@@ -223,8 +223,8 @@ struct BinaryFormat {
     }
 
     static constexpr sniff::Route kSniffed = sniff::Route::Binary;
-    static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed&) {
-        return Document::Open(fileName, QFileInfo(fileName).fileName());
+    static std::shared_ptr<const Document> Read(const std::shared_ptr<const InputFile>& file, const sniff::Sniffed&) {
+        return Document::Open(*file, QFileInfo(file->path()).fileName());
     }
     static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document> source) {
         const QString filePath = source->filePath();

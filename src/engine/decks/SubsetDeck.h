@@ -79,8 +79,8 @@ private:
 //   does not hold;
 // and, for SubsetRoute:
 //   static constexpr sniff::Route kSniffed: the content the route reads;
-//   static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed&):
-//   the file read, or Declined with the reason the route does not take it;
+//   static std::shared_ptr<const Document> Read(const std::shared_ptr<const InputFile>&, const
+//   sniff::Sniffed&): the open file read, or Declined with the reason the route does not take it;
 //   static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document>): a deck of every slide;
 //   static int SlideCount(const Document&), static std::vector<model::SlideHeading> Headings(const
 //   Document&), static model::SlideCosts Costs(const Document&) and static void Check(const
@@ -162,9 +162,10 @@ public:
     SubsetRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert, PieceOptions options)
         : clipboard_(std::move(clipboard)), convert_(std::move(convert)), options_(options) {}
 
-    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override {
+    std::shared_ptr<const ReadDeck> read(const std::shared_ptr<const InputFile>& file,
+                                         const sniff::Sniffed& sniffed) override {
         if (sniffed.route != Format::kSniffed) throw Declined(QStringLiteral("it is not %1").arg(Format::Presentation()));
-        return std::make_shared<SubsetReadDeck<Format>>(Format::Read(fileName, sniffed));
+        return std::make_shared<SubsetReadDeck<Format>>(Format::Read(file, sniffed));
     }
     std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override {
         const auto* own = dynamic_cast<const SubsetReadDeck<Format>*>(read.get());

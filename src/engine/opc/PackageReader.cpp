@@ -1,6 +1,7 @@
 #include "engine/opc/PackageReader.h"
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 
 namespace drennic::engine::opc {
 
@@ -39,9 +40,13 @@ void DocumentCache::evictLeastRecentlyUsed() {
 }
 
 PackageReader::PackageReader(const QString& path, const QString& displayName, std::int64_t maxPartBytes)
+    : PackageReader(InputFile::Open(path), displayName, maxPartBytes) {}
+
+PackageReader::PackageReader(const std::shared_ptr<const InputFile>& file, const QString& displayName,
+                             std::int64_t maxPartBytes)
     : displayName_(displayName),
       maxPartBytes_(maxPartBytes),
-      zip_(std::make_unique<ZipReader>(path, displayName)),
+      zip_(std::make_unique<ZipReader>(file, displayName)),
       documents_(kDocumentCacheBytes) {
     const QString types = QString::fromLatin1(kContentTypesPart);
     if (!hasPart(types))

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct zip;
 struct zip_source;
 
 namespace drennic {
+class InputFile;
 class TemporaryBeside;
 }
 
@@ -49,6 +51,9 @@ inline constexpr std::int64_t kDirectoryEndBytes = 22;
 // A ZIP archive opened read-only. Failures name the file (`displayName`).
 class ZipReader {
 public:
+    // The archive of the open file, read through it.
+    ZipReader(const std::shared_ptr<const InputFile>& file, const QString& displayName);
+    // The archive at `path`, opened for this reader alone.
     ZipReader(const QString& path, const QString& displayName);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;

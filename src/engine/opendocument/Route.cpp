@@ -164,9 +164,9 @@ struct OpenDocumentFormat {
     }
 
     static constexpr sniff::Route kSniffed = sniff::Route::OpenDocument;
-    static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed& sniffed) {
-        return Document::Open(fileName,
-                              sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat);
+    static std::shared_ptr<const Document> Read(const std::shared_ptr<const InputFile>& file,
+                                                const sniff::Sniffed& sniffed) {
+        return Document::Open(file, sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat);
     }
     static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document> source) {
         return Deck::Opened(std::move(source));

@@ -41,6 +41,9 @@ public:
     // Opens and checks the package: a clear Failure for anything that is not a readable presentation.
     // No part is unpacked to more than `maxPartBytes` (a ZIP bomb fails cleanly).
     static std::shared_ptr<Document> Open(const QString& path, std::int64_t maxPartBytes = kMaxPartBytes);
+    // The same through the open file.
+    static std::shared_ptr<Document> Open(const std::shared_ptr<const InputFile>& file,
+                                          std::int64_t maxPartBytes = kMaxPartBytes);
 
     const QString& filePath() const { return path_; }
     const QString& mainPart() const { return mainPart_; }
@@ -61,7 +64,7 @@ public:
     void releaseSlide(const QString& slidePart) const;
 
 private:
-    Document(const QString& path, std::int64_t maxPartBytes);
+    Document(const std::shared_ptr<const InputFile>& file, std::int64_t maxPartBytes);
     void findMainPart();
     void readSlideList();
 
