@@ -204,12 +204,19 @@ TEST_P(RouteTable, TheSameFaultGivesTheSameKind) {
     fixtures::BuildDeck(fixtures::PlainDeck(2), other);
     ASSERT_TRUE(QFile::copy(corpusOdp, otherOdp));
     const auto stranger =
-        app_->Presentations()->Open(QString::fromLatin1(GetParam().extension) == QLatin1String("pptx") ? otherOdp : other);
+        app_->Presentations()->Open(QString::fromLatin1(GetParam().extension) == QLatin1String("odp") ? other : otherOdp);
     source->Slides()->Item(1)->Copy();
     empty->Slides()->Paste();
     stranger->Slides()->Item(1)->Copy();
     EXPECT_EQ(KindOf([&] { empty->Slides()->Paste(); }), FailureKind::Other);
     EXPECT_EQ(empty->Slides()->Count(), 1);
+    // Nor does a slide take the design or colour scheme of another kind's slide.
+    const auto pasted = empty->Slides()->Item(1);
+    const auto strangerSlide = stranger->Slides()->Item(1);
+    EXPECT_EQ(KindOf([&] { pasted->SetDesign(strangerSlide->Design()); }), FailureKind::Other);
+    EXPECT_EQ(KindOf([&] { pasted->SetColorScheme(strangerSlide->ColorScheme()); }), FailureKind::Other);
+    pasted->SetDesign(source->Slides()->Item(1)->Design());
+    pasted->SetColorScheme(source->Slides()->Item(1)->ColorScheme());
 
     source->Close();
     EXPECT_EQ(KindOf([&] { source->Slides(); }), FailureKind::NotOpen);
