@@ -5,7 +5,7 @@
 // file's streams). Reads name their offset and move no position another reader depends on, so they
 // may come from any thread. Its platform's calls are in InputFilePosix.cpp and InputFileWindows.cpp.
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 #include <cstdio>
 #include <memory>
@@ -18,6 +18,7 @@ public:
     // access) is not open, and every read of it fails.
     static std::shared_ptr<const InputFile> Open(const QString& path);
 
+    ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
@@ -41,8 +42,7 @@ private:
     explicit InputFile(const QString& path);
 
     QString path_;
-    QFile file_;
-    int descriptor_ = -1;  // file_'s, taken once (on Windows asking for it makes it)
+    int descriptor_ = -1;  // a C descriptor, not inherited by processes the job starts
     qint64 size_ = 0;
     qint64 lastModified_ = 0;
 };

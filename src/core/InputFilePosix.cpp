@@ -1,10 +1,31 @@
 #include "core/InputFile.h"
 
+#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace drennic {
+
+// Opened with open(2) itself, which ThreadSanitizer sees (it would take a descriptor it did not see
+// made for an earlier one of the same number).
+InputFile::InputFile(const QString& path) : path_(path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
+        return;
+    }
+    descriptor_ = descriptor;
+    size_ = qint64(status.st_size);
+    lastModified_ = qint64(status.st_mtime);
+}
+
+InputFile::~InputFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
 
 qint64 InputFile::readAt(qint64 offset, char* into, qint64 length) const {
     if (!isOpen() || offset < 0 || length < 0) return -1;

@@ -3,6 +3,7 @@
 #include "core/InputFile.h"
 #include "gsf/LoadFunctions.h"
 
+#include <QFile>
 #include <cstdio>
 #include <mutex>
 
@@ -20,13 +21,12 @@ const Functions& Gsf() {
     return functions;
 }
 
-GsfInput* InputOver(const InputFile& file) {
-    std::FILE* stream = file.openStream();
-    if (!stream) return nullptr;
-    // The input closes the stream when it goes.
-    GsfInput* input = Gsf().input_stdio_new_FILE(QFile::encodeName(file.path()).constData(), stream, FALSE);
-    if (!input) std::fclose(stream);
-    return input;
+StreamInput InputOver(const InputFile& file) {
+    std::FILE* opened = file.openStream();
+    if (!opened) return {};
+    StreamInput made{std::shared_ptr<std::FILE>(opened, &std::fclose)};
+    made.input = Gsf().input_stdio_new_FILE(QFile::encodeName(file.path()).constData(), opened, TRUE);
+    return made;
 }
 
 bool IsInfile(void* object) {

@@ -17,6 +17,9 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
+#include <cstdio>
+#include <memory>
+
 namespace drennic {
 class InputFile;
 }
@@ -55,9 +58,14 @@ struct Functions {
 // Failure when the library cannot be loaded.
 const Functions& Gsf();
 
-// An input over the open file through a stream of its own (InputFile::openStream), the caller's
-// reference; null when none can be made.
-GsfInput* InputOver(const InputFile& file);
+// An input over the open file through a stream of its own (InputFile::openStream). The stream is
+// closed by this program, not by libgsf, once the input's last reference has gone and its last
+// holder lets it go (so that the sanitizer sees the descriptor go where it saw it made).
+struct StreamInput {
+    std::shared_ptr<std::FILE> stream;
+    GsfInput* input = nullptr;  // the caller's reference; null when none can be made
+};
+StreamInput InputOver(const InputFile& file);
 
 bool IsInfile(void* object);
 bool IsMsoleInfile(void* object);

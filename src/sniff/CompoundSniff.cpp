@@ -63,7 +63,8 @@ Sniffed SniffCompound(GsfInput* input) {
 }  // namespace
 
 Sniffed SniffCompoundFile(const InputFile& file) {
-    Ref<GsfInput> input(gsf::InputOver(file));
+    const gsf::StreamInput opened = gsf::InputOver(file);
+    Ref<GsfInput> input(opened.input);  // goes before the stream
     return SniffCompound(input.get());
 }
 
