@@ -1,12 +1,12 @@
-// Legacy and OpenDocument decks through LibreOffice, next to the same decks as packages.
+// Binary and OpenDocument decks through LibreOffice, next to the same decks as packages.
 //
 // For each deck: the time to split it at 1 slide per piece through the engine's object model,
-// as the legacy or OpenDocument file (through one LibreOffice, started by the first file) and as
-// the package LibreOffice converts it into (the engine alone). Then, for the largest legacy deck,
+// as the binary or OpenDocument file (through one LibreOffice, started by the first file) and as
+// the package LibreOffice converts it into (the engine alone). Then, for the largest binary deck,
 // the alternative mechanism: one-shot `soffice --convert-to` runs (convert the input, split the
 // package, convert every piece back in one batched run).
 //
-// Usage: office_bench [deck ...]   (default: legacy and OpenDocument decks of ../shared/corpus)
+// Usage: office_bench [deck ...]   (default: binary and OpenDocument decks of ../shared/corpus)
 
 #include "CorpusBench.h"
 #include "engine/Engine.h"
@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
     for (const QString& deck : decks) {
         const QString name = QFileInfo(deck).fileName();
         const QString folder = work.filePath(QString::number(decks.indexOf(deck)));
-        Timed legacy, native;
+        Timed throughOffice, native;
         try {
-            legacy = SplitTimed(*automation, deck, folder + QStringLiteral("/legacy"));
+            throughOffice = SplitTimed(*automation, deck, folder + QStringLiteral("/office"));
             native = SplitTimed(*automation, AsPackage(*automation, deck, folder), folder + QStringLiteral("/package"));
         } catch (const std::exception& e) {
             std::printf("%s: %s\n", qPrintable(name), e.what());
@@ -127,8 +127,9 @@ int main(int argc, char** argv) {
         std::printf(
             "%s: %d slides at 1 per piece: through LibreOffice %.2f s (%.3f s/piece), as a package %.3f s "
             "(%.4f s/piece)\n",
-            qPrintable(name.section(u'_', -2)), legacy.pieces, legacy.seconds,
-            legacy.seconds / std::max(1, legacy.pieces), native.seconds, native.seconds / std::max(1, native.pieces));
+            qPrintable(name.section(u'_', -2)), throughOffice.pieces, throughOffice.seconds,
+            throughOffice.seconds / std::max(1, throughOffice.pieces), native.seconds,
+            native.seconds / std::max(1, native.pieces));
         if (!deck.endsWith(QStringLiteral(".odp")) && QFileInfo(deck).size() > largestSize) {
             largestSize = QFileInfo(deck).size();
             largest = deck;

@@ -30,7 +30,7 @@ QString OutputFolder() {
 void StartApplication(int* argc, char*** argv) {
     // Offscreen unless a platform is named (Windows has none: its tests name "windows").
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A legacy or OpenDocument input fails as "LibreOffice missing" instead of starting LibreOffice
+    // A binary or OpenDocument input fails as "LibreOffice missing" instead of starting LibreOffice
     // once per input, which would make fuzzing crawl.
     qputenv("DRENNIC_SOFFICE", "drennic-fuzz-without-office");
     static QGuiApplication app(*argc, *argv);

@@ -101,7 +101,7 @@ std::vector<std::pair<QString, QByteArray>> SniffSeeds(const QString& packageSee
         QFile::remove(odpPath);
     }
     return {
-        {QStringLiteral("legacy.ppt"), CompoundFileStart("PowerPoint Document")},
+        {QStringLiteral("binary.ppt"), CompoundFileStart("PowerPoint Document")},
         {QStringLiteral("encrypted.ppt"), CompoundFileStart("EncryptedPackage")},
         {QStringLiteral("word.doc"), CompoundFileStart("WordDocument")},
         {QStringLiteral("package.pptx"), package.readAll()},

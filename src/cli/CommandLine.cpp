@@ -18,7 +18,7 @@ namespace {
 
 // The extensions of the decks that are not packages, as the help lists them: ".ppt .pps ... .fodp".
 QString NonPackageExtensions() {
-    QStringList extensions = formats::Extensions(formats::Family::Legacy);
+    QStringList extensions = formats::Extensions(formats::Family::Binary);
     extensions << formats::Extensions(formats::Family::OpenDocument);
     return u'.' + extensions.join(QStringLiteral(" ."));
 }
@@ -265,8 +265,8 @@ const std::vector<OptionSpec>& OptionSpecs() {
          [] { return formats::Extensions(); }},
         {{QStringLiteral("format")},
          QStringLiteral("KIND"),
-         QStringLiteral("Write the pieces of legacy and OpenDocument decks (%1) as packages of this kind (%2) "
-                        "instead of their own format.")
+         QStringLiteral("Write the pieces of PowerPoint 97-2003 and OpenDocument decks (%1) as packages of this "
+                        "kind (%2) instead of their own format.")
              .arg(NonPackageExtensions(), PackageKindsInWords()),
          QStringLiteral("a package kind"),
          [](const QString& value, Options& options) -> std::optional<UsageError> {

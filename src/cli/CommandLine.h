@@ -47,7 +47,7 @@ struct Options {
     bool keepNumbering = false;  // each piece numbers its slides as the source does
     QString outFolder;  // "" for the current folder
     QString extension;  // without its dot; "" for every presentation type
-    QString format;     // package kind for the pieces of legacy and OpenDocument decks; "" for their own
+    QString format;     // package kind for the pieces of PowerPoint 97-2003 and OpenDocument decks; "" for their own
     bool dryRun = false;
     bool skipExisting = false;  // files whose pieces are all in the output folder are not split again
     bool sync = false;          // each piece flushed to the disk before it takes its place

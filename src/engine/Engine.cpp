@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 #include "engine/decks/Route.h"
 #include "engine/libreoffice/LibreOfficeRoute.h"
 #include "engine/opendocument/Route.h"
@@ -81,16 +82,17 @@ struct JobState {
     std::map<QString, std::weak_ptr<const ReadFile>> held;
 
     // The file read on the route its content names; what the native route declines, or none
-    // reads, goes to LibreOffice.
+    // reads, goes to LibreOffice. It is opened once: the route reads on through the file the sniff read.
     std::shared_ptr<const ReadFile> read(const QString& fileName) {
-        const sniff::Sniffed sniffed = sniff::SniffFile(fileName);
+        const std::shared_ptr<const InputFile> input = InputFile::Open(fileName);
+        const sniff::Sniffed sniffed = sniff::SniffFile(*input);
         auto file = std::make_shared<ReadFile>();
         file->how = {QString::fromLatin1(kNativeRoute), sniffed.notNative};
         file->package = !office::NeedsOffice(sniffed.content);
         file->route = nativeRouteFor(sniffed.route);
         if (file->route) {
             try {
-                file->deck = file->route->read(fileName, sniffed);
+                file->deck = file->route->read(input, sniffed);
                 return file;
             } catch (const Declined& declined) {
                 file->how.declined = declined.reason();
@@ -99,7 +101,7 @@ struct JobState {
         file->route = libreOffice.get();
         file->how.route = QString::fromLatin1(kOfficeRoute);
         try {
-            file->deck = libreOffice->read(fileName, sniffed);
+            file->deck = libreOffice->read(input, sniffed);
             return file;
         } catch (const Failure& failure) {
             if (failure.kind() != FailureKind::NeedsOffice || file->how.declined.isEmpty()) throw;

@@ -21,7 +21,7 @@ struct EngineOptions {
     // slide. Off: such jumps stay links that do nothing, and every piece is exactly as saved.
     bool linkPieces = true;
     // OpenDocument presentations are opened and split by the engine itself; off, they go through
-    // LibreOffice like legacy decks (worth it when every piece is saved in a package format).
+    // LibreOffice like PowerPoint 95 and 4 decks (worth it when every piece is saved in a package format).
     bool openDocumentNatively = true;
     // PowerPoint 97-2003 decks (.ppt, .pps, .pot) the engine can read are split by the engine
     // itself; off, or for a deck it cannot take (PowerPoint 95 and 4 among them), they go through

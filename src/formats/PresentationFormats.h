@@ -12,7 +12,7 @@ namespace drennic::formats {
 
 enum class Family {
     Package,  // a presentation package, read and written by the engine itself
-    Legacy,   // PowerPoint 97-2003 (and older), read and cut natively; older ones and conversions through LibreOffice
+    Binary,   // PowerPoint 97-2003 (and older), read and cut natively; older ones and conversions through LibreOffice
     OpenDocument,  // read and written by the engine in its own format, through LibreOffice in others
 };
 
@@ -53,11 +53,11 @@ inline constexpr PresentationFormat kPresentationFormats[] = {
     {"potm", Family::Package, Purpose::Template, true, false,
      "application/vnd.ms-powerpoint.template.macroEnabled.main+xml", "",
      "application/vnd.ms-powerpoint.template.macroEnabled.12"},
-    {"ppt", Family::Legacy, Purpose::Presentation, false, false, "", "MS PowerPoint 97",
+    {"ppt", Family::Binary, Purpose::Presentation, false, false, "", "MS PowerPoint 97",
      "application/vnd.ms-powerpoint"},
-    {"pps", Family::Legacy, Purpose::Show, false, false, "", "MS PowerPoint 97 AutoPlay",
+    {"pps", Family::Binary, Purpose::Show, false, false, "", "MS PowerPoint 97 AutoPlay",
      "application/vnd.ms-powerpoint"},
-    {"pot", Family::Legacy, Purpose::Template, false, false, "", "MS PowerPoint 97 Vorlage",
+    {"pot", Family::Binary, Purpose::Template, false, false, "", "MS PowerPoint 97 Vorlage",
      "application/vnd.ms-powerpoint"},
     {"odp", Family::OpenDocument, Purpose::Presentation, false, false, "", "impress8",
      "application/vnd.oasis.opendocument.presentation"},

@@ -1,7 +1,10 @@
 #include "gsf/LibGsf.h"
 
+#include "core/InputFile.h"
 #include "gsf/LoadFunctions.h"
 
+#include <QFile>
+#include <cstdio>
 #include <mutex>
 
 namespace drennic::gsf {
@@ -16,6 +19,14 @@ const Functions& Gsf() {
         functions = loaded;
     });
     return functions;
+}
+
+StreamInput InputOver(const InputFile& file) {
+    std::FILE* opened = file.openStream();
+    if (!opened) return {};
+    StreamInput made{std::shared_ptr<std::FILE>(opened, &std::fclose)};
+    made.input = Gsf().input_stdio_new_FILE(QFile::encodeName(file.path()).constData(), opened, TRUE);
+    return made;
 }
 
 bool IsInfile(void* object) {

@@ -17,11 +17,18 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
+#include <cstdio>
+#include <memory>
+
+namespace drennic {
+class InputFile;
+}
+
 namespace drennic::gsf {
 
 struct Functions {
     decltype(&::gsf_init) init;
-    decltype(&::gsf_input_stdio_new) input_stdio_new;
+    decltype(&::gsf_input_stdio_new_FILE) input_stdio_new_FILE;
     decltype(&::gsf_input_memory_new) input_memory_new;
     decltype(&::gsf_input_read) input_read;
     decltype(&::gsf_input_seek) input_seek;
@@ -50,6 +57,15 @@ struct Functions {
 // (gsf_init guards itself with a plain flag, so two threads calling it at once would race). Throws
 // Failure when the library cannot be loaded.
 const Functions& Gsf();
+
+// An input over the open file through a stream of its own (InputFile::openStream). The stream is
+// closed by this program, not by libgsf, once the input's last reference has gone and its last
+// holder lets it go (so that the sanitizer sees the descriptor go where it saw it made).
+struct StreamInput {
+    std::shared_ptr<std::FILE> stream;
+    GsfInput* input = nullptr;  // the caller's reference; null when none can be made
+};
+StreamInput InputOver(const InputFile& file);
 
 bool IsInfile(void* object);
 bool IsMsoleInfile(void* object);

@@ -5,7 +5,7 @@ namespace drennic::gsf {
 Functions LoadFunctions() {
     return {
         &::gsf_init,
-        &::gsf_input_stdio_new,
+        &::gsf_input_stdio_new_FILE,
         &::gsf_input_memory_new,
         &::gsf_input_read,
         &::gsf_input_seek,

@@ -35,7 +35,7 @@ Functions LoadFunctions() {
     Functions f{};
     Resolver resolve(library);
     resolve(f.init, "gsf_init");
-    resolve(f.input_stdio_new, "gsf_input_stdio_new");
+    resolve(f.input_stdio_new_FILE, "gsf_input_stdio_new_FILE");
     resolve(f.input_memory_new, "gsf_input_memory_new");
     resolve(f.input_read, "gsf_input_read");
     resolve(f.input_seek, "gsf_input_seek");

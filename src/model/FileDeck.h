@@ -31,7 +31,7 @@ public:
     virtual ~FileDeck() = default;
     // How the file was opened.
     virtual OpenedBy Opened() const = 0;
-    // Whether the file holds a presentation package (not a legacy or OpenDocument deck).
+    // Whether the file holds a presentation package (not a binary or OpenDocument deck).
     virtual bool HoldsPackage() const = 0;
     virtual int SlideCount() const = 0;
     // The sections in their order; empty for a deck without sections (a format without them too).

@@ -1,6 +1,6 @@
 #pragma once
 
-// Conversions through LibreOffice for one job: legacy and OpenDocument presentations into
+// Conversions through LibreOffice for one job: binary and OpenDocument presentations into
 // packages the engine opens, and saved packages back into those formats. LibreOffice is started at
 // the first conversion, reused for the next ones, restarted after it hung or crashed, and stopped
 // with the job; the job's temporary folder (converted files and LibreOffice's profile) goes with it.
@@ -28,7 +28,7 @@ public:
     OfficeConverter(const OfficeConverter&) = delete;
     OfficeConverter& operator=(const OfficeConverter&) = delete;
 
-    // Converts the legacy or OpenDocument presentation into a package in the job's folder, under
+    // Converts the binary or OpenDocument presentation into a package in the job's folder, under
     // the source's own file name, and returns its path. Throws Failure with the user's text.
     QString ToPackage(const QString& source, sniff::Content content);
 

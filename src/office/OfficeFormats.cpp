@@ -10,7 +10,7 @@ namespace {
 OfficeFormat OfficeFormatOf(const formats::PresentationFormat& row) {
     using formats::Purpose;
     switch (row.family) {
-    case formats::Family::Legacy:
+    case formats::Family::Binary:
         if (row.purpose == Purpose::Show) return OfficeFormat::PowerPoint97Show;
         return row.purpose == Purpose::Template ? OfficeFormat::PowerPoint97Template : OfficeFormat::PowerPoint97;
     case formats::Family::OpenDocument:
@@ -26,7 +26,7 @@ OfficeFormat OfficeFormatOf(const formats::PresentationFormat& row) {
 OfficeFormat NativeFormat(const Origin& origin) {
     const OfficeFormat byName = FormatForExtension(origin.extension);
     switch (origin.content) {
-    case sniff::Content::LegacyPresentation:
+    case sniff::Content::Binary:
         if (byName == OfficeFormat::PowerPoint97Show || byName == OfficeFormat::PowerPoint97Template) return byName;
         return OfficeFormat::PowerPoint97;
     case sniff::Content::OpenDocument:
@@ -59,11 +59,11 @@ OfficeFormat SaveFormat(const QString& target, const Origin& origin) {
 }
 
 QString KindName(sniff::Content content) {
-    return content == sniff::Content::LegacyPresentation ? QStringLiteral(".ppt") : QStringLiteral(".odp");
+    return content == sniff::Content::Binary ? QStringLiteral(".ppt") : QStringLiteral(".odp");
 }
 
 bool NeedsOffice(sniff::Content content) {
-    return content == sniff::Content::LegacyPresentation || content == sniff::Content::OpenDocument ||
+    return content == sniff::Content::Binary || content == sniff::Content::OpenDocument ||
            content == sniff::Content::FlatOpenDocument;
 }
 

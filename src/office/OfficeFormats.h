@@ -42,7 +42,7 @@ OfficeFormat SaveFormat(const QString& target, const Origin& origin);
 // A short name of the content's kind for messages: ".ppt" or ".odp".
 QString KindName(sniff::Content content);
 
-// Legacy and OpenDocument presentations are opened and saved through LibreOffice when their native
+// Binary and OpenDocument presentations are opened and saved through LibreOffice when their native
 // routes do not take them; packages never are.
 bool NeedsOffice(sniff::Content content);
 

@@ -67,7 +67,7 @@ void Form1::PushButton2_Click() {
     EndSplitJob();
 }
 
-// What the application kept running for the job (LibreOffice for legacy decks) stops with it.
+// What the application kept running for the job (LibreOffice for PowerPoint 95 and 4 decks) stops with it.
 void Form1::EndSplitJob() {
     try {
         if (automation_) automation_->EndJob();

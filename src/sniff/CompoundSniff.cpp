@@ -2,7 +2,6 @@
 
 #include "gsf/LibGsf.h"
 
-#include <QFile>
 #include <QStringList>
 #include <optional>
 
@@ -48,10 +47,10 @@ Sniffed FromRootNames(const QStringList& names) {
         return {Content::EncryptedCompound, Route::Package};
     // Saved for PowerPoint 95 and 97 at once, the root stream holds the 95 deck and a storage the 97
     // one, which the binary route reads.
-    if (Holds(names, "PP97_DUALSTORAGE")) return {Content::LegacyPresentation, Route::Binary};
-    if (Holds(names, "PowerPoint Document")) return {Content::LegacyPresentation, Route::Binary};
+    if (Holds(names, "PP97_DUALSTORAGE")) return {Content::Binary, Route::Binary};
+    if (Holds(names, "PowerPoint Document")) return {Content::Binary, Route::Binary};
     if (Holds(names, "PP40"))
-        return {Content::LegacyPresentation, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")};
+        return {Content::Binary, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")};
     return {Content::OtherCompound, Route::LibreOffice};
 }
 
@@ -63,8 +62,9 @@ Sniffed SniffCompound(GsfInput* input) {
 
 }  // namespace
 
-Sniffed SniffCompoundFile(const QString& path) {
-    Ref<GsfInput> input(gsf::Gsf().input_stdio_new(QFile::encodeName(path).constData(), nullptr));
+Sniffed SniffCompoundFile(const InputFile& file) {
+    const gsf::StreamInput opened = gsf::InputOver(file);
+    Ref<GsfInput> input(opened.input);  // goes before the stream
     return SniffCompound(input.get());
 }
 

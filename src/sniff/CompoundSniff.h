@@ -8,7 +8,7 @@
 
 namespace drennic::sniff {
 
-Sniffed SniffCompoundFile(const QString& path);
+Sniffed SniffCompoundFile(const InputFile& file);
 Sniffed SniffCompoundBytes(QByteArrayView bytes);
 
 }  // namespace drennic::sniff

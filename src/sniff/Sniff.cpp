@@ -4,7 +4,7 @@
 #include "sniff/FlatSniff.h"
 #include "sniff/ZipSniff.h"
 
-#include <QFile>
+#include "core/InputFile.h"
 
 namespace drennic::sniff {
 
@@ -15,15 +15,16 @@ constexpr QByteArrayView kZipSignature("PK\x03\x04", 4);
 
 }  // namespace
 
-Sniffed SniffFile(const QString& path) {
-    QFile file(path);
-    // Unbuffered: a ZIP or compound file is read by its own library, so only the signature is read here.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
-    const QByteArray signature = file.read(kCompoundSignature.size());
-    if (signature.startsWith(kCompoundSignature)) return SniffCompoundFile(path);
-    if (signature.startsWith(kZipSignature)) return SniffZipFile(path);
-    return SniffFlat(signature + file.read(kFlatHeadLength - signature.size()));
+Sniffed SniffFile(const InputFile& file) {
+    if (!file.isOpen()) return {};
+    // A ZIP or compound file is read by its own library, so only the signature is read here.
+    const QByteArray signature = file.readAt(0, kCompoundSignature.size());
+    if (signature.startsWith(kCompoundSignature)) return SniffCompoundFile(file);
+    if (signature.startsWith(kZipSignature)) return SniffZipFile(file);
+    return SniffFlat(file.readAt(0, kFlatHeadLength));
 }
+
+Sniffed SniffFile(const QString& path) { return SniffFile(*InputFile::Open(path)); }
 
 Sniffed SniffBytes(QByteArrayView bytes) {
     if (bytes.startsWith(kCompoundSignature)) return SniffCompoundBytes(bytes);

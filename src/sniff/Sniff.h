@@ -1,9 +1,10 @@
 #pragma once
 
 // What kind of presentation a file holds, told by its content and never by its name, and which of
-// the engine's routes opens it first. A file is read once and as little as it must be: a ZIP's
-// directory and its "mimetype" or "[Content_Types].xml" entry, a compound file's directory (never
-// its streams), the first 64 KiB of anything else for a flat document's root element.
+// the engine's routes opens it first. A file is read once, through the open file the caller hands
+// on to the route, and as little as it must be: a ZIP's directory and its "mimetype" or
+// "[Content_Types].xml" entry, a compound file's directory (never its streams), the first 64 KiB of
+// anything else for a flat document's root element.
 // It does not open the presentation: whether a route takes the file is that route's business (a
 // "PowerPoint Document" stream may hold a PowerPoint 95 deck the binary route turns down).
 
@@ -12,13 +13,17 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace drennic {
+class InputFile;
+}
+
 namespace drennic::sniff {
 
 enum class Content {
     Unknown,             // nothing recognised: left to the package reader, which says what is wrong
     Package,             // a ZIP that is not an OpenDocument file (a presentation package, or damaged)
-    LegacyPresentation,  // a compound file with a "PowerPoint Document" (97-2003, or 95) or "PP40" (4) stream
-    EncryptedCompound,   // a compound file holding an encrypted package or an encrypted legacy deck
+    Binary,              // a compound file with a "PowerPoint Document" (97-2003, or 95) or "PP40" (4) stream
+    EncryptedCompound,   // a compound file holding an encrypted package or an encrypted binary deck
     OtherCompound,       // a compound file without PowerPoint's streams (a .doc; or a presentation only
                          // LibreOffice's type detection recognises), or whose directory cannot be read
     OpenDocument,        // a ZIP whose mimetype names an OpenDocument presentation (or its template)
@@ -47,7 +52,9 @@ struct Sniffed {
     friend bool operator==(const Sniffed&, const Sniffed&) = default;
 };
 
-// Sniffs the file at `path`; Unknown when it cannot be read.
+// Sniffs the open file; Unknown when it cannot be read.
+Sniffed SniffFile(const InputFile& file);
+// Sniffs the file at `path`, opened for this alone; Unknown when it cannot be read.
 Sniffed SniffFile(const QString& path);
 
 // Sniffs a whole file held in memory (fuzzing, tests). Bytes cut short sniff as a truncated file.

@@ -1,9 +1,10 @@
 #include "sniff/ZipSniff.h"
 
+#include "core/InputFile.h"
 #include "sniff/OpenDocumentTypes.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
+#include <cstdio>
 #include <optional>
 #include <zip.h>
 
@@ -91,8 +92,13 @@ Sniffed SniffSource(zip_source_t* source) {
 
 }  // namespace
 
-Sniffed SniffZipFile(const QString& path) {
-    return SniffSource(zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, nullptr));
+Sniffed SniffZipFile(const InputFile& file) {
+    std::FILE* stream = file.openStream();
+    if (!stream) return SniffSource(nullptr);
+    // The source closes the stream when it goes.
+    zip_source_t* source = zip_source_filep_create(stream, 0, -1, nullptr);
+    if (!source) std::fclose(stream);
+    return SniffSource(source);
 }
 
 Sniffed SniffZipBytes(QByteArrayView bytes) {

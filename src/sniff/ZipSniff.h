@@ -8,7 +8,7 @@
 
 namespace drennic::sniff {
 
-Sniffed SniffZipFile(const QString& path);
+Sniffed SniffZipFile(const InputFile& file);
 Sniffed SniffZipBytes(QByteArrayView bytes);
 
 }  // namespace drennic::sniff

@@ -29,9 +29,9 @@ using drennic::testing::RunsOnWindows;
 
 // A PowerPoint 4 deck of 87 slides, which only LibreOffice reads: at one slide a piece, it is busy
 // with it for a long while.
-constexpr const char* kLongLegacyDeck = "apache_poi__test-data_slideshow_pp40only.ppt";
+constexpr const char* kLongPowerPoint4Deck = "apache_poi__test-data_slideshow_pp40only.ppt";
 // Decks of picture backgrounds in the batch to interrupt: enough for the stop to come mid-job, more
-// of them without the long legacy deck.
+// of them without the long PowerPoint 4 deck.
 constexpr int kPictureDecksBesideOffice = 4;
 constexpr int kPictureDecksAlone = 12;
 
@@ -109,30 +109,29 @@ protected:
         return QDir(Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    // Every piece in the output folder is whole: packages pass the checker, legacy pieces are
+    // Every piece in the output folder is whole: packages pass the checker, binary pieces are
     // compound files with their slides stream.
     void ExpectEveryPieceValid() const {
         for (const QString& name : OutFiles()) {
             const QString path = QDir(Out()).filePath(name);
             if (name.endsWith(QStringLiteral(".ppt")))
-                EXPECT_EQ(sniff::SniffFile(path).content, sniff::Content::LegacyPresentation)
-                    << name.toStdString();
+                EXPECT_EQ(sniff::SniffFile(path).content, sniff::Content::Binary) << name.toStdString();
             else
                 EXPECT_EQ(fixtures::CheckPackage(path).problems, QStringList()) << name.toStdString();
         }
     }
 
     // A batch to interrupt: decks with picture backgrounds (exported into the private folder while
-    // split) and, `withOffice`, a long legacy deck (LibreOffice busy with it). Returns the paths.
+    // split) and, `withOffice`, a long PowerPoint 4 deck (LibreOffice busy with it). Returns the paths.
     QStringList Batch(bool withOffice) {
         QStringList paths;
         fixtures::DeckSpec spec = fixtures::PlainDeck(30);
         for (fixtures::SlideSpec& slide : spec.slides) slide.background = fixtures::Background::Picture;
         spec.pictureSide = 400;
         if (withOffice) {
-            const QString legacy = dir.filePath(QStringLiteral("in/Legacy.ppt"));
-            EXPECT_TRUE(QFile::copy(CorpusFile(kLongLegacyDeck), legacy));
-            paths << legacy;
+            const QString powerPoint4 = dir.filePath(QStringLiteral("in/PowerPoint4.ppt"));
+            EXPECT_TRUE(QFile::copy(CorpusFile(kLongPowerPoint4Deck), powerPoint4));
+            paths << powerPoint4;
         }
         for (int copy = 1; copy <= (withOffice ? kPictureDecksBesideOffice : kPictureDecksAlone); ++copy) {
             paths << dir.filePath(QStringLiteral("in/Pictures%1.pptx").arg(copy));
@@ -153,9 +152,9 @@ protected:
 // temporary folder, which the next run removes. Without LibreOffice, or where its processes cannot
 // be seen (they are found through /proc), the batch is the picture decks alone.
 TEST_F(InterruptedJob, StopsEndTheJobCleanly) {
-    const bool withOffice = HasLibreOffice() && !RunsOnWindows() && QFile::exists(CorpusFile(kLongLegacyDeck));
+    const bool withOffice = HasLibreOffice() && !RunsOnWindows() && QFile::exists(CorpusFile(kLongPowerPoint4Deck));
     const QStringList batch = Batch(withOffice);
-    const QString firstPiece = withOffice ? QStringLiteral("Legacy-*.ppt") : QStringLiteral("Pictures1-*.pptx");
+    const QString firstPiece = withOffice ? QStringLiteral("PowerPoint4-*.ppt") : QStringLiteral("Pictures1-*.pptx");
     for (const drennic::testing::ProgramStop& stop : drennic::testing::ProgramStops()) {
         SCOPED_TRACE(stop.name);
         QDir(Out()).removeRecursively();
@@ -172,7 +171,7 @@ TEST_F(InterruptedJob, StopsEndTheJobCleanly) {
         const QString err = QString::fromUtf8(process->readAllStandardError());
         EXPECT_TRUE(err.contains(QStringLiteral("drennic-split: interrupted"))) << err.toStdString();
         if (!stop.atOnce) {
-            const QRegularExpression unfinished(withOffice ? QStringLiteral("Legacy\\.ppt.* not finished")
+            const QRegularExpression unfinished(withOffice ? QStringLiteral("PowerPoint4\\.ppt.* not finished")
                                                            : QStringLiteral("Pictures[0-9]+\\.pptx.* not finished"));
             EXPECT_TRUE(err.contains(unfinished)) << err.toStdString();
         }

@@ -671,8 +671,8 @@ TEST_F(SplitProgram, SplitsTheCorpus) {
     for (const CorpusDeck& deck : manifest) {
         if (deck.status != QStringLiteral("ok") && deck.status != QStringLiteral("corrupt") &&
             deck.status != QStringLiteral("encrypted") && deck.status != QStringLiteral("empty"))
-            continue;  // legacy formats go through an office suite, tested with the engine
-        // Listed as corrupt, but a PowerPoint 4 deck LibreOffice opens (LegacyProgramTest splits it).
+            continue;  // binary and OpenDocument decks, split by the tests of their routes
+        // Listed as corrupt, but a PowerPoint 4 deck LibreOffice opens (OfficeProgramTest splits it).
         if (deck.file.endsWith(QStringLiteral("pp40only.ppt"))) continue;
         SCOPED_TRACE(deck.file.toStdString());
         const QString copy = CopyDeck(deck.file, deck.file);

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("EncryptedPackage")); },
                  "password-protected",
                  {FailureKind::PasswordProtected}},
-        BadInput{"LegacyBinary",
+        BadInput{"BinaryDeck",
                  [](auto&, auto& bad) { WriteBytes(bad, CompoundFile("PowerPoint Document")); },
                  "cannot be opened: LibreOffice cannot read it|LibreOffice (is|would be) needed",
                  {FailureKind::Damaged, FailureKind::NeedsOffice}},

@@ -3,8 +3,13 @@
 // pieces linked; and the same fault gives the same kind of failure whichever route meets it.
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 #include "engine/Engine.h"
+#include "engine/binary/Route.h"
+#include "engine/opendocument/Route.h"
+#include "engine/package/Route.h"
 #include "fixtures/DeckBuilder.h"
+#include "sniff/Sniff.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -67,6 +72,23 @@ const RouteCase kRoutes[] = {
       {4, {QStringLiteral("Risk Assessment & Control Group (\u201cRAC\u201d)"), QStringLiteral("Title Only")}},
       {29, {QStringLiteral("Conclusion"), QStringLiteral("Title and Content")}}}},
 };
+
+// The native route that reads what the sniff names, made as a job makes it.
+std::unique_ptr<engine::Route> NativeRoute(sniff::Route route) {
+    const auto clipboard = std::make_shared<engine::SlideClipboard>();
+    const engine::ConvertPiece convert = [](const QString&, const QString&) { ADD_FAILURE() << "nothing converted"; };
+    switch (route) {
+    case sniff::Route::Package:
+        return std::make_unique<engine::package::PackageRoute>(clipboard, convert);
+    case sniff::Route::OpenDocument:
+        return engine::opendocument::MakeRoute(clipboard, convert);
+    case sniff::Route::Binary:
+        return engine::binary::MakeRoute(clipboard, convert);
+    case sniff::Route::LibreOffice:
+        break;
+    }
+    return nullptr;
+}
 
 FailureKind KindOf(const std::function<void()>& action) {
     try {
@@ -149,6 +171,23 @@ TEST_P(RouteTable, AnswersTitlesAndLayouts) {
     }
 }
 
+// A file is opened once: the route reads on through the open file the sniff read, never by its
+// name again, so a deck moved away once opened is read all the same, every part a piece would copy.
+TEST_P(RouteTable, ReadsThroughTheFileTheSniffRead) {
+    if (testing::RunsOnWindows()) GTEST_SKIP() << "a file open there cannot be moved";
+    const std::shared_ptr<const InputFile> input = InputFile::Open(source_);
+    ASSERT_TRUE(QFile::rename(source_, dir_.filePath(QStringLiteral("Moved"))));
+    const sniff::Sniffed sniffed = sniff::SniffFile(*input);
+    const std::unique_ptr<engine::Route> route = NativeRoute(sniffed.route);
+    ASSERT_TRUE(route);
+    const auto read = route->read(input, sniffed);
+    if (GetParam().slides >= 0) {
+        EXPECT_EQ(read->slideCount(), GetParam().slides);
+    }
+    EXPECT_EQ(int(read->headings().size()), read->slideCount());
+    read->check();
+}
+
 TEST_P(RouteTable, TheSameFaultGivesTheSameKind) {
     const auto source = app_->Presentations()->Open(source_);
     const auto empty = app_->Presentations()->Add();
@@ -165,12 +204,19 @@ TEST_P(RouteTable, TheSameFaultGivesTheSameKind) {
     fixtures::BuildDeck(fixtures::PlainDeck(2), other);
     ASSERT_TRUE(QFile::copy(corpusOdp, otherOdp));
     const auto stranger =
-        app_->Presentations()->Open(QString::fromLatin1(GetParam().extension) == QLatin1String("pptx") ? otherOdp : other);
+        app_->Presentations()->Open(QString::fromLatin1(GetParam().extension) == QLatin1String("odp") ? other : otherOdp);
     source->Slides()->Item(1)->Copy();
     empty->Slides()->Paste();
     stranger->Slides()->Item(1)->Copy();
     EXPECT_EQ(KindOf([&] { empty->Slides()->Paste(); }), FailureKind::Other);
     EXPECT_EQ(empty->Slides()->Count(), 1);
+    // Nor does a slide take the design or colour scheme of another kind's slide.
+    const auto pasted = empty->Slides()->Item(1);
+    const auto strangerSlide = stranger->Slides()->Item(1);
+    EXPECT_EQ(KindOf([&] { pasted->SetDesign(strangerSlide->Design()); }), FailureKind::Other);
+    EXPECT_EQ(KindOf([&] { pasted->SetColorScheme(strangerSlide->ColorScheme()); }), FailureKind::Other);
+    pasted->SetDesign(source->Slides()->Item(1)->Design());
+    pasted->SetColorScheme(source->Slides()->Item(1)->ColorScheme());
 
     source->Close();
     EXPECT_EQ(KindOf([&] { source->Slides(); }), FailureKind::NotOpen);

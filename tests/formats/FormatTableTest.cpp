@@ -25,8 +25,8 @@ Content ContentOf(const formats::PresentationFormat& row) {
     switch (row.family) {
     case Family::Package:
         return Content::Package;
-    case Family::Legacy:
-        return Content::LegacyPresentation;
+    case Family::Binary:
+        return Content::Binary;
     case Family::OpenDocument:
         break;
     }
@@ -79,8 +79,8 @@ TEST(FormatTable, ADeckSavedUnderEachExtensionIsOfThatFamily) {
         app->Quit();
         const sniff::Sniffed sniffed = sniff::SniffFile(target);
         EXPECT_EQ(sniffed.content, ContentOf(row));
-        // The content names its own row, but for the legacy rows: those hold the same content.
-        EXPECT_EQ(sniffed.format, row.family == Family::Legacy ? nullptr : &row);
+        // The content names its own row, but for the binary rows: those hold the same content.
+        EXPECT_EQ(sniffed.format, row.family == Family::Binary ? nullptr : &row);
         if (row.family == Family::Package) {
             const std::string type = MainContentType(target);
             EXPECT_EQ(type, row.mainContentType);

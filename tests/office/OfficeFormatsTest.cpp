@@ -21,12 +21,12 @@ TEST(OfficeFormats, PiecesKeepTheirInputsKindUnderItsOwnExtension) {
         OfficeFormat expected;
     };
     const Case cases[] = {
-        {"Deck-0001.ppt", {Content::LegacyPresentation, "ppt"}, OfficeFormat::PowerPoint97},
-        {"Deck-0001.PPS", {Content::LegacyPresentation, "PPS"}, OfficeFormat::PowerPoint97Show},
-        {"Deck-0001.pot", {Content::LegacyPresentation, "pot"}, OfficeFormat::PowerPoint97Template},
-        {"Deck-0001.pptx", {Content::LegacyPresentation, "pptx"}, OfficeFormat::PowerPoint97},
-        {"Deck-0001", {Content::LegacyPresentation, ""}, OfficeFormat::PowerPoint97},
-        {"Deck-0001.pptx", {Content::LegacyPresentation, "ppt"}, OfficeFormat::None},  // --format pptx
+        {"Deck-0001.ppt", {Content::Binary, "ppt"}, OfficeFormat::PowerPoint97},
+        {"Deck-0001.PPS", {Content::Binary, "PPS"}, OfficeFormat::PowerPoint97Show},
+        {"Deck-0001.pot", {Content::Binary, "pot"}, OfficeFormat::PowerPoint97Template},
+        {"Deck-0001.pptx", {Content::Binary, "pptx"}, OfficeFormat::PowerPoint97},
+        {"Deck-0001", {Content::Binary, ""}, OfficeFormat::PowerPoint97},
+        {"Deck-0001.pptx", {Content::Binary, "ppt"}, OfficeFormat::None},  // --format pptx
         {"Deck-0001.odp", {Content::OpenDocument, "odp"}, OfficeFormat::OpenDocument},
         {"Deck-0001.otp", {Content::OpenDocument, "otp"}, OfficeFormat::OpenDocumentTemplate},
         {"Deck-0001.fodp", {Content::FlatOpenDocument, "fodp"}, OfficeFormat::FlatOpenDocument},

@@ -1,4 +1,4 @@
-// Legacy and OpenDocument decks split by the engine through a real LibreOffice, started once for
+// Binary and OpenDocument decks split by the engine through a real LibreOffice, started once for
 // the whole suite (one job), the way the window's job driver runs the split.
 #include "engine/Engine.h"
 #include "engine/package/Document.h"
@@ -28,7 +28,7 @@ QString CorpusFile(const char* name) {
     return dt::SourceDir() + QStringLiteral("/../shared/corpus/files/") + QString::fromUtf8(name);
 }
 
-constexpr const char* kLegacyDeck = "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt";  // 3 slides
+constexpr const char* kBinaryDeck = "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt";  // 3 slides
 constexpr const char* kOpenDocumentDeck =
     "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";  // 3
 constexpr const char* kPackageNamedPpt =
@@ -50,7 +50,7 @@ protected:
         if (office::OfficeSettings::FromEnvironment().soffice.isEmpty())
             GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs libreoffice-impress)";
         ASSERT_TRUE(dir.isValid());
-        if (!QFile::exists(CorpusFile(kLegacyDeck))) GTEST_SKIP() << "no shared corpus beside the repository";
+        if (!QFile::exists(CorpusFile(kBinaryDeck))) GTEST_SKIP() << "no shared corpus beside the repository";
     }
 
     QString Copy(const char* corpusName, const QString& asName) {
@@ -91,16 +91,16 @@ model::Automation* OfficeSplit::automation_ = nullptr;
 
 // Pieces of N slides in the input's own format, each read by LibreOffice with its slides' texts
 // in the input's order.
-TEST_F(OfficeSplit, SplitsLegacyAndOpenDocumentDecksIntoPiecesOfTheirOwnFormat) {
+TEST_F(OfficeSplit, SplitsBinaryAndOpenDocumentDecksIntoPiecesOfTheirOwnFormat) {
     struct Case {
         const char* corpusName;
         const char* name;
         Content content;
     };
     const Case cases[] = {
-        {kLegacyDeck, "Deck.ppt", Content::LegacyPresentation},
+        {kBinaryDeck, "Deck.ppt", Content::Binary},
         {kOpenDocumentDeck, "Talk.odp", Content::OpenDocument},
-        {kLegacyDeck, "Binary.pptx", Content::LegacyPresentation},  // content decides, not the name
+        {kBinaryDeck, "Binary.pptx", Content::Binary},  // content decides, not the name
     };
     for (const Case& c : cases) {
         const QString input = Copy(c.corpusName, QString::fromUtf8(c.name));
@@ -134,8 +134,8 @@ bool FirstSlideShowsMasterShapes(const QString& packagePath) {
 
 // Unchanged slides are saved by LibreOffice straight from the deck it opened; a deck the object model
 // changed is saved with its change.
-TEST_F(OfficeSplit, ChangedSlidesOfALegacyDeckAreSavedWithTheirChanges) {
-    const QString input = Copy(kLegacyDeck, QStringLiteral("Deck.ppt"));
+TEST_F(OfficeSplit, ChangedSlidesOfABinaryDeckAreSavedWithTheirChanges) {
+    const QString input = Copy(kBinaryDeck, QStringLiteral("Deck.ppt"));
     for (bool change : {false, true}) {
         SCOPED_TRACE(change ? "changed" : "unchanged");
         const QString saved = dir.filePath(change ? QStringLiteral("Changed.ppt") : QStringLiteral("Same.ppt"));
@@ -144,7 +144,7 @@ TEST_F(OfficeSplit, ChangedSlidesOfALegacyDeckAreSavedWithTheirChanges) {
         if (change) presentation->Slides()->Item(1)->SetDisplayMasterShapes(model::kFalse);
         presentation->SaveAs(saved);
         app->Quit();
-        ASSERT_EQ(sniff::SniffFile(saved).content, Content::LegacyPresentation);
+        ASSERT_EQ(sniff::SniffFile(saved).content, Content::Binary);
         EXPECT_EQ(TextsAsOpened(saved), TextsAsOpened(input));
         const QString readBack = dir.filePath(QStringLiteral("read/%1.ppsx").arg(readBacks_));
         EXPECT_EQ(FirstSlideShowsMasterShapes(readBack), !change);
@@ -152,7 +152,7 @@ TEST_F(OfficeSplit, ChangedSlidesOfALegacyDeckAreSavedWithTheirChanges) {
 }
 
 // A package named .ppt is split as a package, into package pieces named .ppt.
-TEST_F(OfficeSplit, PackageNamedLikeALegacyDeckStaysAPackage) {
+TEST_F(OfficeSplit, PackageNamedLikeABinaryDeckStaysAPackage) {
     const QString input = Copy(kPackageNamedPpt, QStringLiteral("Package.ppt"));
     const CutResult result = Cut(input, 3, QStringLiteral("out"));
     EXPECT_TRUE(dt::ReportTexts(host).empty());
@@ -164,7 +164,7 @@ TEST_F(OfficeSplit, PackageNamedLikeALegacyDeckStaysAPackage) {
     }
 }
 
-// A legacy deck LibreOffice cannot read: its header and directory are intact, its streams zeroed.
+// A binary deck LibreOffice cannot read: its header and directory are intact, its streams zeroed.
 QString DamageStreams(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) return QString();
@@ -181,9 +181,9 @@ QString DamageStreams(const QString& path) {
 
 // The open's report comes first and names the file; the steps that needed the open deck report
 // after it, as for any file that cannot be opened.
-TEST_F(OfficeSplit, DamagedLegacyDeckFailsWithAClearReportAndNoOutput) {
-    const QString input = DamageStreams(Copy(kLegacyDeck, QStringLiteral("Damaged.ppt")));
-    ASSERT_EQ(sniff::SniffFile(input).content, Content::LegacyPresentation);
+TEST_F(OfficeSplit, DamagedBinaryDeckFailsWithAClearReportAndNoOutput) {
+    const QString input = DamageStreams(Copy(kBinaryDeck, QStringLiteral("Damaged.ppt")));
+    ASSERT_EQ(sniff::SniffFile(input).content, Content::Binary);
     const CutResult result = Cut(input, 1, QStringLiteral("out"));
     EXPECT_EQ(dt::ReportedLines(host), (std::vector<int>{116, 128, 130, 230}));
     ASSERT_FALSE(dt::ReportTexts(host).empty());

@@ -101,8 +101,8 @@ std::vector<Case> Cases() {
     const QByteArray binaryDeck = BinaryDeck();
     const QByteArray package = Package("pptx");
     const QByteArray odp = OpenDocument(kOdpMime);
-    const Sniffed binary{Content::LegacyPresentation, Route::Binary};
-    const Sniffed older{Content::LegacyPresentation, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")};
+    const Sniffed binary{Content::Binary, Route::Binary};
+    const Sniffed older{Content::Binary, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")};
     const Sniffed encrypted{Content::EncryptedCompound, Route::Package};
     const Sniffed otherCompound{Content::OtherCompound, Route::LibreOffice};
     const Sniffed damagedZip{Content::Package, Route::Package};
@@ -195,7 +195,7 @@ TEST(Sniff, ReadsLittleOfALargeFile) {
     };
     const Large files[] = {
         {"Binary.ppt", BuildCompoundFile({{"Current User", "x"}, {"PowerPoint Document", filler}}),
-         Content::LegacyPresentation},
+         Content::Binary},
         {"Other.ppt", BuildCompoundFile({{"WordDocument", filler}}), Content::OtherCompound},
         {"Talk.odp", ZipOf({{"mimetype", kOdpMime}, {"content.xml", filler}}), Content::OpenDocument},
         {"Deck.pptx", ZipOf({{"[Content_Types].xml", ContentTypes(Row("pptx")->mainContentType)}, {"big", filler}}),
@@ -224,10 +224,10 @@ TEST(Sniff, KnowsTheCorpusFiles) {
     };
     const CorpusCase cases[] = {
         {"docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt",
-         {Content::LegacyPresentation, Route::Binary}},
+         {Content::Binary, Route::Binary}},
         {"apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt", {Content::EncryptedCompound, Route::Package}},
         {"apache_poi__test-data_slideshow_pp40only.ppt",
-         {Content::LegacyPresentation, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")}},
+         {Content::Binary, Route::LibreOffice, nullptr, QStringLiteral("it is a PowerPoint 4 deck")}},
         {"docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp",
          {Content::OpenDocument, Route::OpenDocument, Row("odp")}},
         {"aspose-slides_Aspose.Slides-for-.NET__Examples_Data_Presentations_Properties_doc2.odp",
@@ -267,7 +267,7 @@ TEST(Sniff, AgreesWithTheCorpusManifest) {
             EXPECT_EQ(sniffed.content, Content::Package);
             EXPECT_TRUE(sniffed.format && sniffed.format->family == formats::Family::Package);
         } else if (status == QLatin1String("legacy-ppt")) {
-            EXPECT_EQ(sniffed.content, Content::LegacyPresentation);
+            EXPECT_EQ(sniffed.content, Content::Binary);
         } else if (status == QLatin1String("odp")) {
             EXPECT_EQ(sniffed.route, Route::OpenDocument);
         } else if (status == QLatin1String("encrypted")) {

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/Leftovers.h"
+#include "core/InputFile.h"
 #include "gsf/LibGsf.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <unistd.h>
+#include <memory>
 
 namespace drennic::engine::binary {
 
@@ -35,8 +37,10 @@ struct Ref {
 
 }  // namespace
 
-// The file, its root and the stream, in the order they are opened: released in the other order.
+// The file's stream, its input, its root and the stream, in the order they are opened: released in
+// the other order.
 struct StreamInFile::Handles {
+    std::shared_ptr<std::FILE> opened;
     Ref<GsfInput> file;
     Ref<GsfInfile> root;
     Ref<GsfInput> stream;
@@ -69,6 +73,7 @@ bool ReadStream(GsfInput* stream, QByteArray& bytes) {
 
 // What a reading keeps open: the file and its root, for the streams left in it.
 struct OpenFile {
+    std::shared_ptr<std::FILE> opened;
     GsfInput* input = nullptr;
     GsfInfile* root = nullptr;
     QStringList leftInFile;  // root stream names
@@ -103,8 +108,9 @@ void ReadStorage(GsfInfile* storage, const QStringList& path, const QString& dis
         stream.path = childPath;
         if (LeftInFile(file, childPath)) {
             stream.inFile =
-                std::make_shared<StreamInFile>(std::make_unique<StreamInFile::Handles>(StreamInFile::Handles{
-                    Ref<GsfInput>(file.input, true), Ref<GsfInfile>(file.root, true), Ref<GsfInput>(child.p, true)}));
+                std::make_shared<StreamInFile>(std::make_unique<StreamInFile::Handles>(
+                    StreamInFile::Handles{file.opened, Ref<GsfInput>(file.input, true), Ref<GsfInfile>(file.root, true),
+                                          Ref<GsfInput>(child.p, true)}));
         } else {
             stream.bytes.resize(qsizetype(size));
             if (!ReadStream(child.p, stream.bytes))
@@ -136,15 +142,16 @@ std::optional<QByteArray> StreamInFile::read(qint64 at, qint64 length) const {
     return bytes;
 }
 
-CompoundFile CompoundFile::Read(const QString& path, const QString& displayName, const QStringList& leftInFile) {
+CompoundFile CompoundFile::Read(const InputFile& file, const QString& displayName, const QStringList& leftInFile) {
+    const gsf::StreamInput opened = gsf::InputOver(file);
+    Ref<GsfInput> input(opened.input);  // goes before the stream
+    if (!input.p) throw Unreadable(displayName, QStringLiteral("it cannot be opened"));
     GError* error = nullptr;
-    Ref<GsfInput> input(gsf::Gsf().input_stdio_new(QFile::encodeName(path).constData(), &error));
-    if (!input.p) throw Unreadable(displayName, ErrorText(error));
     Ref<GsfInfile> root(gsf::Gsf().infile_msole_new(input.p, &error));
     if (!root.p) throw Unreadable(displayName, ErrorText(error));
-    CompoundFile file;
-    ReadStorage(root.p, {}, displayName, OpenFile{input.p, root.p, leftInFile}, file.entries_);
-    return file;
+    CompoundFile read;
+    ReadStorage(root.p, {}, displayName, OpenFile{opened.stream, input.p, root.p, leftInFile}, read.entries_);
+    return read;
 }
 
 CompoundFile CompoundFile::OfRootStreams(const std::vector<std::pair<QString, QByteArray>>& streams) {
@@ -312,18 +319,25 @@ void CompoundFile::write(const TemporaryBeside& temporary, const QString& displa
     writeInto(OpenForWriting(temporary), temporary.path(), displayName);
 }
 
-void CompoundFile::writeInto(FILE* file, const QString& path, const QString& displayName) const {
+void CompoundFile::writeInto(FILE* opened, const QString& path, const QString& displayName) const {
+    // Closed here once the sink has gone, not by the sink: the sanitizer, which does not look into
+    // libgsf, then sees the descriptor go where it saw it made.
+    std::unique_ptr<FILE, int (*)(FILE*)> file(opened, &std::fclose);
     if (!file) throw CannotWrite(displayName, QString::fromLocal8Bit(std::strerror(errno)));
-    // The sink owns the file and closes it when it is closed, flushing what is buffered.
-    Ref<GsfOutput> sink(gsf::Gsf().output_stdio_new_FILE(QFile::encodeName(path).constData(), file, FALSE));
-    if (!sink.p) {
-        std::fclose(file);
-        throw CannotWrite(displayName, QStringLiteral("the compound file cannot be made"));
+    bool written = false;
+    int error = 0;
+    {
+        // Closing the sink flushes what is buffered.
+        Ref<GsfOutput> sink(gsf::Gsf().output_stdio_new_FILE(QFile::encodeName(path).constData(), file.get(), TRUE));
+        if (!sink.p) throw CannotWrite(displayName, QStringLiteral("the compound file cannot be made"));
+        errno = 0;
+        written = WriteEntries(entries_, sink.p) && gsf::Gsf().output_is_closed(sink.p);
+        error = errno;
     }
     errno = 0;
-    const bool written = WriteEntries(entries_, sink.p);
-    const int error = errno;
-    if (!written || !gsf::Gsf().output_is_closed(sink.p))
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!error) error = errno;
+    if (!written || !closed)
         throw CannotWrite(
             displayName,
             error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the compound file writer failed"),

@@ -20,6 +20,7 @@
 
 namespace drennic {
 class TemporaryBeside;
+class InputFile;
 }
 
 namespace drennic::engine::binary {
@@ -57,10 +58,10 @@ using StreamRange = std::function<std::optional<QByteArray>(qint64 at, qint64 le
 
 class CompoundFile {
 public:
-    // Reads every storage and stream, but leaves the root streams named in `leftInFile` in the file
-    // (which then stays open). Throws Failure naming `displayName` when the file is not a compound
-    // file or cannot be read.
-    static CompoundFile Read(const QString& path, const QString& displayName, const QStringList& leftInFile = {});
+    // Reads every storage and stream of the open file, but leaves the root streams named in
+    // `leftInFile` in the file (read through a stream of its own, which then stays open). Throws
+    // Failure naming `displayName` when the file is not a compound file or cannot be read.
+    static CompoundFile Read(const InputFile& file, const QString& displayName, const QStringList& leftInFile = {});
     // A compound file of these streams at the root, in memory (for building decks in tests).
     static CompoundFile OfRootStreams(const std::vector<std::pair<QString, QByteArray>>& streams);
 

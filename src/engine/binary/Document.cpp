@@ -1,6 +1,7 @@
 #include "engine/binary/Document.h"
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 #include "engine/binary/Atoms.h"
 #include "engine/binary/OfficeArt.h"
 
@@ -53,15 +54,19 @@ bool DescribesTheFile(const QString& name) {
 }  // namespace
 
 std::shared_ptr<const Document> Document::Open(const QString& path, const QString& displayName) {
+    return Open(*InputFile::Open(path), displayName);
+}
+
+std::shared_ptr<const Document> Document::Open(const InputFile& file, const QString& displayName) {
     CompoundFile compound;
     try {
-        compound = CompoundFile::Read(path, displayName, {kPicturesStream});
+        compound = CompoundFile::Read(file, displayName, {kPicturesStream});
     } catch (const Failure& failure) {
         // LibreOffice reads some compound files libgsf does not: those go its way.
         throw Declined(failure.description());
     }
     auto doc = std::const_pointer_cast<Document>(Read(std::move(compound), displayName));
-    doc->filePath_ = QFileInfo(path).absoluteFilePath();
+    doc->filePath_ = QFileInfo(file.path()).absoluteFilePath();
     return doc;
 }
 

@@ -39,8 +39,11 @@ struct SlideInfo {
 
 class Document {
 public:
-    // Reads the deck. Throws Failure naming `displayName` for an encrypted deck ("password-protected");
-    // Declined for a deck the native route does not take, a compound file libgsf cannot read among them.
+    // Reads the deck from the open file. Throws Failure naming `displayName` for an encrypted deck
+    // ("password-protected"); Declined for a deck the native route does not take, a compound file
+    // libgsf cannot read among them.
+    static std::shared_ptr<const Document> Open(const InputFile& file, const QString& displayName);
+    // The same from the file at `path`, opened for this alone.
     static std::shared_ptr<const Document> Open(const QString& path, const QString& displayName);
     // The same over a compound file already read.
     static std::shared_ptr<const Document> Read(CompoundFile compound, const QString& displayName);

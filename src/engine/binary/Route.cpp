@@ -24,14 +24,6 @@ Failure Unchangeable(const char* what) {
                        .arg(QString::fromLatin1(what)));
 }
 
-// A slide's design is its master in its source deck: slides keep their masters.
-struct BinaryDesign : model::DesignObject {
-    const Document* document = nullptr;
-    std::uint32_t master = 0;  // the master's slide id
-};
-// Colours stay with the slide: one scheme stands for all.
-struct BinaryColorScheme : model::ColorSchemeObject {};
-
 // An opened deck hides a slide's shapes in memory (to export its background alone); a piece's
 // slides stay as they are.
 class BinaryShapes : public model::Shapes {
@@ -97,32 +89,11 @@ private:
     }
 };
 
-class BinarySlide : public model::Slide {
+// A slide's design is its master in its source deck, named by the master's slide id.
+class BinarySlide : public SubsetDeckSlide<Deck, std::uint32_t> {
 public:
-    BinarySlide(std::shared_ptr<Deck> deck, int position, Route& route, std::shared_ptr<SlideClipboard> clipboard)
-        : deck_(std::move(deck)), position_(position), route_(route), clipboard_(std::move(clipboard)) {}
+    using SubsetDeckSlide::SubsetDeckSlide;
 
-    model::DesignRef Design() override {
-        sourceSlide();
-        auto design = std::make_shared<BinaryDesign>();
-        design->document = deck_->source().get();
-        design->master = masterId();
-        return design;
-    }
-    void SetDesign(const model::DesignRef& design) override {
-        const auto* wanted = dynamic_cast<const BinaryDesign*>(design.get());
-        if (!wanted) throw Failure(FailureKind::Other, QStringLiteral("The design does not belong to this application."));
-        if (wanted->document != deck_->source().get() || wanted->master != masterId()) throw Unchangeable("design");
-    }
-    model::ColorSchemeRef ColorScheme() override {
-        sourceSlide();
-        return std::make_shared<BinaryColorScheme>();
-    }
-    void SetColorScheme(const model::ColorSchemeRef& scheme) override {
-        if (!dynamic_cast<const BinaryColorScheme*>(scheme.get()))
-            throw Failure(FailureKind::Other, QStringLiteral("The colour scheme does not belong to this application."));
-        sourceSlide();
-    }
     int FollowMasterBackground() override { return drawing().followsMasterBackground ? model::kTrue : model::kFalse; }
     // The slide already shows its own background or its master's; the other cannot be set.
     void SetFollowMasterBackground(int truth) override {
@@ -137,20 +108,20 @@ public:
     }
 
     void Copy() override {
-        clipboard_->hold(std::make_shared<CopiedBinarySlide>(route_, deck_->source(), sourceSlide()));
+        clipboard_->hold(std::make_shared<CopiedBinarySlide>(route_, deck_->source(), sourcePosition()));
     }
-    std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<BinaryShapes>(deck_, sourceSlide()); }
+    std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<BinaryShapes>(deck_, sourcePosition()); }
     int DisplayMasterShapes() override {
-        const bool shown = drawing().showsMasterShapes && !deck_->hidden(sourceSlide()).masterShapes;
+        const bool shown = drawing().showsMasterShapes && !deck_->hidden(sourcePosition()).masterShapes;
         return shown ? model::kTrue : model::kFalse;
     }
     void SetDisplayMasterShapes(int truth) override {
         const bool show = truth != model::kFalse;
         if (show == (DisplayMasterShapes() == model::kTrue)) return;
         if (!deck_->opened() || (show && !drawing().showsMasterShapes)) throw Unchangeable("master shapes");
-        deck_->hidden(sourceSlide()).masterShapes = !show;
+        deck_->hidden(sourcePosition()).masterShapes = !show;
     }
-    int SlideID() override { return int(deck_->source()->slides()[std::size_t(sourceSlide())].entry.slideId); }
+    int SlideID() override { return int(deck_->source()->slides()[std::size_t(sourcePosition())].entry.slideId); }
     // Writes the picture of the slide's background, which needs its shapes and its master's hidden.
     void Export(const QString& fileName, const QString& filterName) override {
         if (filterName.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
@@ -158,11 +129,11 @@ public:
                 FailureKind::CannotSave,
                 QStringLiteral("The slide cannot be exported as \"%1\": only PNG is written.").arg(filterName));
         const SlideDrawing shown = drawing();
-        const Deck::Hidden& hidden = deck_->hidden(sourceSlide());
+        const Deck::Hidden& hidden = deck_->hidden(sourcePosition());
         if ((shown.shapes > 0 && !hidden.shapes) || (DisplayMasterShapes() == model::kTrue && shown.masterDrawsShapes))
             throw Failure(FailureKind::Other, QStringLiteral("The slide cannot be exported: the engine cannot draw the slide's shapes."));
         // Fails naming what it cannot read.
-        const auto source = MakeSlideBackground(deck_->source(), sourceSlide());
+        const auto source = MakeSlideBackground(deck_->source(), sourcePosition());
         ExportBackgroundPicture(*source, fileName, *route_.exportedPictures());
     }
 
@@ -171,28 +142,18 @@ private:
     // afresh for each fill: a fill that fails to change it may have begun to.
     std::shared_ptr<BackgroundSource> DescribedBackground() const {
         try {
-            return MakeSlideBackground(deck_->source(), sourceSlide());
+            return MakeSlideBackground(deck_->source(), sourcePosition());
         } catch (const Failure&) {
             return nullptr;
         }
     }
-    std::uint32_t masterId() const {
-        const Record& slide = deck_->source()->slides()[std::size_t(sourceSlide())].record;
+    std::uint32_t master() const override {
+        const Record& slide = deck_->source()->slides()[std::size_t(sourcePosition())].record;
         const auto atom = SlideAtom::Of(deck_->source()->stream(), slide);
         return atom ? atom->masterId : 0;
     }
-    SlideDrawing drawing() const { return ReadSlideDrawing(*deck_->source(), sourceSlide()); }
-    int sourceSlide() const {
-        deck_->requireOpen();
-        if (position_ < 0 || position_ >= int(deck_->positions().size()))
-            throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
-        return deck_->positions()[std::size_t(position_)];
-    }
-
-    std::shared_ptr<Deck> deck_;
-    int position_;
-    Route& route_;
-    std::shared_ptr<SlideClipboard> clipboard_;
+    Failure unchangeable(const char* what) const override { return Unchangeable(what); }
+    SlideDrawing drawing() const { return ReadSlideDrawing(*deck_->source(), sourcePosition()); }
 };
 
 }  // namespace
@@ -223,8 +184,8 @@ struct BinaryFormat {
     }
 
     static constexpr sniff::Route kSniffed = sniff::Route::Binary;
-    static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed&) {
-        return Document::Open(fileName, QFileInfo(fileName).fileName());
+    static std::shared_ptr<const Document> Read(const std::shared_ptr<const InputFile>& file, const sniff::Sniffed&) {
+        return Document::Open(*file, QFileInfo(file->path()).fileName());
     }
     static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document> source) {
         const QString filePath = source->filePath();

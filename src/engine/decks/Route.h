@@ -9,6 +9,7 @@
 // engine/libreoffice).
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 #include "engine/decks/Declined.h"
 #include "engine/decks/SavedPieces.h"
 #include "engine/fill/ExportedPictures.h"
@@ -108,9 +109,11 @@ using ConvertPiece = std::function<void(const QString& written, const QString& t
 class Route {
 public:
     virtual ~Route() = default;
-    // The file, whose content was sniffed as `sniffed`, read by this route. Throws Declined when the
-    // route does not take it, Failure for a file no route can take (damaged, encrypted).
-    virtual std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) = 0;
+    // The file, whose content was sniffed as `sniffed`, read by this route through the file the sniff
+    // read (never opened again). Throws Declined when the route does not take it, Failure for a file
+    // no route can take (damaged, encrypted).
+    virtual std::shared_ptr<const ReadDeck> read(const std::shared_ptr<const InputFile>& file,
+                                                 const sniff::Sniffed& sniffed) = 0;
     // A deck of every slide of a file this route read.
     virtual std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) = 0;
     // A new, empty deck for the slides pasted into it.

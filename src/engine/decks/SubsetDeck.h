@@ -68,9 +68,68 @@ private:
     bool closed_ = false;
 };
 
+// A slide of a subset deck in the object model: a position in the deck, which names a source
+// position. Slides are kept as their source has them: a slide's design is its master in its source
+// document (`Master`: how the format names a master), compared by document and master, and its
+// colours stay with it, so one scheme stands for all. Setting either to anything but what the slide
+// holds fails with the format's `unchangeable` failure.
+template <class Deck, class Master>
+class SubsetDeckSlide : public model::Slide {
+public:
+    SubsetDeckSlide(std::shared_ptr<Deck> deck, int position, Route& route, std::shared_ptr<SlideClipboard> clipboard)
+        : deck_(std::move(deck)), position_(position), route_(route), clipboard_(std::move(clipboard)) {}
+
+    model::DesignRef Design() override {
+        auto design = std::make_shared<SourceMaster>();
+        design->document = deck_->source().get();
+        design->master = master();
+        return design;
+    }
+    void SetDesign(const model::DesignRef& design) override {
+        const auto* wanted = dynamic_cast<const SourceMaster*>(design.get());
+        if (!wanted) throw Failure(FailureKind::Other, QStringLiteral("The design does not belong to this application."));
+        if (wanted->document != deck_->source().get() || wanted->master != master()) throw unchangeable("design");
+    }
+    model::ColorSchemeRef ColorScheme() override {
+        sourcePosition();
+        return std::make_shared<KeptColors>();
+    }
+    void SetColorScheme(const model::ColorSchemeRef& scheme) override {
+        if (!dynamic_cast<const KeptColors*>(scheme.get()))
+            throw Failure(FailureKind::Other, QStringLiteral("The colour scheme does not belong to this application."));
+        sourcePosition();
+    }
+
+protected:
+    // The master of the slide in its source.
+    virtual Master master() const = 0;
+    // The failure of changing `what` of a slide kept as its source has it.
+    virtual Failure unchangeable(const char* what) const = 0;
+
+    // The slide's position in the source; fails once the deck is closed or the slide is gone.
+    int sourcePosition() const {
+        deck_->requireOpen();
+        if (position_ < 0 || position_ >= int(deck_->positions().size()))
+            throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
+        return deck_->positions()[std::size_t(position_)];
+    }
+
+    std::shared_ptr<Deck> deck_;
+    int position_;
+    Route& route_;
+    std::shared_ptr<SlideClipboard> clipboard_;
+
+private:
+    // Of this format only: a design or scheme of another format's slide is not taken.
+    struct SourceMaster : model::DesignObject {
+        const void* document = nullptr;  // the source, compared by identity
+        Master master{};
+    };
+    struct KeptColors : model::ColorSchemeObject {};
+};
+
 // A subset deck of one format as a RouteDeck. `Format` describes the format:
-//   Document, Deck (a SubsetDeck<Document>), Slide (a model::Slide made from the deck, a position,
-//   the route and the clipboard);
+//   Document, Deck (a SubsetDeck<Document>), Slide (a SubsetDeckSlide of the Deck);
 //   static QString Presentation(): the kind of presentation, as failures name it;
 //   static QString OtherSource(): the failure of pasting a slide of another document of the kind;
 //   static bool WritesNatively(const Deck&, const QString& target);
@@ -79,8 +138,8 @@ private:
 //   does not hold;
 // and, for SubsetRoute:
 //   static constexpr sniff::Route kSniffed: the content the route reads;
-//   static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed&):
-//   the file read, or Declined with the reason the route does not take it;
+//   static std::shared_ptr<const Document> Read(const std::shared_ptr<const InputFile>&, const
+//   sniff::Sniffed&): the open file read, or Declined with the reason the route does not take it;
 //   static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document>): a deck of every slide;
 //   static int SlideCount(const Document&), static std::vector<model::SlideHeading> Headings(const
 //   Document&), static model::SlideCosts Costs(const Document&) and static void Check(const
@@ -162,9 +221,10 @@ public:
     SubsetRoute(std::shared_ptr<SlideClipboard> clipboard, ConvertPiece convert, PieceOptions options)
         : clipboard_(std::move(clipboard)), convert_(std::move(convert)), options_(options) {}
 
-    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override {
+    std::shared_ptr<const ReadDeck> read(const std::shared_ptr<const InputFile>& file,
+                                         const sniff::Sniffed& sniffed) override {
         if (sniffed.route != Format::kSniffed) throw Declined(QStringLiteral("it is not %1").arg(Format::Presentation()));
-        return std::make_shared<SubsetReadDeck<Format>>(Format::Read(fileName, sniffed));
+        return std::make_shared<SubsetReadDeck<Format>>(Format::Read(file, sniffed));
     }
     std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override {
         const auto* own = dynamic_cast<const SubsetReadDeck<Format>*>(read.get());

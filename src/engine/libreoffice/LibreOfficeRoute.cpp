@@ -45,7 +45,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const ReadDeck> LibreOfficeRoute::read(const QString& fileName, const sniff::Sniffed& sniffed) {
+std::shared_ptr<const ReadDeck> LibreOfficeRoute::read(const std::shared_ptr<const InputFile>& file,
+                                                       const sniff::Sniffed& sniffed) {
+    const QString& fileName = file->path();
     const Content content = sniffed.content;
     std::shared_ptr<package::Document> package =
         content == Content::OtherCompound ? ConvertOtherCompound(fileName) : Convert(fileName, content);
@@ -67,8 +69,9 @@ std::unique_ptr<RouteDeck> LibreOfficeRoute::newDeck() {
 void LibreOfficeRoute::linkPieces(const CompletePieces& complete) { package::LinkPieces(complete); }
 
 void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& target) {
-    const Content content = sniff::SniffFile(written).content;
-    Deck deck(office::NeedsOffice(content) ? Convert(written, content) : package::Document::Open(written));
+    const auto file = InputFile::Open(written);
+    const Content content = sniff::SniffFile(*file).content;
+    Deck deck(office::NeedsOffice(content) ? Convert(written, content) : package::Document::Open(file));
     Save(deck, target);
 }
 
@@ -77,7 +80,7 @@ void LibreOfficeRoute::ConvertPiece(const QString& written, const QString& targe
 // does not open as one (a .doc, or no LibreOffice at all) is not a presentation here.
 std::shared_ptr<package::Document> LibreOfficeRoute::ConvertOtherCompound(const QString& fileName) {
     try {
-        return Convert(fileName, Content::LegacyPresentation);
+        return Convert(fileName, Content::Binary);
     } catch (const Failure&) {
         throw Failure(FailureKind::NotPresentation,
                       QStringLiteral("The file \"%1\" is not a presentation: it is a binary file without PowerPoint "

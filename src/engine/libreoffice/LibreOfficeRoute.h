@@ -27,9 +27,10 @@ public:
     // Its decks are package decks of `packages`.
     explicit LibreOfficeRoute(PackageRoute& packages) : packages_(packages) {}
 
-    // Converts the file. Throws Failure (NeedsOffice) without LibreOffice, and NotPresentation for
-    // a compound file LibreOffice does not open as a presentation.
-    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override;
+    // Converts the file (LibreOffice opens it by its path). Throws Failure (NeedsOffice) without
+    // LibreOffice, and NotPresentation for a compound file LibreOffice does not open as a presentation.
+    std::shared_ptr<const ReadDeck> read(const std::shared_ptr<const InputFile>& file,
+                                         const sniff::Sniffed& sniffed) override;
     std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;

@@ -1,6 +1,7 @@
 #include "engine/opc/PackageReader.h"
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 
 namespace drennic::engine::opc {
 
@@ -16,9 +17,13 @@ void CheckEntries(const ZipReader& zip, const QString& displayName, std::int64_t
 
 
 PackageReader::PackageReader(const QString& path, const QString& displayName, std::int64_t maxPartBytes)
+    : PackageReader(InputFile::Open(path), displayName, maxPartBytes) {}
+
+PackageReader::PackageReader(const std::shared_ptr<const InputFile>& file, const QString& displayName,
+                             std::int64_t maxPartBytes)
     : displayName_(displayName),
       maxPartBytes_(maxPartBytes),
-      zip_(std::make_unique<ZipReader>(path, displayName)),
+      zip_(std::make_unique<ZipReader>(file, displayName)),
       documents_(kDocumentCacheBytes),
       xmlBytes_(kXmlBytesCacheBytes) {
     const QString types = QString::fromLatin1(kContentTypesPart);

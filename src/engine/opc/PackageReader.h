@@ -69,7 +69,10 @@ void CheckEntries(const ZipReader& zip, const QString& displayName, std::int64_t
 
 class PackageReader {
 public:
-    // Opens the ZIP package and reads its content types; failures name the file (`displayName`).
+    // Opens the ZIP package of the open file and reads its content types; failures name the file
+    // (`displayName`).
+    PackageReader(const std::shared_ptr<const InputFile>& file, const QString& displayName, std::int64_t maxPartBytes);
+    // The same at `path`, opened for this reader alone.
     PackageReader(const QString& path, const QString& displayName, std::int64_t maxPartBytes);
 
     const QString& displayName() const { return displayName_; }

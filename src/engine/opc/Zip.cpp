@@ -1,6 +1,7 @@
 #include "engine/opc/Zip.h"
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 #include "core/Leftovers.h"
 #include "engine/opc/PartName.h"
 #include "engine/opc/ZipFiles.h"
@@ -284,19 +285,33 @@ DosTime UtcDosTime(std::time_t seconds) {
             zip_uint16_t((date.year() - 1980) << 9 | date.month() << 5 | date.day())};
 }
 
-// Opens an archive through a buffered source over the file (see ZipFiles.h), for reading or, with
-// ZIP_CREATE, as a new archive. Returns null and sets `code` on failure.
-zip_t* OpenArchive(const QString& path, int flags, int* code, const TemporaryBeside* reserved = nullptr) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = flags & ZIP_CREATE
-                               ? CreateZipFileForWriting(path, &error, reserved != nullptr, reserved ? reserved->handle() : -1)
-                               : OpenZipFileForReading(path, &error);
+// Opens an archive over `source`, which it takes (null when it could not be made, `error` saying
+// why). Returns null and sets `code` on failure.
+zip_t* OpenArchiveOver(zip_source_t* source, zip_error_t& error, int flags, int* code) {
     zip_t* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);
         *code = zip_error_code_zip(&error);
     }
+    return archive;
+}
+
+// Opens the open file's archive through a buffered source over it (see ZipFiles.h).
+zip_t* OpenArchive(std::shared_ptr<const InputFile> file, int flags, int* code) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* archive = OpenArchiveOver(OpenZipFileForReading(std::move(file), &error), error, flags, code);
+    zip_error_fini(&error);
+    return archive;
+}
+
+// Opens a new archive through a buffered source over its file (see ZipFiles.h), with ZIP_CREATE.
+zip_t* OpenArchive(const QString& path, int flags, int* code, const TemporaryBeside* reserved = nullptr) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* archive = OpenArchiveOver(
+        CreateZipFileForWriting(path, &error, reserved != nullptr, reserved ? reserved->handle() : -1), error, flags,
+        code);
     zip_error_fini(&error);
     return archive;
 }
@@ -319,12 +334,16 @@ void DeflatedParts::keep(const QByteArray& bytes, const DeflatedPart& part) {
     held_ += cost;
 }
 
-ZipReader::ZipReader(const QString& path, const QString& displayName) : displayName_(displayName) {
+ZipReader::ZipReader(const QString& path, const QString& displayName)
+    : ZipReader(InputFile::Open(path), displayName) {}
+
+ZipReader::ZipReader(const std::shared_ptr<const InputFile>& file, const QString& displayName)
+    : displayName_(displayName) {
     int code = 0;
     // ZIP_CHECKCONS also rejects duplicate names and headers that disagree with the directory.
-    archive_ = OpenArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    archive_ = OpenArchive(file, ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive_) throw Failure(OpenFailureKind(code), OpenFailureText(displayName, code), displayName);
-    fileModified_ = std::time_t(QFileInfo(path).lastModified().toSecsSinceEpoch());
+    fileModified_ = std::time_t(file->lastModified());
     try {
         listEntries();
     } catch (...) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct zip;
 struct zip_source;
 
 namespace drennic {
+class InputFile;
 class TemporaryBeside;
 }
 
@@ -79,6 +81,9 @@ inline constexpr std::int64_t kCheckedAfterWritingFrom = std::int64_t(1) << 20;
 // A ZIP archive opened read-only. Failures name the file (`displayName`).
 class ZipReader {
 public:
+    // The archive of the open file, read through it.
+    ZipReader(const std::shared_ptr<const InputFile>& file, const QString& displayName);
+    // The archive at `path`, opened for this reader alone.
     ZipReader(const QString& path, const QString& displayName);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;

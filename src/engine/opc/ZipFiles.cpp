@@ -1,5 +1,7 @@
 #include "engine/opc/ZipFiles.h"
 
+#include "core/InputFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -24,17 +26,11 @@ constexpr std::size_t kWriteBuffer = std::size_t(1) << 20;
 // The system's reason for the last failed file operation, kept right after it fails.
 int LastSystemError() { return errno; }
 
-// A file whose offset moves only when the next transfer does not start where the last one ended.
+// A file written whose offset moves only when the next write does not start where the last one ended.
 class PositionedFile {
 public:
     QFile file;
 
-    qint64 readAt(qint64 offset, char* into, qint64 length) {
-        if (!moveTo(offset)) return -1;
-        const qint64 n = file.read(into, length);
-        offset_ = n < 0 ? -1 : offset + n;
-        return n;
-    }
     bool writeAt(qint64 offset, const char* bytes, qint64 length) {
         if (!moveTo(offset)) return false;
         const bool written = file.write(bytes, length) == length;
@@ -78,13 +74,9 @@ public:
         return static_cast<ReadSource*>(state)->handle(data, length, command);
     }
 
-    bool open(const QString& path) {
-        file_.file.setFileName(path);
-        if (!file_.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
-        size_ = file_.file.size();
-        modified_ = QFileInfo(file_.file).lastModified().toSecsSinceEpoch();
+    explicit ReadSource(std::shared_ptr<const InputFile> file)
+        : file_(std::move(file)), size_(file_->size()), modified_(file_->lastModified()) {
         zip_error_init(&error_);
-        return true;
     }
 
 private:
@@ -139,7 +131,7 @@ private:
             }
             const qint64 wanted = length - done;
             const bool direct = wanted >= kDirectRead;
-            const qint64 n = direct ? file_.readAt(position_, into + done, wanted) : fillWindow();
+            const qint64 n = direct ? file_->readAt(position_, into + done, wanted) : fillWindow();
             if (n < 0) return Fail(error_, ZIP_ER_READ, LastSystemError());
             if (n == 0) break;  // the file is shorter than it was
             if (direct) {
@@ -156,13 +148,13 @@ private:
         const bool goingOn = windowFilled_ > 0 && position_ == windowStart_ + windowFilled_;
         windowSize_ = goingOn ? std::min(windowSize_ * 2, kLargestWindow) : kSmallestWindow;
         if (qint64(window_.size()) < windowSize_) window_.resize(std::size_t(windowSize_));
-        const qint64 n = file_.readAt(position_, window_.data(), windowSize_);
+        const qint64 n = file_->readAt(position_, window_.data(), windowSize_);
         windowFilled_ = std::max<qint64>(n, 0);
         windowStart_ = position_;
         return n;
     }
 
-    PositionedFile file_;
+    std::shared_ptr<const InputFile> file_;
     qint64 size_ = 0;
     qint64 modified_ = 0;
     qint64 position_ = 0;
@@ -313,13 +305,12 @@ private:
 
 }  // namespace
 
-zip_source_t* OpenZipFileForReading(const QString& path, zip_error_t* error) {
-    auto* state = new ReadSource;
-    if (!state->open(path)) {
-        zip_error_set(error, QFileInfo::exists(path) ? ZIP_ER_OPEN : ZIP_ER_NOENT, LastSystemError());
-        delete state;
+zip_source_t* OpenZipFileForReading(std::shared_ptr<const InputFile> file, zip_error_t* error) {
+    if (!file->isOpen()) {
+        zip_error_set(error, QFileInfo::exists(file->path()) ? ZIP_ER_OPEN : ZIP_ER_NOENT, 0);
         return nullptr;
     }
+    auto* state = new ReadSource(std::move(file));
     zip_source_t* source = zip_source_function_create(&ReadSource::Callback, state, error);
     if (!source) delete state;
     return source;

@@ -4,7 +4,6 @@
 #include "engine/opc/PackageReader.h"
 #include "engine/opc/PartName.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <cstring>
@@ -81,14 +80,18 @@ bool CoveredByAny(const std::set<QString>& references, const QString& entryName)
 }
 
 std::shared_ptr<const Document> Document::Open(const QString& path, Layout layout) {
+    return Open(InputFile::Open(path), layout);
+}
+
+std::shared_ptr<const Document> Document::Open(const std::shared_ptr<const InputFile>& file, Layout layout) {
     std::shared_ptr<Document> document(new Document());
     document->layout_ = layout;
-    document->path_ = QFileInfo(path).absoluteFilePath();
-    document->displayName_ = QFileInfo(path).fileName();
+    document->path_ = QFileInfo(file->path()).absoluteFilePath();
+    document->displayName_ = QFileInfo(file->path()).fileName();
     if (layout == Layout::Package)
-        document->openPackage();
+        document->openPackage(file);
     else
-        document->openFlat();
+        document->openFlat(*file);
     document->readPages();
     return document;
 }
@@ -104,8 +107,8 @@ QByteArray Document::readEntry(const QString& name) const {
     return zip_->read(*e, opc::kMaxPartBytes);
 }
 
-void Document::openPackage() {
-    zip_ = std::make_unique<opc::ZipReader>(path_, displayName_);
+void Document::openPackage(const std::shared_ptr<const InputFile>& file) {
+    zip_ = std::make_unique<opc::ZipReader>(file, displayName_);
     // An encrypted document keeps its manifest readable and encrypts the parts it lists.
     const QString manifestName = QString::fromLatin1(kManifest);
     if (entry(manifestName)) {
@@ -128,9 +131,8 @@ void Document::openPackage() {
     }
 }
 
-void Document::openFlat() {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+void Document::openFlat(const InputFile& file) {
+    if (!file.isOpen())
         throw Failure(FailureKind::Unreadable, QStringLiteral("The file \"%1\" cannot be read.").arg(displayName_),
                       displayName_);
     if (file.size() > opc::kMaxPartBytes)
@@ -139,7 +141,7 @@ void Document::openFlat() {
                           .arg(displayName_)
                           .arg(opc::kMaxPartBytes),
                       displayName_);
-    content_ = opc::ParseXml(file.readAll(), displayName_, displayName_);
+    content_ = opc::ParseXml(file.readAt(0, file.size()), displayName_, displayName_);
     mediaType_ = QString::fromUtf8(opc::AttributeByLocalName(content_->document_element(), "mimetype").value());
 }
 

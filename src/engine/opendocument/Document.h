@@ -6,6 +6,7 @@
 // gathered once, so a piece knows which package entries only the pages it leaves out use.
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 #include "engine/decks/Declined.h"
 #include "engine/opc/Xml.h"
 #include "engine/opc/Zip.h"
@@ -40,9 +41,11 @@ struct Page {
 
 class Document {
 public:
-    // Opens the file (told by content: the caller checked it is an OpenDocument presentation).
+    // Reads the open file (told by content: the caller checked it is an OpenDocument presentation).
     // Throws Failure naming the file when it is encrypted ("password-protected"), damaged or holds
     // no presentation body.
+    static std::shared_ptr<const Document> Open(const std::shared_ptr<const InputFile>& file, Layout layout);
+    // The same from the file at `path`, opened for this alone.
     static std::shared_ptr<const Document> Open(const QString& path, Layout layout);
 
     Layout layout() const { return layout_; }
@@ -69,8 +72,8 @@ public:
 
 private:
     Document() = default;
-    void openPackage();
-    void openFlat();
+    void openPackage(const std::shared_ptr<const InputFile>& file);
+    void openFlat(const InputFile& file);
     void readPages();
     QByteArray readEntry(const QString& name) const;
 

@@ -24,14 +24,6 @@ Failure Unchangeable(const char* what) {
                        .arg(QString::fromLatin1(what)));
 }
 
-// A page's design is its master page, named on the page; it is compared by document and name.
-struct OpenDocumentDesign : model::DesignObject {
-    const Document* document = nullptr;
-    QString master;
-};
-// Colours live in the page's styles, which stay with the page: one scheme stands for all.
-struct OpenDocumentColorScheme : model::ColorSchemeObject {};
-
 // Elements of a page that draw something: everything but its notes, forms and animations.
 bool IsShape(pugi::xml_node node) {
     return node.type() == pugi::node_element && !IsNamed(node, "notes") && !IsNamed(node, "forms") &&
@@ -54,31 +46,12 @@ private:
     pugi::xml_node page_;
 };
 
-class OpenDocumentSlide : public model::Slide {
+// A page's design is its master page, named on the page; colours live in the page's styles, which
+// stay with the page.
+class OpenDocumentSlide : public SubsetDeckSlide<Deck, QString> {
 public:
-    OpenDocumentSlide(std::shared_ptr<Deck> deck, int position, Route& route, std::shared_ptr<SlideClipboard> clipboard)
-        : deck_(std::move(deck)), position_(position), route_(route), clipboard_(std::move(clipboard)) {}
+    using SubsetDeckSlide::SubsetDeckSlide;
 
-    model::DesignRef Design() override {
-        auto design = std::make_shared<OpenDocumentDesign>();
-        design->document = deck_->source().get();
-        design->master = master();
-        return design;
-    }
-    void SetDesign(const model::DesignRef& design) override {
-        const auto* wanted = dynamic_cast<const OpenDocumentDesign*>(design.get());
-        if (!wanted) throw Failure(FailureKind::Other, QStringLiteral("The design does not belong to this application."));
-        if (wanted->document != deck_->source().get() || wanted->master != master()) throw Unchangeable("design");
-    }
-    model::ColorSchemeRef ColorScheme() override {
-        page();
-        return std::make_shared<OpenDocumentColorScheme>();
-    }
-    void SetColorScheme(const model::ColorSchemeRef& scheme) override {
-        if (!dynamic_cast<const OpenDocumentColorScheme*>(scheme.get()))
-            throw Failure(FailureKind::Other, QStringLiteral("The colour scheme does not belong to this application."));
-        page();
-    }
     // The page shows the background its source gives it, which the piece keeps: nothing to carry.
     int FollowMasterBackground() override {
         page();
@@ -92,7 +65,7 @@ public:
 
     void Copy() override {
         page();
-        clipboard_->hold(std::make_shared<CopiedPage>(route_, deck_->source(), sourcePage()));
+        clipboard_->hold(std::make_shared<CopiedPage>(route_, deck_->source(), sourcePosition()));
     }
     std::shared_ptr<model::Shapes> Shapes() override { return std::make_shared<OpenDocumentShapes>(deck_, page()); }
     int DisplayMasterShapes() override {
@@ -103,26 +76,18 @@ public:
         page();
         if (truth == model::kFalse) throw Unchangeable("master shapes");
     }
-    int SlideID() override { return sourcePage() + 1; }
+    int SlideID() override { return sourcePosition() + 1; }
     void Export(const QString&, const QString&) override {
         page();
         throw Failure(FailureKind::Other, QStringLiteral("The slide cannot be exported: the engine cannot draw OpenDocument pages."));
     }
 
 private:
-    int sourcePage() const {
-        deck_->requireOpen();
-        if (position_ < 0 || position_ >= int(deck_->positions().size()))
-            throw Failure(FailureKind::Other, QStringLiteral("The slide is no longer in the presentation."));
-        return deck_->positions()[std::size_t(position_)];
+    QString master() const override {
+        return QString::fromUtf8(AttributeByLocalName(page(), "master-page-name").value());
     }
-    pugi::xml_node page() const { return deck_->source()->pages()[std::size_t(sourcePage())].node; }
-    QString master() const { return QString::fromUtf8(AttributeByLocalName(page(), "master-page-name").value()); }
-
-    std::shared_ptr<Deck> deck_;
-    int position_;
-    Route& route_;
-    std::shared_ptr<SlideClipboard> clipboard_;
+    Failure unchangeable(const char* what) const override { return Unchangeable(what); }
+    pugi::xml_node page() const { return deck_->source()->pages()[std::size_t(sourcePosition())].node; }
 };
 
 office::OfficeFormat FormatOf(const Document& document) {
@@ -164,9 +129,9 @@ struct OpenDocumentFormat {
     }
 
     static constexpr sniff::Route kSniffed = sniff::Route::OpenDocument;
-    static std::shared_ptr<const Document> Read(const QString& fileName, const sniff::Sniffed& sniffed) {
-        return Document::Open(fileName,
-                              sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat);
+    static std::shared_ptr<const Document> Read(const std::shared_ptr<const InputFile>& file,
+                                                const sniff::Sniffed& sniffed) {
+        return Document::Open(file, sniffed.content == sniff::Content::OpenDocument ? Layout::Package : Layout::Flat);
     }
     static std::shared_ptr<Deck> Opened(std::shared_ptr<const Document> source) {
         return Deck::Opened(std::move(source));

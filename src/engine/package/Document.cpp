@@ -1,6 +1,7 @@
 #include "engine/package/Document.h"
 
 #include "core/Failure.h"
+#include "core/InputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,14 +10,15 @@ namespace drennic::engine::package {
 
 namespace {
 
-void RejectUnreadable(const QString& path, const QString& name) {
-    const QFileInfo info(path);
-    if (!info.exists())
+// A file that could not be opened is looked up by its name for the reason.
+void RejectUnreadable(const InputFile& file, const QString& name) {
+    const QFileInfo info(file.path());
+    if (!file.isOpen() && !info.exists())
         throw Failure(FailureKind::NotFound, QStringLiteral("The file \"%1\" cannot be found.").arg(name), name);
-    if (info.isDir())
+    if (!file.isOpen() && info.isDir())
         throw Failure(FailureKind::NotPresentation, QStringLiteral("\"%1\" is a folder, not a presentation.").arg(name),
                       name);
-    if (info.size() == 0)
+    if (file.isOpen() && file.size() == 0)
         throw Failure(FailureKind::Empty, QStringLiteral("The file \"%1\" is empty.").arg(name), name);
 }
 
@@ -27,9 +29,10 @@ bool IsPresentationMainType(const QString& type) {
 }
 
 // The file, checked to be one a package can be read from.
-const QString& RequireReadable(const QString& path, const QString& name) {
-    RejectUnreadable(path, name);
-    return path;
+const std::shared_ptr<const InputFile>& RequireReadable(const std::shared_ptr<const InputFile>& file,
+                                                       const QString& name) {
+    RejectUnreadable(*file, name);
+    return file;
 }
 
 }  // namespace
@@ -41,23 +44,30 @@ void RejectCompoundFile(sniff::Content content, const QString& name) {
             FailureKind::PasswordProtected,
             QStringLiteral("The file \"%1\" is password-protected; remove the password and try again.").arg(name),
             name);
-    case sniff::Content::LegacyPresentation:
+    case sniff::Content::Binary:
     case sniff::Content::OtherCompound:
-        throw Failure(FailureKind::NotPresentation,
-                      QStringLiteral("The file \"%1\" is in a legacy binary format, not a presentation package.").arg(name),
-                      name);
+        throw Failure(
+            FailureKind::NotPresentation,
+            QStringLiteral("The file \"%1\" is a binary deck or another compound file, not a presentation package.")
+                .arg(name),
+            name);
     default:
         return;
     }
 }
 
 std::shared_ptr<Document> Document::Open(const QString& path, std::int64_t maxPartBytes) {
-    return std::shared_ptr<Document>(new Document(path, maxPartBytes));
+    return Open(InputFile::Open(path), maxPartBytes);
 }
 
-Document::Document(const QString& path, std::int64_t maxPartBytes)
-    : PackageReader(RequireReadable(path, QFileInfo(path).fileName()), QFileInfo(path).fileName(), maxPartBytes),
-      path_(path) {
+std::shared_ptr<Document> Document::Open(const std::shared_ptr<const InputFile>& file, std::int64_t maxPartBytes) {
+    return std::shared_ptr<Document>(new Document(file, maxPartBytes));
+}
+
+Document::Document(const std::shared_ptr<const InputFile>& file, std::int64_t maxPartBytes)
+    : PackageReader(RequireReadable(file, QFileInfo(file->path()).fileName()), QFileInfo(file->path()).fileName(),
+                    maxPartBytes),
+      path_(file->path()) {
     findMainPart();
     readSlideList();
 }

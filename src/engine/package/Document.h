@@ -2,7 +2,7 @@
 
 // A presentation package opened read-only: a package (see opc/) that holds a presentation, its
 // main part and its slide list, found through relationship types and the slide list of the main
-// part. Legacy binary and encrypted files are told apart before the package is opened.
+// part. Binary decks and encrypted files are told apart before the package is opened.
 
 #include "engine/opc/PackageReader.h"
 #include "engine/opc/PartName.h"
@@ -32,8 +32,8 @@ struct SourceSlide {
     int index = -1;  // position in the source's slide list
 };
 
-// A compound file sniffed as `content` is no package: an encrypted package or legacy deck
-// ("password-protected"), or a legacy binary one. Throws Failure naming `name` for those.
+// A compound file sniffed as `content` is no package: an encrypted package or binary deck
+// ("password-protected"), a binary deck or another compound file. Throws Failure naming `name` for those.
 void RejectCompoundFile(sniff::Content content, const QString& name);
 
 class Document : public PackageReader {
@@ -41,6 +41,9 @@ public:
     // Opens and checks the package: a clear Failure for anything that is not a readable presentation.
     // No part is unpacked to more than `maxPartBytes` (a ZIP bomb fails cleanly).
     static std::shared_ptr<Document> Open(const QString& path, std::int64_t maxPartBytes = kMaxPartBytes);
+    // The same through the open file.
+    static std::shared_ptr<Document> Open(const std::shared_ptr<const InputFile>& file,
+                                          std::int64_t maxPartBytes = kMaxPartBytes);
 
     const QString& filePath() const { return path_; }
     const QString& mainPart() const { return mainPart_; }
@@ -61,7 +64,7 @@ public:
     void releaseSlide(const QString& slidePart) const;
 
 private:
-    Document(const QString& path, std::int64_t maxPartBytes);
+    Document(const std::shared_ptr<const InputFile>& file, std::int64_t maxPartBytes);
     void findMainPart();
     void readSlideList();
 

@@ -77,9 +77,10 @@ model::SlideCosts ReadPackage::costs() const { return ReadCosts(*package_); }
 
 void ReadPackage::check() const { CheckEntries(package_->zip(), package_->displayName()); }
 
-std::shared_ptr<const ReadDeck> PackageRoute::read(const QString& fileName, const sniff::Sniffed& sniffed) {
-    RejectCompoundFile(sniffed.content, QFileInfo(fileName).fileName());
-    return std::make_shared<ReadPackage>(Document::Open(fileName));
+std::shared_ptr<const ReadDeck> PackageRoute::read(const std::shared_ptr<const InputFile>& file,
+                                                   const sniff::Sniffed& sniffed) {
+    RejectCompoundFile(sniffed.content, QFileInfo(file->path()).fileName());
+    return std::make_shared<ReadPackage>(Document::Open(file));
 }
 
 std::unique_ptr<RouteDeck> PackageRoute::open(const std::shared_ptr<const ReadDeck>& read) {

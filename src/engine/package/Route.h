@@ -80,7 +80,8 @@ public:
         : clipboard_(std::move(clipboard)), convert_(std::move(convert)), options_(options) {}
 
     // Takes any file: what is not a readable package fails naming what is wrong with it.
-    std::shared_ptr<const ReadDeck> read(const QString& fileName, const sniff::Sniffed& sniffed) override;
+    std::shared_ptr<const ReadDeck> read(const std::shared_ptr<const InputFile>& file,
+                                         const sniff::Sniffed& sniffed) override;
     std::unique_ptr<RouteDeck> open(const std::shared_ptr<const ReadDeck>& read) override;
     std::unique_ptr<RouteDeck> newDeck() override;
     void linkPieces(const CompletePieces& complete) override;

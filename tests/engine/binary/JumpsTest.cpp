@@ -224,7 +224,7 @@ TEST_F(PptJumps, LibreOfficeFollowsTheKeptJumpsAndShows) {
         SCOPED_TRACE(path.toStdString());
         WritePiece(*source, c.slides, path);
         const auto package =
-            engine::package::Document::Open(office.ToPackage(path, sniff::Content::LegacyPresentation));
+            engine::package::Document::Open(office.ToPackage(path, sniff::Content::Binary));
         // Each slide's jump as LibreOffice reads it: the piece's slide it lands on, -1 for none.
         std::vector<int> jumps;
         for (const engine::package::SourceSlide& slide : package->slides()) {
@@ -287,7 +287,7 @@ TEST_F(PptJumps, ShowSettingsThatNoLongerFitBecomeAllSlides) {
         if (std::strcmp(c.deck, "Named") != 0) continue;
         // LibreOffice starts the show with the custom show, or with all slides.
         const auto package =
-            engine::package::Document::Open(office.ToPackage(path, sniff::Content::LegacyPresentation));
+            engine::package::Document::Open(office.ToPackage(path, sniff::Content::Binary));
         const QByteArray settings = package->readBytes(QStringLiteral("ppt/presProps.xml"));
         EXPECT_EQ(settings.contains("custShow"), c.flags == kNamed) << settings.toStdString();
     }
@@ -343,7 +343,7 @@ TEST_F(PptJumps, TheLinkStepLeadsJumpsOutToTheSiblingPiece) {
         // root, not the piece's folder, and takes no slide of another file), or does nothing.
         office::OfficeConverter office;
         const auto package = engine::package::Document::Open(
-            office.ToPackage(result.piecesSaved[0], sniff::Content::LegacyPresentation));
+            office.ToPackage(result.piecesSaved[0], sniff::Content::Binary));
         const QString part = package->slides().front().part;
         QStringList opened;
         const auto slideXml = package->readXml(part);  // held: the nodes selected live in it

@@ -315,7 +315,7 @@ TEST_F(PptSplit, ASoundStaysOnlyWithTheSlidesThatPlayIt) {
 QStringList TextsAsLibreOfficeReads(office::OfficeConverter& office, const QString& deck) {
     QString converted;
     try {
-        converted = office.ToPackage(deck, sniff::Content::LegacyPresentation);
+        converted = office.ToPackage(deck, sniff::Content::Binary);
     } catch (const Failure& failure) {
         ADD_FAILURE() << failure.description().toStdString();
         return {QStringLiteral("(not read)")};

@@ -49,7 +49,7 @@ protected:
         source_ = dir_.filePath(QStringLiteral("Deck.pptx"));
         fixtures::BuildDeck(fixtures::FeatureDeck(), source_);
         QDir(dir_.path()).mkdir(QStringLiteral("out"));
-        // Pieces as saved, jumps leaving a piece inert (links between pieces: PieceLinksTest).
+        // Pieces as saved, jumps leaving a piece inert (links between pieces: LinksTest).
         auto automation = engine::MakeEngineAutomation({.linkPieces = false});
         pieces_ = testing::SplitThroughModel(*automation, source_, GetParam(), dir_.filePath(QStringLiteral("out")),
                                              {.carryBackgrounds = true});
@@ -359,9 +359,9 @@ TEST(EngineSaveFormat, TheTargetExtensionChoosesTheMainTypeAndWhetherMacrosStay)
     }
 }
 
-// A package opened under a legacy name (as some real decks are) gives pieces of its own package
+// A package opened under a binary deck's name (as some real decks are) gives pieces of its own package
 // format under its own extension.
-TEST(EngineSaveFormat, APackageNamedLikeALegacyFileKeepsItsOwnFormat) {
+TEST(EngineSaveFormat, APackageNamedLikeABinaryDeckKeepsItsOwnFormat) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Deck.ppt"));
     fixtures::DeckSpec spec = fixtures::PlainDeck(2);

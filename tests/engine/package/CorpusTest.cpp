@@ -113,8 +113,8 @@ TEST_F(CorpusTest, EveryGoodPackageSplitsIntoValidPiecesKeepingEachSlideOnceInOr
     }
 }
 
-// The manifest lists the PowerPoint 4 deck as corrupt, but LibreOffice opens it: it is split as a
-// legacy deck (LegacyProgramTest).
+// The manifest lists the PowerPoint 4 deck as corrupt, but LibreOffice opens it: it is split
+// through LibreOffice (OfficeProgramTest).
 bool IsPowerPoint4Deck(const QString& file) { return file.endsWith(QStringLiteral("pp40only.ppt")); }
 
 TEST_F(CorpusTest, BadFilesFailCleanlyNamingTheReason) {

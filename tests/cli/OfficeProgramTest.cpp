@@ -1,5 +1,5 @@
-// drennic-split on legacy and OpenDocument decks, as a process: with a real LibreOffice, without
-// one, and with stand-ins for a LibreOffice that hangs or dies.
+// drennic-split on binary and OpenDocument decks through LibreOffice, as a process: with a real
+// LibreOffice, without one, and with stand-ins for a LibreOffice that hangs or dies.
 #include "office/OfficeConverter.h"
 #include "office/OfficeSettings.h"
 #include "sniff/Sniff.h"
@@ -21,7 +21,7 @@ namespace {
 
 using drennic::sniff::Content;
 
-constexpr const char* kLegacyDeck = "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt";  // 3 slides
+constexpr const char* kBinaryDeck = "docling-project_docling__tests_data_ppt_sources_legacy_sample.ppt";  // 3 slides
 constexpr const char* kOpenDocumentDeck = "docling-project_docling__tests_data_odf_sources_odf_presentation_01.odp";
 constexpr const char* kEncryptedDeck = "apache_poi__test-data_slideshow_cryptoapi-proc2356.ppt";
 constexpr const char* kPowerPoint4Deck = "apache_poi__test-data_slideshow_pp40only.ppt";  // 87 slides
@@ -46,11 +46,11 @@ struct JobRun {
     std::map<QString, FileLine> files;  // by file name
 };
 
-class LegacyProgram : public ::testing::Test {
+class OfficeProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        if (!QFile::exists(CorpusFile(kLegacyDeck))) GTEST_SKIP() << "no shared corpus beside the repository";
+        if (!QFile::exists(CorpusFile(kBinaryDeck))) GTEST_SKIP() << "no shared corpus beside the repository";
         QDir().mkpath(Temp());
     }
 
@@ -118,12 +118,12 @@ bool IsGone(const QString& pid) {
     return close >= 0 && text.mid(close + 2, 1) == "Z";
 }
 
-// One job with a package deck and legacy and OpenDocument decks: all split, in their own formats
+// One job with a package deck and binary and OpenDocument decks: all split, in their own formats
 // or as packages with --format (an OpenDocument deck then goes the LibreOffice way); --dry-run
-// counts the legacy deck's slides; the job leaves nothing in the temporary folder.
-TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
+// counts the binary deck's slides; the job leaves nothing in the temporary folder.
+TEST_F(OfficeProgram, MixedJobSplitsEveryKind) {
     if (!HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs it)";
-    const QString ppt = Copy(kLegacyDeck, QStringLiteral("Old.ppt"));
+    const QString ppt = Copy(kBinaryDeck, QStringLiteral("Old.ppt"));
     const QString odp = Copy(kOpenDocumentDeck, QStringLiteral("Open.odp"));
     const QString pptx = Copy(kPackageDeck, QStringLiteral("New.pptx"));
 
@@ -137,7 +137,7 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
     EXPECT_EQ(run.files.at("Old.ppt").route, "native");
     EXPECT_EQ(run.files.at("New.pptx").pieces, (QStringList{"New-0001.pptx", "New-0002.pptx"}));
     EXPECT_EQ(drennic::sniff::SniffFile(out + QStringLiteral("/Old-0001.ppt")).content,
-              Content::LegacyPresentation);
+              Content::Binary);
     EXPECT_EQ(drennic::sniff::SniffFile(out + QStringLiteral("/Open-0001.odp")).content,
               Content::OpenDocument);
 
@@ -162,7 +162,7 @@ TEST_F(LegacyProgram, MixedJobSplitsEveryKind) {
 
 // A PowerPoint 4 deck goes to LibreOffice like the later binary decks; its pieces are PowerPoint
 // 97-2003 files (under its .ppt name) that LibreOffice opens with their slides.
-TEST_F(LegacyProgram, PowerPoint4DeckSplitsIntoPowerPoint97Pieces) {
+TEST_F(OfficeProgram, PowerPoint4DeckSplitsIntoPowerPoint97Pieces) {
     if (!HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs it)";
     const QString deck = Copy(kPowerPoint4Deck, QStringLiteral("Old4.ppt"));
     const QString out = dir.filePath(QStringLiteral("out"));
@@ -192,26 +192,26 @@ TEST_F(LegacyProgram, PowerPoint4DeckSplitsIntoPowerPoint97Pieces) {
 // Without LibreOffice the decks only it reads (PowerPoint 4 here) fail, their first report the
 // clear one (the steps that needed the open deck report after it); PowerPoint 97-2003, package and
 // OpenDocument decks split natively.
-TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheDecksThatNeedIt) {
+TEST_F(OfficeProgram, MissingLibreOfficeFailsOnlyTheDecksThatNeedIt) {
     const QString first = Copy(kPowerPoint4Deck, QStringLiteral("First.ppt"));
     const QString second = Copy(kPowerPoint4Deck, QStringLiteral("Second.pps"));
-    const QString binary = Copy(kLegacyDeck, QStringLiteral("Binary.pps"));
+    const QString binary = Copy(kBinaryDeck, QStringLiteral("Binary.pps"));
     const QString pptx = Copy(kPackageDeck, QStringLiteral("New.pptx"));
     const QString odp = Copy(kOpenDocumentDeck, QStringLiteral("Open.odp"));
     const QString out = dir.filePath(QStringLiteral("out"));
     const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second, odp, binary},
                              {QStringLiteral("DRENNIC_SOFFICE=") + dir.filePath(QStringLiteral("no/such/soffice"))});
     EXPECT_EQ(run.exitCode, 1);
-    for (const char* legacy : {"First.ppt", "Second.pps"}) {
-        SCOPED_TRACE(legacy);
-        ASSERT_FALSE(run.files.at(legacy).failures.isEmpty());
+    for (const char* powerPoint4 : {"First.ppt", "Second.pps"}) {
+        SCOPED_TRACE(powerPoint4);
+        ASSERT_FALSE(run.files.at(powerPoint4).failures.isEmpty());
         // Said as the missing LibreOffice's, or as the native route's reason with LibreOffice named.
-        const QString& said = run.files.at(legacy).failures[0];
+        const QString& said = run.files.at(powerPoint4).failures[0];
         EXPECT_TRUE(said.startsWith(kMissingMessage) ||
                     said.contains(QRegularExpression(QStringLiteral("cannot be read natively: .+; LibreOffice would be "
                                                                     "needed to open it: install it"))))
             << said.toStdString();
-        EXPECT_TRUE(run.files.at(legacy).pieces.isEmpty());
+        EXPECT_TRUE(run.files.at(powerPoint4).pieces.isEmpty());
     }
     EXPECT_TRUE(run.files.at("New.pptx").failures.isEmpty());
     EXPECT_TRUE(run.files.at("Open.odp").failures.isEmpty());
@@ -226,7 +226,7 @@ TEST_F(LegacyProgram, MissingLibreOfficeFailsOnlyTheDecksThatNeedIt) {
 // A LibreOffice that hangs is stopped at the bound, one that dies is noticed; either is reported
 // once for its file, the next file gets a fresh start, and nothing of it stays behind. An
 // encrypted deck never starts LibreOffice.
-TEST_F(LegacyProgram, HangingOrDyingLibreOfficeIsStoppedAndReported) {
+TEST_F(OfficeProgram, HangingOrDyingLibreOfficeIsStoppedAndReported) {
     if (drennic::testing::RunsOnWindows()) GTEST_SKIP() << "its stand-ins for LibreOffice are shell scripts";
     struct Case {
         const char* name;
@@ -252,16 +252,16 @@ TEST_F(LegacyProgram, HangingOrDyingLibreOfficeIsStoppedAndReported) {
         const QString out = dir.filePath(QStringLiteral("out-") + QString::fromUtf8(c.name));
         const JobRun run = Split({QStringLiteral("-o"), out, first, pptx, second}, environment);
         EXPECT_EQ(run.exitCode, 1);
-        for (const char* legacy : {"A.ppt", "C.pps"}) {
-            ASSERT_FALSE(run.files.at(legacy).failures.isEmpty()) << legacy;
-            EXPECT_TRUE(run.files.at(legacy).failures[0].contains(QStringLiteral("LibreOffice could not be started")))
-                << run.files.at(legacy).failures[0].toStdString();
+        for (const char* powerPoint4 : {"A.ppt", "C.pps"}) {
+            ASSERT_FALSE(run.files.at(powerPoint4).failures.isEmpty()) << powerPoint4;
+            EXPECT_TRUE(run.files.at(powerPoint4).failures[0].contains(QStringLiteral("LibreOffice could not be started")))
+                << run.files.at(powerPoint4).failures[0].toStdString();
         }
         EXPECT_EQ(run.files.at("B.pptx").pieces.size(), 4);
         QFile pids(PidFile());
         ASSERT_TRUE(pids.open(QIODevice::ReadOnly));
         const QStringList started = QString::fromUtf8(pids.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(started.size(), 2);  // one start for each legacy file
+        EXPECT_EQ(started.size(), 2);  // one start for each PowerPoint 4 deck
         for (const QString& pid : started) EXPECT_TRUE(IsGone(pid)) << pid.toStdString();
         EXPECT_TRUE(NothingLeftInTemp());
     }
