@@ -306,7 +306,7 @@ zip_t* OpenArchive(std::shared_ptr<const InputFile> file, int flags, int* code) 
 }
 
 // Opens a new archive through a buffered source over its file (see ZipFiles.h), with ZIP_CREATE.
-zip_t* OpenArchive(const QString& path, int flags, int* code, const TemporaryBeside* reserved = nullptr) {
+zip_t* CreateArchive(const QString& path, int flags, int* code, const TemporaryBeside* reserved = nullptr) {
     zip_error_t error;
     zip_error_init(&error);
     zip_t* archive = OpenArchiveOver(
@@ -442,7 +442,7 @@ ZipWriter::ZipWriter(const QString& path, const QString& displayName, const Temp
                      DeflatedParts* reused)
     : path_(path), displayName_(displayName), sourceDateEpoch_(SourceDateEpoch()), reused_(reused) {
     int code = 0;
-    archive_ = OpenArchive(path, ZIP_CREATE | ZIP_EXCL, &code, reserved);
+    archive_ = CreateArchive(path, ZIP_CREATE | ZIP_EXCL, &code, reserved);
     if (!archive_)
         throw Failure(FailureKind::CannotSave,
                       QStringLiteral("The file \"%1\" cannot be written: %2.").arg(displayName_, LibzipText(code)),
@@ -570,7 +570,7 @@ void ZipWriter::commit() {
 void ZipWriter::checkWrittenCrcs() {
     if (checkedAfterWriting_.empty()) return;
     int code = 0;
-    zip_t* written = OpenArchive(path_, ZIP_RDONLY, &code);
+    zip_t* written = OpenArchive(InputFile::Open(path_), ZIP_RDONLY, &code);
     if (!written)
         throw Failure(FailureKind::CannotSave,
                       QStringLiteral("The file \"%1\" cannot be written: it cannot be read back: %2.")
