@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -430,10 +431,13 @@ std::optional<UsageError> FirstOverlap(const std::vector<PlannedPiece>& pieces) 
     return std::nullopt;
 }
 
-// The entries of --files-from ("-" is standard input); nullopt when it cannot be read.
+// The entries of --files-from ("-" is standard input); nullopt when it cannot be read. Standard
+// input is read through its descriptor: Qt on Windows takes a second read of a pipe's stdio stream
+// at its end for an error, so the list would fail whenever it comes through a pipe.
 std::optional<QStringList> ReadFileList(const QString& source, bool nullSeparated) {
     QFile file(source);
-    const bool opened = source == u"-" ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    const bool opened =
+        source == u"-" ? file.open(::fileno(stdin), QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
     if (!opened) return std::nullopt;
     const QByteArray list = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;

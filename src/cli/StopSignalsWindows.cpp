@@ -14,13 +14,14 @@ namespace {
 int SignalFor(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM; }
 
 // The job is asked to stop too: the other threads run on while this removes, and a job that ends
-// first (no new file is begun from now on) then exits as stopped.
+// first (no new file is begun from now on) then exits as stopped. The process ends as _exit ends it
+// on POSIX: no static destructor or DLL detach runs while the other threads are still at work.
 void EndAtOnce(int signal) {
     if (!StopRequested()) RequestStop(signal);
     UndoAtOnce();
     std::fputs("drennic-split: interrupted at once\n", stderr);
     std::fflush(stderr);
-    ::ExitProcess(UINT(ExitStatusForSignal(signal)));
+    ::TerminateProcess(::GetCurrentProcess(), UINT(ExitStatusForSignal(signal)));
 }
 
 // Runs on a thread of its own that the system starts. The first Ctrl-C asks the job to stop; a

@@ -2,6 +2,7 @@
 #include "cli/SplitCommand.h"
 #include "cli/StopSignals.h"
 #include "cli/Terminal.h"
+#include "core/ProcessEnd.h"
 #include "core/TimeZone.h"
 #include "engine/Engine.h"
 
@@ -24,15 +25,20 @@ std::unique_ptr<model::Automation> MakeAutomation(const cli::Options& options) {
                                          .keepNumbering = options.keepNumbering});
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ReadLocalTimeZoneOnce();
+// The job, from the application's start to its end: the slots are joined and the streams flushed
+// when it returns.
+int RunProgram(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     cli::InstallStopSignals();
     QTextStream out(stdout);
     QTextStream err(stderr);
     cli::Console console{out, err, cli::StandardErrorIsTerminal()};
-    return cli::RunCommandLine(app.arguments().mid(1), console,
-                               cli::Backend{&MakeAutomation});
+    return cli::RunCommandLine(app.arguments().mid(1), console, cli::Backend{&MakeAutomation});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ReadLocalTimeZoneOnce();
+    EndProcess(RunProgram(argc, argv));
 }

@@ -79,12 +79,14 @@ class SplitProgram : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    // Copies a corpus deck into the test's folder (the corpus is read-only).
+    // Copies a corpus deck into the test's folder, writable: the corpus is read-only, and Windows
+    // removes no read-only file.
     QString CopyDeck(const QString& corpusName, const QString& asName) {
         const QString target = dir.filePath(QStringLiteral("in/") + asName);
         QDir().mkpath(QFileInfo(target).absolutePath());
         EXPECT_TRUE(QFile::copy(CorpusFolder() + QStringLiteral("/files/") + corpusName, target))
             << corpusName.toStdString();
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
         return target;
     }
 
