@@ -14,7 +14,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -129,9 +129,8 @@ bool WriteSeeds(const QString& name, const BinaryDeckSpec& spec, const QDir& lay
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Offscreen unless a platform is named (Windows has none: its tests name "windows").
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);  // the pictures are drawn
+    // The pictures are drawn into images, which needs no window system.
+    QCoreApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: binary_seeds <stream-layout-folder> <deck-folder>\n");
         return 2;

@@ -5,7 +5,7 @@
 #include "split/CutFileByInterval.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -28,12 +28,10 @@ QString OutputFolder() {
 }  // namespace
 
 void StartApplication(int* argc, char*** argv) {
-    // Offscreen unless a platform is named (Windows has none: its tests name "windows").
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // A binary or OpenDocument input fails as "LibreOffice missing" instead of starting LibreOffice
     // once per input, which would make fuzzing crawl.
     qputenv("DRENNIC_SOFFICE", "drennic-fuzz-without-office");
-    static QGuiApplication app(*argc, *argv);
+    static QCoreApplication app(*argc, *argv);
 }
 
 QString InputPath() { return Workspace().filePath(QStringLiteral("Fuzzed Deck.pptx")); }

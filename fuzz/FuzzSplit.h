@@ -6,7 +6,7 @@
 
 namespace drennic::fuzz {
 
-// Starts a QGuiApplication on the offscreen platform (pictures are decoded and drawn through QtGui).
+// Starts the application object: the engine needs no window system, as it draws nothing.
 void StartApplication(int* argc, char*** argv);
 
 // The input file in the process's private workspace (removed when the process ends).

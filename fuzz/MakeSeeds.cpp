@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -135,9 +135,7 @@ bool SeedFromFolder(const QDir& decks, const QDir& packages, const QDir& parts) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Offscreen unless a platform is named (Windows has none: its tests name "windows").
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     if (argc != 4 && argc != 5) {
         std::fprintf(
             stderr,
