@@ -25,10 +25,11 @@ struct SlotResult {
 // console host for each file that keeps its messages to be written with its result.
 class SplitSlot : public SlotWorker {
 public:
-    SplitSlot(Job& job, const Backend& backend, std::vector<SlotResult>& results, std::atomic<int>& piecesSaved)
+    SplitSlot(Job& job, const Backend& backend, int writersAhead, std::vector<SlotResult>& results,
+              std::atomic<int>& piecesSaved)
         : job_(job),
           backend_(backend),
-          automation_(backend.makeAutomation(job.options)),
+          automation_(backend.makeAutomation(job.options, writersAhead)),
           results_(results),
           piecesSaved_(piecesSaved) {}
     ~SplitSlot() override { automation_->EndJob(); }
@@ -91,7 +92,10 @@ void SplitAtOnce(Job& job, const Backend& backend, std::vector<std::vector<int>>
     const FilesAtOnceJob filesAtOnce{std::move(groups),
                                      std::move(weights),
                                      slots,
-                                     [&] { return std::make_unique<SplitSlot>(job, backend, results, piecesSaved); },
+                                     [&] {
+                                         return std::make_unique<SplitSlot>(
+                                             job, backend, WritersAhead(job.options.jobs, slots), results, piecesSaved);
+                                     },
                                      [&](int index) {
                                          SlotResult& result = results[std::size_t(index)];
                                          job.progress.Clear();
@@ -109,9 +113,22 @@ void SplitAtOnce(Job& job, const Backend& backend, std::vector<std::vector<int>>
     if (programEnded) throw ProgramEnded();
 }
 
-int SlotCount(int jobs, std::size_t groups) {
-    const int wanted = jobs > 0 ? jobs : std::max(1, QThread::idealThreadCount());
-    return int(std::min(std::size_t(wanted), groups));
+namespace {
+
+// Files split at once, or threads in all, as --jobs asks.
+int Wanted(int jobs) { return jobs > 0 ? jobs : std::max(1, QThread::idealThreadCount()); }
+
+// Past this many, more threads writing one file's pieces gain nothing: they wait on the disk and
+// on the cut, which visits the slides on its one thread.
+constexpr int kMostWritersAhead = 3;
+
+}  // namespace
+
+int SlotCount(int jobs, std::size_t groups) { return int(std::min(std::size_t(Wanted(jobs)), groups)); }
+
+int WritersAhead(int jobs, int slots) {
+    if (slots < 1) return 0;
+    return std::clamp((Wanted(jobs) - slots) / slots, 0, kMostWritersAhead);
 }
 
 }  // namespace drennic::cli

@@ -16,4 +16,8 @@ void SplitAtOnce(Job& job, const Backend& backend, std::vector<std::vector<int>>
 // How many slots a job of `groups` groups of files takes for --jobs (0 for the number of cores).
 int SlotCount(int jobs, std::size_t groups);
 
+// How many threads each of `slots` slots may write pieces ahead with for --jobs (0 for the number
+// of cores): what the slots leave of it, shared among them.
+int WritersAhead(int jobs, int slots);
+
 }  // namespace drennic::cli

@@ -280,7 +280,7 @@ int RunSplitCommand(const Options& options, const Backend& backend, ConsoleHost&
         std::vector<std::vector<int>> groups = SameNameGroups(job.inputs(), SharingOf(options));
         if (const int slots = SlotCount(options.jobs, groups.size()); slots > 1)
             return SplitAtOnce(job, backend, std::move(groups), slots);
-        const auto automation = backend.makeAutomation(options);
+        const auto automation = backend.makeAutomation(options, WritersAhead(options.jobs, 1));
         SplitOneAtATime(job, *automation);
     });
 }

@@ -18,10 +18,11 @@
 namespace drennic::cli {
 
 // What the job works with: the application, made for the options (which choose how links between
-// pieces are written). It is called from several threads when files are split at once: each
-// thread makes its own application.
+// pieces are written) and with the threads it may write a file's pieces ahead with (see
+// WritersAhead). It is called from several threads when files are split at once: each thread
+// makes its own application.
 struct Backend {
-    std::function<std::unique_ptr<model::Automation>(const Options&)> makeAutomation;
+    std::function<std::unique_ptr<model::Automation>(const Options&, int writersAhead)> makeAutomation;
 };
 
 // A job under way: its options, host and console, its input files and output folder, and what it

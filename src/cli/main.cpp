@@ -18,11 +18,12 @@ using namespace drennic;
 // The engine's application for the job: jumps into other pieces become links to them unless the
 // command asks for --links none. OpenDocument and PowerPoint 97-2003 decks whose pieces are wanted
 // as packages (--format) are converted once by LibreOffice rather than piece by piece.
-std::unique_ptr<model::Automation> MakeAutomation(const cli::Options& options) {
+std::unique_ptr<model::Automation> MakeAutomation(const cli::Options& options, int writersAhead) {
     return engine::MakeEngineAutomation({.linkPieces = options.links != cli::LinkMode::None,
                                          .openDocumentNatively = options.format.isEmpty(),
                                          .openBinaryNatively = options.format.isEmpty(),
-                                         .keepNumbering = options.keepNumbering});
+                                         .keepNumbering = options.keepNumbering,
+                                         .writersAhead = writersAhead});
 }
 
 // The job, from the application's start to its end: the slots are joined and the streams flushed

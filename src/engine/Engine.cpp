@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/PiecesAhead.h"
 #include "core/Failure.h"
 #include "core/InputFile.h"
 #include "engine/decks/Route.h"
@@ -130,6 +131,39 @@ struct JobState {
         return file;
     }
 
+    // The pieces of files whose cut planned them, being written ahead of their saves, by file key.
+    std::map<QString, std::unique_ptr<PiecesAhead>> ahead;
+
+    // The planned pieces of a file the job holds, written ahead when the job has threads for it.
+    void writeAhead(const QString& fileName, const std::vector<model::PieceToSave>& planned) {
+        const QString key = FileKey(fileName);
+        ahead.erase(key);
+        if (options.writersAhead <= 0 || planned.empty()) return;
+        const auto found = held.find(key);
+        const auto file = found == held.end() ? nullptr : found->second.lock();
+        if (!file || !file->deck) return;
+        ahead[key] = std::make_unique<PiecesAhead>(file->deck, planned, PieceOptions{options.keepNumbering},
+                                                   options.writersAhead);
+    }
+
+    // The deck's save as `fileName` from a piece written ahead; none when no such piece is there.
+    // Whatever goes wrong leaves the save to write the piece and report it.
+    std::optional<SavedPiece> savedAhead(RouteDeck& deck, const QString& fileName) {
+        if (ahead.empty()) return std::nullopt;
+        const std::optional<std::vector<int>> positions = deck.unchangedPositions(fileName);
+        if (!positions) return std::nullopt;
+        for (const auto& [file, written] : ahead) {
+            std::unique_ptr<PieceWrittenAhead> piece = written->take(FileKey(fileName), *positions, deck.source());
+            if (!piece) continue;
+            try {
+                return deck.saveWrittenAhead(*piece);
+            } catch (const Failure&) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
     // A presentation opened from `file` was closed: the pieces saved from it are complete.
     void sourceClosed(const QString& file, Route& route, const std::shared_ptr<const void>& source) {
         if (!source) return;
@@ -241,7 +275,8 @@ public:
     void SaveAs(const QString& fileName) override {
         RouteDeck* deck = deck_->get();
         if (!deck) throw NothingToSave(fileName);
-        std::optional<SavedPiece> saved = deck->save(fileName);
+        std::optional<SavedPiece> saved = job_->savedAhead(*deck, fileName);
+        if (!saved) saved = deck->save(fileName);
         if (saved && job_->options.linkPieces && !deck_->opened) job_->pieces.record(deck->source(), std::move(*saved));
     }
 
@@ -386,11 +421,26 @@ public:
         throw Failure(FailureKind::Other, QStringLiteral("No running application of the class \"%1\" was found.").arg(className));
     }
 
-    void LinkPieces(const QString& fileName) override { job_->linkPiecesOf(FileKey(fileName)); }
-    void ForgetPieces(const QString& fileName) override { job_->unlinked.erase(FileKey(fileName)); }
+    void LinkPieces(const QString& fileName) override {
+        job_->ahead.erase(FileKey(fileName));
+        job_->linkPiecesOf(FileKey(fileName));
+    }
+    void ForgetPieces(const QString& fileName) override {
+        job_->ahead.erase(FileKey(fileName));
+        job_->unlinked.erase(FileKey(fileName));
+    }
+
+    void WriteAhead(const QString& fileName, const std::vector<model::PieceToSave>& pieces) override {
+        try {
+            job_->writeAhead(fileName, pieces);
+        } catch (...) {
+            job_->ahead.erase(FileKey(fileName));  // the saves write every piece
+        }
+    }
 
     // Pieces the job did not ask to link (it was stopped) stay as saved.
     void EndJob() override {
+        job_->ahead.clear();
         job_->unlinked.clear();
         job_->held.clear();
         job_->libreOffice->EndJob();

@@ -30,6 +30,9 @@ struct EngineOptions {
     // Each piece numbers its slides as the source does (a piece starting at slide 11 from 11), in
     // packages and PowerPoint 97-2003 decks; OpenDocument cannot say where numbering starts.
     bool keepNumbering = false;
+    // Threads that write a file's planned pieces while its cut goes on (Automation::WriteAhead),
+    // so that a save finds its piece written; 0: every piece is written when it is saved.
+    int writersAhead = 0;
 };
 
 // An automation entry point. Applications it creates share one slide clipboard, which lives in the

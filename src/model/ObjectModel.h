@@ -5,7 +5,9 @@
 // fake. Every member may throw drennic::Failure with a description the user understands.
 
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace drennic::model {
 
@@ -167,6 +169,14 @@ public:
 class FileDeck;
 
 // Creating and attaching to applications by class name.
+// A piece a cut is about to save: the file it is saved as and the source slides it holds, first to
+// last (1-based).
+struct PieceToSave {
+    QString target;
+    std::int32_t first = 1;
+    std::int32_t last = 1;
+};
+
 class Automation {
 public:
     virtual ~Automation() = default;
@@ -185,6 +195,12 @@ public:
     // The file opened once for the job (see FileDeck.h); while the deck is held, every application
     // of this automation opens the file over it. Throws Failure for a file that cannot be opened.
     virtual std::shared_ptr<const FileDeck> OpenDeck(const QString& fileName) = 0;
+    // The cut of `fileName` has planned these pieces, in the order it saves them. An automation
+    // may write them beforehand, on threads of its own, from the deck it holds: a SaveAs of a
+    // presentation holding exactly a planned piece's slides, unchanged, then moves that file into
+    // place, and any other SaveAs writes as it always does. Never fails; what was written for
+    // pieces that are not saved so is removed once the file's pieces are linked or forgotten.
+    virtual void WriteAhead(const QString& /*fileName*/, const std::vector<PieceToSave>& /*pieces*/) {}
 };
 
 // The class name the split asks for.

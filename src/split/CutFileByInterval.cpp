@@ -119,9 +119,17 @@ private:
             pieces = PlanPieces(fileName_, count, slidesPerPiece_, options_.plan, options_.pieceExtension,
                                 options_.naming);
         });
+        WriteAhead(pieces);
         for (const Piece& piece : pieces)
             for (int index = piece.first; index <= piece.last; ++index) VisitSlideAt(*slides, index, piece);
         sourceSlide_.reset();
+    }
+
+    // The automation may write the planned pieces while their slides are visited; this never fails.
+    void WriteAhead(const std::vector<Piece>& pieces) {
+        std::vector<PieceToSave> toSave;
+        for (const Piece& piece : pieces) toSave.push_back({PiecePath(outFolder_, piece), piece.first, piece.last});
+        automation_.WriteAhead(fileName_, toSave);
     }
 
     void VisitSlideAt(Slides& slides, int index, const Piece& piece) {

@@ -27,6 +27,27 @@ namespace drennic::engine {
 
 class Route;
 class RouteDeck;
+struct PieceOptions;
+
+// A piece written before its SaveAs (Automation::WriteAhead), complete in a temporary file beside
+// its target; the temporary goes when the piece is dropped unused.
+class PieceWrittenAhead {
+public:
+    virtual ~PieceWrittenAhead() = default;
+    // Puts the piece in place as its target, as a save of its slides would; throws Failure when it
+    // cannot.
+    virtual SavedPiece moveIntoPlace() = 0;
+};
+
+// Writes pieces of one file on one thread other than the job's: it reads the file through a read
+// of its own, so it shares nothing with the decks of the job.
+class PieceWriterAhead {
+public:
+    virtual ~PieceWriterAhead() = default;
+    // The piece of the file's slides at these source positions (0-based, in order), to be saved as
+    // `target`: the bytes a save of a deck holding those slides unchanged writes there.
+    virtual std::unique_ptr<PieceWrittenAhead> write(const std::vector<int>& positions, const QString& target) = 0;
+};
 
 // A file one route read, read-only: what the job asks of it before and while it is cut. Decks of
 // the route opened from the file are made over it.
@@ -42,6 +63,11 @@ public:
     virtual model::SlideCosts costs() const = 0;
     // Reads everything a piece would copy; throws Failure naming what cannot be read.
     virtual void check() const = 0;
+    // What decks opened over it record their pieces under (RouteDeck::source).
+    virtual std::shared_ptr<const void> source() const { return nullptr; }
+    // A writer of its pieces for another thread, reading the file anew through the same open file;
+    // null where the route writes pieces only when they are saved. May be called on any thread.
+    virtual std::unique_ptr<PieceWriterAhead> writerAhead(const PieceOptions& /*options*/) const { return nullptr; }
 };
 
 // A slide on the engine's clipboard; each route puts its own kind of slide there.
@@ -91,6 +117,12 @@ public:
     virtual std::optional<SavedPiece> save(const QString& fileName) = 0;
     // What the deck's slides come from: the document its pieces are recorded under.
     virtual std::shared_ptr<const void> source() const = 0;
+    // The source positions of the deck's slides when saving it as `fileName` would write what a
+    // PieceWriterAhead writes for them (the slides unchanged, in the source's own format); none
+    // otherwise.
+    virtual std::optional<std::vector<int>> unchangedPositions(const QString& /*fileName*/) const { return std::nullopt; }
+    // Takes a piece written ahead for this deck's slides as its save as that piece's target.
+    virtual SavedPiece saveWrittenAhead(PieceWrittenAhead& piece) { return piece.moveIntoPlace(); }
     // The deck is closed: what was read for it may go.
     virtual void close() = 0;
 };

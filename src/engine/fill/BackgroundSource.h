@@ -41,6 +41,11 @@ public:
     // The bytes of an image that `element` (a node inside the slide, layout, master or theme
     // document) references by relationship id; empty when it cannot be resolved.
     virtual QByteArray ImageBytes(pugi::xml_node element, const QString& relationshipId) = 0;
+    // The same image's bytes for a file nothing reads back (an exported picture): a source may
+    // leave out checks its pieces make when they copy the image.
+    virtual QByteArray ImageBytesToExport(pugi::xml_node element, const QString& relationshipId) {
+        return ImageBytes(element, relationshipId);
+    }
     // Where that image's bytes come from; an empty picture name when they are not a stored
     // picture of a document (changed in memory, or not resolved).
     virtual ImageOrigin ImageOriginOf(pugi::xml_node element, const QString& relationshipId) = 0;

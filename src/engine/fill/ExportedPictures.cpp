@@ -43,8 +43,12 @@ std::optional<ShownBlip> BlipOf(BackgroundSource& source) {
 void ExportedPictures::Remember(const QString& fileName, ImageOrigin origin) {
     const auto stamp = Stamp(fileName);
     const std::lock_guard lock(mutex_);
-    // Pictures of documents closed since can no longer be recognised: their records go.
-    std::erase_if(records_, [](const auto& record) { return record.second.origin.document.expired(); });
+    // Pictures of documents closed since can no longer be recognised: their records go, looked for
+    // each time the records have doubled, so that remembering stays cheap in a long deck.
+    if (records_.size() >= 2 * recordsAfterPruning_ + 16) {
+        std::erase_if(records_, [](const auto& record) { return record.second.origin.document.expired(); });
+        recordsAfterPruning_ = records_.size();
+    }
     if (!stamp) {
         records_.erase(KeyOf(fileName));
         return;
@@ -68,7 +72,7 @@ void ExportBackgroundPicture(BackgroundSource& source, const QString& fileName, 
         throw Failure(FailureKind::Other,
             QStringLiteral("The slide cannot be exported: its background is not a picture, and the engine "
                            "exports background pictures only."));
-    const QByteArray bytes = source.ImageBytes(shown->blip, shown->relationshipId);
+    const QByteArray bytes = source.ImageBytesToExport(shown->blip, shown->relationshipId);
     if (bytes.isEmpty())
         throw Failure(FailureKind::PartMissing,
             QStringLiteral("The slide cannot be exported: its background picture (relationship %1) cannot be read.")

@@ -33,6 +33,7 @@ private:
     };
     mutable std::mutex mutex_;
     std::map<QString, Record> records_;
+    std::size_t recordsAfterPruning_ = 0;
 };
 
 // Writes the picture of the background the slide shows (a stretched or tiled picture fill) to

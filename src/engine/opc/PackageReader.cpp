@@ -40,13 +40,19 @@ QString PackageReader::canonical(const QString& part) const {
     return found ? found->part : part;
 }
 
-QByteArray PackageReader::readBytes(const QString& part) const {
+const ZipEntry& PackageReader::requireEntry(const QString& part) const {
     const ZipEntry* found = entry(part);
     if (!found)
         throw Failure(FailureKind::PartMissing,
                       QStringLiteral("The file \"%1\" is damaged: the part \"%2\" is missing.").arg(displayName_, part),
                       displayName_, part);
-    return zip_->read(*found, maxPartBytes_);
+    return *found;
+}
+
+QByteArray PackageReader::readBytes(const QString& part) const { return zip_->read(requireEntry(part), maxPartBytes_); }
+
+QByteArray PackageReader::readBytesUnchecked(const QString& part) const {
+    return zip_->readUnchecked(requireEntry(part), maxPartBytes_);
 }
 
 XmlDoc PackageReader::readXml(const QString& part) const {

@@ -86,6 +86,8 @@ public:
     // The package's own spelling of a part name.
     QString canonical(const QString& part) const;
     QByteArray readBytes(const QString& part) const;
+    // The same through ZipReader::readUnchecked.
+    QByteArray readBytesUnchecked(const QString& part) const;
     // A fresh document of the part, for the caller to change.
     XmlDoc readXml(const QString& part) const;
     // The part's document for reading only; parsed once while it is in use.
@@ -106,6 +108,7 @@ public:
     void forgetRelationships(const QString& part) const;
 
 private:
+    const ZipEntry& requireEntry(const QString& part) const;  // fails naming a missing part
     QString displayName_;
     std::int64_t maxPartBytes_;
     std::unique_ptr<ZipReader> zip_;

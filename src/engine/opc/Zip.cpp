@@ -432,6 +432,26 @@ QByteArray ZipReader::read(const ZipEntry& entry, std::int64_t limit) const {
     return bytes;
 }
 
+QByteArray ZipReader::readUnchecked(const ZipEntry& entry, std::int64_t limit) const {
+    if (entry.method != ZIP_CM_STORE || entry.size < 2 || entry.size > limit) return read(entry, limit);
+    zip_source_t* source = StoredBytesServed::Make(archive_, *this, entry);
+    if (!source || zip_source_open(source) != 0) {
+        if (source) zip_source_free(source);
+        return read(entry, limit);
+    }
+    QByteArray bytes(static_cast<qsizetype>(entry.size), Qt::Uninitialized);
+    std::int64_t done = 0;
+    while (done < entry.size) {
+        const zip_int64_t n = zip_source_read(source, bytes.data() + done, zip_uint64_t(entry.size - done));
+        if (n <= 0) break;
+        done += n;
+    }
+    zip_source_close(source);
+    zip_source_free(source);
+    // Short of its size, it is read again the checked way, which says what is wrong with it.
+    return done == entry.size ? bytes : read(entry, limit);
+}
+
 ZipWriter::ZipWriter(const QString& path, const QString& displayName, DeflatedParts* reused)
     : ZipWriter(path, displayName, nullptr, reused) {}
 

@@ -97,6 +97,10 @@ public:
     // The unpacked bytes of an entry; fails when it would unpack to more than `limit` bytes or does
     // not unpack to what its header says.
     QByteArray read(const ZipEntry& entry, std::int64_t limit) const;
+    // The same, but a stored entry's bytes as they are, not summed against its CRC: for bytes that
+    // leave the engine only in a file nothing reads back, whose copies in pieces are checked as
+    // they are written.
+    QByteArray readUnchecked(const ZipEntry& entry, std::int64_t limit) const;
     // Whether the entry's bytes have been found to match its CRC: read whole, or copied whole into
     // an archive written since.
     bool checked(const ZipEntry& entry) const {

@@ -144,6 +144,26 @@ public:
           format_(FormatOf(target, deck.contentType(package_.mainPart()))) {}
 
     SavedPiece write() {
+        plan();
+        writer().save(target_, package_.filePath());
+        return savedPiece();
+    }
+
+    // The piece complete beside its target, and what it will hold once moved there.
+    std::pair<std::unique_ptr<TemporaryBeside>, SavedPiece> writeBeside() {
+        plan();
+        const PackageWriter written = writer();
+        RequireSaveTarget(target_, package_.filePath());
+        std::unique_ptr<TemporaryBeside> temporary = written.writeBeside(target_);
+        SavedPiece piece;
+        for (const SourceSlide& slide : deck_.slides()) piece.positions.push_back(slide.index);
+        piece.jumpsOutside = int(inertJumps_.size());
+        piece.inertJumps = std::move(inertJumps_);
+        return {std::move(temporary), std::move(piece)};
+    }
+
+private:
+    void plan() {
         findKeptSlides();
         findKeptMasters();
         planSlideNames();
@@ -153,11 +173,8 @@ public:
         makeCustomShowLinksInert();
         rewritePresentationProperties();
         rewriteAppProperties();
-        writePackage();
-        return savedPiece();
     }
 
-private:
     void findKeptSlides() {
         slides_.positions.assign(package_.slides().size(), -1);
         int position = 0;
@@ -413,11 +430,11 @@ private:
     }
 
     // Every part of the piece, copied raw or with its new bytes, handed to the package writer.
-    void writePackage() {
+    PackageWriter writer() {
         PackageWriter writer(package_);
         for (const QString& part : parts_) writer.add(partToWrite(part));
         for (const QString& part : relsParts_) writer.add(partToWrite(part));
-        writer.save(target_, package_.filePath());
+        return writer;
     }
 
     PartToWrite partToWrite(const QString& part) {
@@ -467,6 +484,37 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// A piece beside its target, moved into place as SaveDeck would have put it there.
+class PackagePieceAhead : public PieceWrittenAhead {
+public:
+    PackagePieceAhead(std::unique_ptr<TemporaryBeside> temporary, SavedPiece piece, QString sourcePath)
+        : temporary_(std::move(temporary)), piece_(std::move(piece)), sourcePath_(std::move(sourcePath)) {}
+
+    SavedPiece moveIntoPlace() override {
+        const QString target = temporary_->target();
+        RequireSaveTarget(target, sourcePath_);
+        MoveIntoPlace(std::move(temporary_));
+        SavedPiece saved = SavedPiece::Stamped(target, std::move(piece_.positions), piece_.jumpsOutside);
+        saved.inertJumps = std::move(piece_.inertJumps);
+        return saved;
+    }
+
+private:
+    std::unique_ptr<TemporaryBeside> temporary_;
+    SavedPiece piece_;
+    QString sourcePath_;
+};
+
+}  // namespace
+
+std::unique_ptr<PieceWrittenAhead> WriteDeckBeside(Deck& deck, const QString& target, const PieceOptions& options) {
+    if (!deck.package()) throw NothingToSave(target);
+    auto [temporary, piece] = PieceWriter(deck, target, options).writeBeside();
+    return std::make_unique<PackagePieceAhead>(std::move(temporary), std::move(piece), deck.package()->filePath());
+}
 
 SavedPiece SaveDeck(Deck& deck, const QString& target, const PieceOptions& options) {
     if (!deck.package()) throw NothingToSave(target);

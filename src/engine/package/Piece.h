@@ -15,4 +15,7 @@ namespace drennic::engine::package {
 // a deck without slides.
 SavedPiece SaveDeck(Deck& deck, const QString& target, const PieceOptions& options = {});
 
+// The same piece written beside `target`, moved into place when it is taken as a save.
+std::unique_ptr<PieceWrittenAhead> WriteDeckBeside(Deck& deck, const QString& target, const PieceOptions& options);
+
 }  // namespace drennic::engine::package

@@ -22,6 +22,24 @@ bool WritesPackage(const QString& target, const QString& sourceFile) {
     return !format || format->family == formats::Family::Package;
 }
 
+// Writes pieces through a read of the package of its own, made on the thread that writes.
+class PackageWriterAhead : public PieceWriterAhead {
+public:
+    PackageWriterAhead(const std::shared_ptr<const InputFile>& file, const PieceOptions& options)
+        : package_(Document::Open(file)), options_(options) {}
+
+    std::unique_ptr<PieceWrittenAhead> write(const std::vector<int>& positions, const QString& target) override {
+        const Deck source(package_);
+        Deck piece(nullptr);
+        for (const int position : positions) piece.pasteSlide(source.copySlide(package_->slides().at(std::size_t(position))));
+        return WriteDeckBeside(piece, target, options_);
+    }
+
+private:
+    std::shared_ptr<Document> package_;
+    PieceOptions options_;
+};
+
 }  // namespace
 
 PackageDeck::PackageDeck(std::shared_ptr<Deck> deck, PackageRoute& packages, Route& owner)
@@ -62,6 +80,24 @@ std::optional<SavedPiece> PackageDeck::save(const QString& fileName) {
 
 std::shared_ptr<const void> PackageDeck::source() const { return deck().package(); }
 
+std::optional<std::vector<int>> PackageDeck::unchangedPositions(const QString& fileName) const {
+    const Deck& held = deck();
+    if (!held.package() || !held.holdsOnlySourceParts() || !WritesPackage(fileName, held.package()->filePath()))
+        return std::nullopt;
+    std::vector<int> positions;
+    for (const SourceSlide& slide : held.slides()) {
+        if (slide.index < 0) return std::nullopt;
+        positions.push_back(slide.index);
+    }
+    return positions;
+}
+
+SavedPiece PackageDeck::saveWrittenAhead(PieceWrittenAhead& piece) {
+    SavedPiece saved = piece.moveIntoPlace();
+    deck().setFilePath(saved.path);
+    return saved;
+}
+
 void PackageDeck::close() {
     if (held_->closed) return;
     packages_.releaseSlidesOf(deck());
@@ -77,10 +113,15 @@ model::SlideCosts ReadPackage::costs() const { return ReadCosts(*package_); }
 
 void ReadPackage::check() const { CheckEntries(package_->zip(), package_->displayName()); }
 
+std::unique_ptr<PieceWriterAhead> ReadPackage::writerAhead(const PieceOptions& options) const {
+    if (!file_) return nullptr;
+    return std::make_unique<PackageWriterAhead>(file_, options);
+}
+
 std::shared_ptr<const ReadDeck> PackageRoute::read(const std::shared_ptr<const InputFile>& file,
                                                    const sniff::Sniffed& sniffed) {
     RejectCompoundFile(sniffed.content, QFileInfo(file->path()).fileName());
-    return std::make_shared<ReadPackage>(Document::Open(file));
+    return std::make_shared<ReadPackage>(Document::Open(file), file);
 }
 
 std::unique_ptr<RouteDeck> PackageRoute::open(const std::shared_ptr<const ReadDeck>& read) {

@@ -35,17 +35,22 @@ class PackageRoute;
 // A package as a route read it: what the job asks of it comes from the package's own parts.
 class ReadPackage : public ReadDeck {
 public:
-    explicit ReadPackage(std::shared_ptr<Document> package) : package_(std::move(package)) {}
+    explicit ReadPackage(std::shared_ptr<Document> package, std::shared_ptr<const InputFile> file = nullptr)
+        : package_(std::move(package)), file_(std::move(file)) {}
 
     int slideCount() const override { return int(package_->slides().size()); }
     std::vector<model::DeckSection> sections() const override;
     std::vector<model::SlideHeading> headings() const override;
     model::SlideCosts costs() const override;
     void check() const override;
+    std::shared_ptr<const void> source() const override { return package_; }
+    // Null when the package was read without its open file at hand.
+    std::unique_ptr<PieceWriterAhead> writerAhead(const PieceOptions& options) const override;
     const std::shared_ptr<Document>& package() const { return package_; }
 
 private:
     std::shared_ptr<Document> package_;
+    std::shared_ptr<const InputFile> file_;
 };
 
 // A package presentation of the object model. The LibreOffice route's decks are package decks too,
@@ -63,6 +68,8 @@ public:
     // In a package format the piece is written natively; in another, it is converted from that.
     std::optional<SavedPiece> save(const QString& fileName) override;
     std::shared_ptr<const void> source() const override;
+    std::optional<std::vector<int>> unchangedPositions(const QString& fileName) const override;
+    SavedPiece saveWrittenAhead(PieceWrittenAhead& piece) override;
     void close() override;
 
 protected:

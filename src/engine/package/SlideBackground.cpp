@@ -50,6 +50,13 @@ QByteArray SlideBackground::ImageBytes(pugi::xml_node element, const QString& re
     return deck_->package()->readBytes(part);
 }
 
+QByteArray SlideBackground::ImageBytesToExport(pugi::xml_node element, const QString& relationshipId) {
+    const QString part = imagePart(element, relationshipId);
+    if (part.isEmpty()) return {};
+    if (deck_->isChanged(part)) return deck_->changedBytes(part);
+    return deck_->package()->readBytesUnchecked(part);
+}
+
 // A part the deck changed or added is its own; an unchanged one is the source package's.
 ImageOrigin SlideBackground::ImageOriginOf(pugi::xml_node element, const QString& relationshipId) {
     const QString part = imagePart(element, relationshipId);

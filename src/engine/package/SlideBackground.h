@@ -17,6 +17,8 @@ public:
     pugi::xml_node ColorMap() override;
     pugi::xml_node Theme() override;
     QByteArray ImageBytes(pugi::xml_node element, const QString& relationshipId) override;
+    // A stored picture as it is stored, not summed against its CRC: the piece's copy is checked.
+    QByteArray ImageBytesToExport(pugi::xml_node element, const QString& relationshipId) override;
     ImageOrigin ImageOriginOf(pugi::xml_node element, const QString& relationshipId) override;
     QString AddSlideImage(const QByteArray& bytes, const QString& extension) override;
 

@@ -1,0 +1,97 @@
+#include "engine/PiecesAhead.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <system_error>
+
+namespace drennic::engine {
+namespace {
+
+// How many pieces past the one the cut is at may be written: enough to keep every thread busy,
+// few enough that a long deck of small pieces holds few finished files open.
+constexpr std::size_t kPiecesPastTheCut = 2;
+
+std::vector<int> PositionsOf(const model::PieceToSave& piece) {
+    std::vector<int> positions;
+    for (std::int32_t slide = piece.first; slide <= piece.last; ++slide) positions.push_back(int(slide) - 1);
+    return positions;
+}
+
+}  // namespace
+
+PiecesAhead::PiecesAhead(std::shared_ptr<const ReadDeck> read, const std::vector<model::PieceToSave>& pieces,
+                         const PieceOptions& options, int threads)
+    : read_(std::move(read)), threadCount_(std::size_t(std::clamp(threads, 0, int(pieces.size())))) {
+    for (const model::PieceToSave& piece : pieces)
+        planned_.push_back({QFileInfo(piece.target).absoluteFilePath(), PositionsOf(piece), State::Waiting, nullptr});
+    try {
+        for (std::size_t i = 0; i < threadCount_; ++i)
+            threads_.emplace_back([this, options] { writeWhileAsked(options); });
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for write ahead; the saves write the rest.
+    }
+}
+
+PiecesAhead::~PiecesAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+int PiecesAhead::claimNext(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [&] {
+        return ending_ || next_ >= planned_.size() || next_ < reached_ + kPiecesPastTheCut + threadCount_;
+    });
+    while (!ending_ && next_ < planned_.size() && planned_[next_].state != State::Waiting) ++next_;
+    if (ending_ || next_ >= planned_.size()) return -1;
+    planned_[next_].state = State::Writing;
+    return int(next_++);
+}
+
+// Each thread reads the file anew for itself; a failure of any kind only leaves the piece to its save.
+void PiecesAhead::writeWhileAsked(const PieceOptions& options) {
+    std::unique_ptr<PieceWriterAhead> writer;
+    try {
+        writer = read_->writerAhead(options);
+    } catch (...) {
+    }
+    if (!writer) return;
+    std::unique_lock lock(mutex_);
+    for (int index = claimNext(lock); index >= 0; index = claimNext(lock)) {
+        Planned& piece = planned_[std::size_t(index)];
+        lock.unlock();
+        std::unique_ptr<PieceWrittenAhead> written;
+        try {
+            written = writer->write(piece.positions, piece.target);
+        } catch (...) {
+        }
+        lock.lock();
+        piece.written = std::move(written);
+        piece.state = State::Written;
+        changed_.notify_all();
+    }
+}
+
+std::unique_ptr<PieceWrittenAhead> PiecesAhead::take(const QString& target, const std::vector<int>& positions,
+                                                     const std::shared_ptr<const void>& source) {
+    if (!source || source != read_->source()) return nullptr;
+    std::unique_lock lock(mutex_);
+    const auto found = std::find_if(planned_.begin(), planned_.end(), [&](const Planned& piece) {
+        return piece.state != State::Taken && piece.target == target && piece.positions == positions;
+    });
+    if (found == planned_.end()) return nullptr;
+    reached_ = std::max(reached_, std::size_t(found - planned_.begin()) + 1);
+    changed_.notify_all();
+    if (found->state == State::Waiting) {
+        found->state = State::Taken;
+        return nullptr;
+    }
+    changed_.wait(lock, [&] { return found->state == State::Written; });
+    found->state = State::Taken;
+    return std::move(found->written);
+}
+
+}  // namespace drennic::engine
