@@ -247,7 +247,8 @@ const std::vector<OptionSpec>& OptionSpecs() {
          QStringLiteral("N"),
          QStringLiteral("Files split at once, a whole number of 1 or more (default: the number of cores); "
                         "1 splits one file after the other. Each file's messages and result still come whole, "
-                        "in input order."),
+                        "in input order. When fewer files than N are split, the threads left over write a "
+                        "presentation package's pieces ahead of their turn."),
          QStringLiteral("a number"),
          SetsWholeNumber(&Options::jobs, QStringLiteral("--jobs takes a whole number of 1 or more, not '%1'"))},
         {{QStringLiteral("ext")},
