@@ -13,6 +13,7 @@
 #include "sniff/Sniff.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -142,8 +143,11 @@ struct JobState {
         const auto found = held.find(key);
         const auto file = found == held.end() ? nullptr : found->second.lock();
         if (!file || !file->deck) return;
-        ahead[key] = std::make_unique<PiecesAhead>(file->deck, planned, PieceOptions{options.keepNumbering},
-                                                   options.writersAhead);
+        std::vector<std::unique_ptr<PieceWriterAhead>> writers;
+        for (int i = 0; i < std::min(options.writersAhead, int(planned.size())); ++i)
+            if (auto writer = file->deck->writerAhead(PieceOptions{options.keepNumbering}))
+                writers.push_back(std::move(writer));
+        if (!writers.empty()) ahead[key] = std::make_unique<PiecesAhead>(file->deck, planned, std::move(writers));
     }
 
     // The deck's save as `fileName` from a piece written ahead; none when no such piece is there.

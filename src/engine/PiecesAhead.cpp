@@ -20,13 +20,12 @@ std::vector<int> PositionsOf(const model::PieceToSave& piece) {
 }  // namespace
 
 PiecesAhead::PiecesAhead(std::shared_ptr<const ReadDeck> read, const std::vector<model::PieceToSave>& pieces,
-                         const PieceOptions& options, int threads)
-    : read_(std::move(read)), threadCount_(std::size_t(std::clamp(threads, 0, int(pieces.size())))) {
+                         std::vector<std::unique_ptr<PieceWriterAhead>> writers)
+    : read_(std::move(read)), writers_(std::move(writers)) {
     for (const model::PieceToSave& piece : pieces)
         planned_.push_back({QFileInfo(piece.target).absoluteFilePath(), PositionsOf(piece), State::Waiting, nullptr});
     try {
-        for (std::size_t i = 0; i < threadCount_; ++i)
-            threads_.emplace_back([this, options] { writeWhileAsked(options); });
+        for (const auto& writer : writers_) threads_.emplace_back([this, &writer] { writeWhileAsked(*writer); });
     } catch (const std::system_error&) {
         // Fewer threads than asked for write ahead; the saves write the rest.
     }
@@ -43,7 +42,7 @@ PiecesAhead::~PiecesAhead() {
 
 int PiecesAhead::claimNext(std::unique_lock<std::mutex>& lock) {
     changed_.wait(lock, [&] {
-        return ending_ || next_ >= planned_.size() || next_ < reached_ + kPiecesPastTheCut + threadCount_;
+        return ending_ || next_ >= planned_.size() || next_ < reached_ + kPiecesPastTheCut + writers_.size();
     });
     while (!ending_ && next_ < planned_.size() && planned_[next_].state != State::Waiting) ++next_;
     if (ending_ || next_ >= planned_.size()) return -1;
@@ -51,21 +50,15 @@ int PiecesAhead::claimNext(std::unique_lock<std::mutex>& lock) {
     return int(next_++);
 }
 
-// Each thread reads the file anew for itself; a failure of any kind only leaves the piece to its save.
-void PiecesAhead::writeWhileAsked(const PieceOptions& options) {
-    std::unique_ptr<PieceWriterAhead> writer;
-    try {
-        writer = read_->writerAhead(options);
-    } catch (...) {
-    }
-    if (!writer) return;
+// A failure of any kind only leaves the piece to its save.
+void PiecesAhead::writeWhileAsked(PieceWriterAhead& writer) {
     std::unique_lock lock(mutex_);
     for (int index = claimNext(lock); index >= 0; index = claimNext(lock)) {
         Planned& piece = planned_[std::size_t(index)];
         lock.unlock();
         std::unique_ptr<PieceWrittenAhead> written;
         try {
-            written = writer->write(piece.positions, piece.target);
+            written = writer.write(piece.positions, piece.target);
         } catch (...) {
         }
         lock.lock();

@@ -20,10 +20,10 @@ namespace drennic::engine {
 
 class PiecesAhead {
 public:
-    // Starts `threads` threads writing `pieces` of the file `read` holds. What was written and
-    // not taken is removed when the object goes.
+    // Starts a thread for each of `writers` (of the file `read` holds), writing `pieces`. What was
+    // written and not taken is removed when the object goes.
     PiecesAhead(std::shared_ptr<const ReadDeck> read, const std::vector<model::PieceToSave>& pieces,
-                const PieceOptions& options, int threads);
+                std::vector<std::unique_ptr<PieceWriterAhead>> writers);
     ~PiecesAhead();
     PiecesAhead(const PiecesAhead&) = delete;
     PiecesAhead& operator=(const PiecesAhead&) = delete;
@@ -43,7 +43,7 @@ private:
         std::unique_ptr<PieceWrittenAhead> written;  // null when writing it failed
     };
 
-    void writeWhileAsked(const PieceOptions& options);
+    void writeWhileAsked(PieceWriterAhead& writer);
     // The next piece to write, marked as being written; -1 once the object is going.
     int claimNext(std::unique_lock<std::mutex>& lock);
 
@@ -54,7 +54,7 @@ private:
     std::size_t next_ = 0;     // the first piece no thread has claimed
     std::size_t reached_ = 0;  // the first piece the cut has not saved
     bool ending_ = false;
-    const std::size_t threadCount_;
+    const std::vector<std::unique_ptr<PieceWriterAhead>> writers_;
     std::vector<std::thread> threads_;
 };
 

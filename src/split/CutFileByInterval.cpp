@@ -128,6 +128,7 @@ private:
     // The automation may write the planned pieces while their slides are visited; this never fails.
     void WriteAhead(const std::vector<Piece>& pieces) {
         std::vector<PieceToSave> toSave;
+        toSave.reserve(pieces.size());
         for (const Piece& piece : pieces) toSave.push_back({PiecePath(outFolder_, piece), piece.first, piece.last});
         automation_.WriteAhead(fileName_, toSave);
     }

@@ -9,6 +9,7 @@
 #include "fixtures/DeckBuilder.h"
 #include "split/CutFileByInterval.h"
 #include "split/SplitTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -52,13 +53,14 @@ protected:
         return path;
     }
 
-    // The cut as a job runs it, the file held for the job; the pieces and the reports' texts.
-    std::pair<QStringList, std::vector<QString>> cut(int writersAhead, const QString& out) {
+    // The cut of `input` as a job runs it, the file held for the job; the pieces and the reports' texts.
+    std::pair<QStringList, std::vector<QString>> cut(int writersAhead, const QString& out, QString input = {}) {
+        if (input.isEmpty()) input = input_;
         auto automation = engine::MakeEngineAutomation({.writersAhead = writersAhead});
-        const auto held = automation->OpenDeck(input_);
+        const auto held = automation->OpenDeck(input);
         dt::ScriptedHost host;
-        const CutResult result = CutFileByInterval(host, *automation, input_, 2, out + u'/');
-        LinkPiecesOf(host, *automation, input_);
+        const CutResult result = CutFileByInterval(host, *automation, input, 2, out + u'/');
+        LinkPiecesOf(host, *automation, input);
         return {result.piecesSaved, dt::ReportTexts(host)};
     }
 
@@ -70,18 +72,27 @@ protected:
     QString input_;
 };
 
+// The two routes that write pieces ahead: a package, and a PowerPoint 97-2003 deck of the corpus
+// with pictures.
 TEST_F(PiecesAhead, TheCutGivesThePiecesAndReportsOfSavingEachPiece) {
-    const auto [saved, savedReports] = cut(0, folder(QStringLiteral("saved")));
-    const QString out = folder(QStringLiteral("ahead"));
-    const auto [ahead, aheadReports] = cut(kWriters, out);
-    EXPECT_EQ(aheadReports, savedReports);
-    ASSERT_EQ(ahead.size(), saved.size());
-    ASSERT_FALSE(ahead.isEmpty());
-    for (qsizetype i = 0; i < ahead.size(); ++i) {
-        EXPECT_EQ(QFileInfo(ahead[i]).fileName(), QFileInfo(saved[i]).fileName());
-        EXPECT_TRUE(Bytes(ahead[i]) == Bytes(saved[i])) << ahead[i].toStdString();
+    const QString binary = dt::SourceDir() + QStringLiteral("/../shared/corpus/files/apache_poi__test-data_slideshow_"
+                                                             "53446.ppt");
+    for (const QString& input : {input_, binary}) {
+        SCOPED_TRACE(input.toStdString());
+        if (!QFileInfo::exists(input)) continue;  // no shared corpus beside the repository
+        const QString name = QFileInfo(input).suffix();
+        const auto [saved, savedReports] = cut(0, folder(name + QStringLiteral("-saved")), input);
+        const QString out = folder(name + QStringLiteral("-ahead"));
+        const auto [ahead, aheadReports] = cut(kWriters, out, input);
+        EXPECT_EQ(aheadReports, savedReports);
+        ASSERT_EQ(ahead.size(), saved.size());
+        ASSERT_FALSE(ahead.isEmpty());
+        for (qsizetype i = 0; i < ahead.size(); ++i) {
+            EXPECT_EQ(QFileInfo(ahead[i]).fileName(), QFileInfo(saved[i]).fileName());
+            EXPECT_TRUE(Bytes(ahead[i]) == Bytes(saved[i])) << ahead[i].toStdString();
+        }
+        EXPECT_EQ(Temporaries(out), QStringList{});
     }
-    EXPECT_EQ(Temporaries(out), QStringList{});
 }
 
 // Pieces are written before any save asks for them; a save takes only the piece planned for its

@@ -207,8 +207,8 @@ PieceStreams MakePieceStreams(const Document& source, const std::vector<int>& sl
     return piece;
 }
 
-int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target,
-               const PieceOptions& options, const SiblingOf& sibling) {
+WrittenBeside WritePieceBeside(const Document& source, const std::vector<int>& slides, const QString& target,
+                               const PieceOptions& options, const SiblingOf& sibling) {
     PieceStreams streams = MakePieceStreams(source, slides, options, sibling);
     CompoundFile compound = source.compound();
     compound.setRootStream(kDocumentStream, std::move(streams.document));
@@ -216,10 +216,16 @@ int WritePiece(const Document& source, const std::vector<int>& slides, const QSt
     if (streams.pictures) compound.setRootStream(kPicturesStream, std::move(*streams.pictures));
     if (streams.summary) compound.setRootStream(kDocumentSummaryStream, std::move(*streams.summary));
     if (streams.summaryInformation) compound.setRootStream(kSummaryStream, std::move(*streams.summaryInformation));
-    TemporaryBeside temporary(target);
-    compound.write(temporary, QFileInfo(target).fileName());
-    temporary.moveIntoPlace();
-    return streams.jumpsOutside;
+    auto temporary = std::make_unique<TemporaryBeside>(target);
+    compound.write(*temporary, QFileInfo(target).fileName());
+    return {std::move(temporary), streams.jumpsOutside};
+}
+
+int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target,
+               const PieceOptions& options, const SiblingOf& sibling) {
+    WrittenBeside written = WritePieceBeside(source, slides, target, options, sibling);
+    written.temporary->moveIntoPlace();
+    return written.jumpsOutside;
 }
 
 }  // namespace drennic::engine::binary

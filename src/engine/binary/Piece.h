@@ -10,6 +10,7 @@
 #include "engine/binary/Document.h"
 #include "engine/binary/SlideJumps.h"
 #include "engine/decks/Route.h"
+#include "engine/decks/SubsetDeck.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,5 +42,10 @@ PieceStreams MakePieceStreams(const Document& source, const std::vector<int>& sl
 // how many jumps left it.
 int WritePiece(const Document& source, const std::vector<int>& slides, const QString& target,
                const PieceOptions& options = {}, const SiblingOf& sibling = {});
+
+// The same piece in a temporary file beside `target`, not yet in place. Reads the document only:
+// pieces are written so on several threads at once.
+WrittenBeside WritePieceBeside(const Document& source, const std::vector<int>& slides, const QString& target,
+                               const PieceOptions& options = {}, const SiblingOf& sibling = {});
 
 }  // namespace drennic::engine::binary

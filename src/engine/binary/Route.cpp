@@ -182,6 +182,10 @@ struct BinaryFormat {
                           const PieceOptions& options) {
         return binary::WritePiece(source, slides, target, options);
     }
+    static WrittenBeside WritePieceBeside(const Document& source, const std::vector<int>& slides,
+                                          const QString& target, const PieceOptions& options) {
+        return binary::WritePieceBeside(source, slides, target, options);
+    }
 
     static constexpr sniff::Route kSniffed = sniff::Route::Binary;
     static std::shared_ptr<const Document> Read(const std::shared_ptr<const InputFile>& file, const sniff::Sniffed&) {

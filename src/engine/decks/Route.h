@@ -39,8 +39,9 @@ public:
     virtual SavedPiece moveIntoPlace() = 0;
 };
 
-// Writes pieces of one file on one thread other than the job's: it reads the file through a read
-// of its own, so it shares nothing with the decks of the job.
+// Writes pieces of one file on one thread other than the job's, sharing nothing with the job's
+// decks that the job's thread changes (a route reads the file anew for it where its read file is
+// not safe to share).
 class PieceWriterAhead {
 public:
     virtual ~PieceWriterAhead() = default;
@@ -65,8 +66,8 @@ public:
     virtual void check() const = 0;
     // What decks opened over it record their pieces under (RouteDeck::source).
     virtual std::shared_ptr<const void> source() const { return nullptr; }
-    // A writer of its pieces for another thread, reading the file anew through the same open file;
-    // null where the route writes pieces only when they are saved. May be called on any thread.
+    // A writer of its pieces for another thread (one each); null where the route writes pieces
+    // only when they are saved. Cheap: what the writer reads, it reads on its own thread.
     virtual std::unique_ptr<PieceWriterAhead> writerAhead(const PieceOptions& /*options*/) const { return nullptr; }
 };
 

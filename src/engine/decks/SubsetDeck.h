@@ -8,10 +8,12 @@
 // piece is written) comes from the route's format description.
 
 #include "core/Failure.h"
+#include "core/Leftovers.h"
 #include "engine/decks/Route.h"
 
 #include <QFileInfo>
 #include <QString>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -128,6 +130,19 @@ private:
     struct KeptColors : model::ColorSchemeObject {};
 };
 
+// A piece of a subset deck written into a temporary beside its target, not yet in place.
+struct WrittenBeside {
+    std::unique_ptr<TemporaryBeside> temporary;
+    int jumpsOutside = 0;
+};
+
+// Whether pieces of the format are written ahead of their saves (see Format below).
+template <class Format>
+concept WritesPiecesAhead = requires(const typename Format::Document& source, const std::vector<int>& positions,
+                                     const QString& target, const PieceOptions& options) {
+    { Format::WritePieceBeside(source, positions, target, options) } -> std::same_as<WrittenBeside>;
+};
+
 // A subset deck of one format as a RouteDeck. `Format` describes the format:
 //   Document, Deck (a SubsetDeck<Document>), Slide (a SubsetDeckSlide of the Deck);
 //   static QString Presentation(): the kind of presentation, as failures name it;
@@ -136,6 +151,9 @@ private:
 //   static int WritePiece(const Document&, const std::vector<int>& positions, const QString& target,
 //   const PieceOptions&): writes the piece natively and gives the number of its jumps to slides it
 //   does not hold;
+//   optionally, static WrittenBeside WritePieceBeside(the same arguments): the same piece beside its
+//   target; a format that has it has its pieces written ahead (Automation::WriteAhead) on other
+//   threads from the document the job reads, so writing a piece must only read the document;
 // and, for SubsetRoute:
 //   static constexpr sniff::Route kSniffed: the content the route reads;
 //   static std::shared_ptr<const Document> Read(const std::shared_ptr<const InputFile>&, const
@@ -184,6 +202,16 @@ public:
         return saved;
     }
     std::shared_ptr<const void> source() const override { return deck_->source(); }
+    std::optional<std::vector<int>> unchangedPositions(const QString& fileName) const override {
+        if (!WritesPiecesAhead<Format> || !deck_->source() || !Format::WritesNatively(*deck_, fileName))
+            return std::nullopt;
+        return deck_->positions();
+    }
+    SavedPiece saveWrittenAhead(PieceWrittenAhead& piece) override {
+        SavedPiece saved = piece.moveIntoPlace();
+        deck_->setFilePath(saved.path);
+        return saved;
+    }
     void close() override { deck_->close(); }
 
 private:
@@ -192,6 +220,40 @@ private:
     std::shared_ptr<SlideClipboard> clipboard_;
     const ConvertPiece& convert_;
     const PieceOptions& options_;
+};
+
+// A piece written beside its target, put in place as a save of its slides would put it.
+class SubsetPieceAhead final : public PieceWrittenAhead {
+public:
+    SubsetPieceAhead(WrittenBeside written, std::vector<int> positions)
+        : written_(std::move(written)), positions_(std::move(positions)) {}
+    SavedPiece moveIntoPlace() override {
+        const QString target = written_.temporary->target();
+        written_.temporary->moveIntoPlace();
+        return SavedPiece::Stamped(target, positions_, written_.jumpsOutside);
+    }
+
+private:
+    WrittenBeside written_;
+    std::vector<int> positions_;
+};
+
+// Writes pieces of a format that writes them ahead from the document the job reads.
+template <class Format>
+class SubsetWriterAhead final : public PieceWriterAhead {
+    using Document = typename Format::Document;
+
+public:
+    SubsetWriterAhead(std::shared_ptr<const Document> document, const PieceOptions& options)
+        : document_(std::move(document)), options_(options) {}
+    std::unique_ptr<PieceWrittenAhead> write(const std::vector<int>& positions, const QString& target) override {
+        return std::make_unique<SubsetPieceAhead>(Format::WritePieceBeside(*document_, positions, target, options_),
+                                                  positions);
+    }
+
+private:
+    std::shared_ptr<const Document> document_;
+    PieceOptions options_;
 };
 
 // A file of a format whose decks are subset decks, as its route read it.
@@ -206,6 +268,14 @@ public:
     std::vector<model::SlideHeading> headings() const override { return Format::Headings(*document_); }
     model::SlideCosts costs() const override { return Format::Costs(*document_); }
     void check() const override { Format::Check(*document_); }
+    std::shared_ptr<const void> source() const override { return document_; }
+    std::unique_ptr<PieceWriterAhead> writerAhead(const PieceOptions& options) const override {
+        if constexpr (WritesPiecesAhead<Format>) {
+            return std::make_unique<SubsetWriterAhead<Format>>(document_, options);
+        } else {
+            return nullptr;
+        }
+    }
     const std::shared_ptr<const Document>& document() const { return document_; }
 
 private:

@@ -22,13 +22,15 @@ bool WritesPackage(const QString& target, const QString& sourceFile) {
     return !format || format->family == formats::Family::Package;
 }
 
-// Writes pieces through a read of the package of its own, made on the thread that writes.
+// Writes pieces through a read of the package of its own, made on the thread that writes: the
+// job's package keeps caches and a libzip handle its thread uses.
 class PackageWriterAhead : public PieceWriterAhead {
 public:
-    PackageWriterAhead(const std::shared_ptr<const InputFile>& file, const PieceOptions& options)
-        : package_(Document::Open(file)), options_(options) {}
+    PackageWriterAhead(std::shared_ptr<const InputFile> file, const PieceOptions& options)
+        : file_(std::move(file)), options_(options) {}
 
     std::unique_ptr<PieceWrittenAhead> write(const std::vector<int>& positions, const QString& target) override {
+        if (!package_) package_ = Document::Open(file_);
         const Deck source(package_);
         Deck piece(nullptr);
         for (const int position : positions) piece.pasteSlide(source.copySlide(package_->slides().at(std::size_t(position))));
@@ -36,8 +38,9 @@ public:
     }
 
 private:
-    std::shared_ptr<Document> package_;
+    std::shared_ptr<const InputFile> file_;
     PieceOptions options_;
+    std::shared_ptr<Document> package_;
 };
 
 }  // namespace
