@@ -40,18 +40,32 @@ PiecesAhead::~PiecesAhead() {
     for (std::thread& thread : threads_) thread.join();
 }
 
+// Pieces from the cut's own (or, once the cut has had to wait, the one after it) to the end of
+// the window; the piece to write is the first no thread has begun.
 int PiecesAhead::claimNext(std::unique_lock<std::mutex>& lock) {
+    int claimed = -1;
+    bool noneLeft = false;
     changed_.wait(lock, [&] {
-        return ending_ || next_ >= planned_.size() || next_ < reached_ + kPiecesPastTheCut + writers_.size();
+        const std::size_t from = std::min(reached_ + (cutWaited_ ? 1 : 0), planned_.size());
+        const std::size_t end = std::min(reached_ + kPiecesPastTheCut + writers_.size(), planned_.size());
+        for (std::size_t i = from; i < end && claimed < 0; ++i)
+            if (planned_[i].state == State::Waiting) claimed = int(i);
+        noneLeft = std::none_of(planned_.begin() + std::ptrdiff_t(from), planned_.end(),
+                                [](const Planned& piece) { return piece.state == State::Waiting; });
+        return ending_ || claimed >= 0 || noneLeft;
     });
-    while (!ending_ && next_ < planned_.size() && planned_[next_].state != State::Waiting) ++next_;
-    if (ending_ || next_ >= planned_.size()) return -1;
-    planned_[next_].state = State::Writing;
-    return int(next_++);
+    if (ending_ || claimed < 0) return -1;
+    planned_[std::size_t(claimed)].state = State::Writing;
+    return claimed;
 }
 
 // A failure of any kind only leaves the piece to its save.
 void PiecesAhead::writeWhileAsked(PieceWriterAhead& writer) {
+    try {
+        writer.prepare();
+    } catch (...) {
+        return;
+    }
     std::unique_lock lock(mutex_);
     for (int index = claimNext(lock); index >= 0; index = claimNext(lock)) {
         Planned& piece = planned_[std::size_t(index)];
@@ -82,6 +96,9 @@ std::unique_ptr<PieceWrittenAhead> PiecesAhead::take(const QString& target, cons
         found->state = State::Taken;
         return nullptr;
     }
+    // From now on the threads leave the piece the cut is at to its save: a thread that begins it
+    // late makes the cut wait longer than writing it would take.
+    cutWaited_ = cutWaited_ || found->state == State::Writing;
     changed_.wait(lock, [&] { return found->state == State::Written; });
     found->state = State::Taken;
     return std::move(found->written);

@@ -1,10 +1,12 @@
 #pragma once
 
 // The pieces of one file written before the cut saves them (Automation::WriteAhead): threads of
-// their own write the planned pieces in order, a few ahead of the one the cut is at, each through a
-// writer of the route that read the file. A save takes its piece when the presentation holds exactly
-// that piece's slides, unchanged; a piece no thread has begun is left to the save, and one that
-// could not be written ahead is written by the save, which then reports what goes wrong itself.
+// their own write the planned pieces in order, up to a few ahead of the one the cut is at, each
+// through a writer of the route that read the file. A save takes its piece when the presentation
+// holds exactly that piece's slides, unchanged; a piece no thread has begun is left to the save,
+// and one that could not be written ahead is written by the save, which then reports what goes
+// wrong itself. Once a save has had to wait for its piece, the threads are slower than the cut, and
+// they leave the piece the cut is at to it: the cut and the threads then take turns.
 
 #include "engine/decks/Route.h"
 #include "model/ObjectModel.h"
@@ -51,8 +53,8 @@ private:
     std::vector<Planned> planned_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t next_ = 0;     // the first piece no thread has claimed
-    std::size_t reached_ = 0;  // the first piece the cut has not saved
+    std::size_t reached_ = 0;  // the first piece the cut has not saved: the one it is at
+    bool cutWaited_ = false;   // a save found its piece still being written
     bool ending_ = false;
     const std::vector<std::unique_ptr<PieceWriterAhead>> writers_;
     std::vector<std::thread> threads_;

@@ -45,6 +45,8 @@ public:
 class PieceWriterAhead {
 public:
     virtual ~PieceWriterAhead() = default;
+    // Reads what writing a piece needs, on the writer's thread, before it takes a piece to write.
+    virtual void prepare() {}
     // The piece of the file's slides at these source positions (0-based, in order), to be saved as
     // `target`: the bytes a save of a deck holding those slides unchanged writes there.
     virtual std::unique_ptr<PieceWrittenAhead> write(const std::vector<int>& positions, const QString& target) = 0;

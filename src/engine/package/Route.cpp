@@ -22,6 +22,22 @@ bool WritesPackage(const QString& target, const QString& sourceFile) {
     return !format || format->family == formats::Family::Package;
 }
 
+// What was worked out for a piece's slides goes once it is written, as the job's decks let it go
+// when a piece is closed: a long deck is written ahead in the memory of its pieces.
+class ReleasedAfter {
+public:
+    ReleasedAfter(const Document& package, const std::vector<SourceSlide>& slides) : package_(package), slides_(slides) {}
+    ~ReleasedAfter() {
+        for (const SourceSlide& slide : slides_) package_.releaseSlide(slide.part);
+    }
+    ReleasedAfter(const ReleasedAfter&) = delete;
+    ReleasedAfter& operator=(const ReleasedAfter&) = delete;
+
+private:
+    const Document& package_;
+    const std::vector<SourceSlide>& slides_;
+};
+
 // Writes pieces through a read of the package of its own, made on the thread that writes: the
 // job's package keeps caches and a libzip handle its thread uses.
 class PackageWriterAhead : public PieceWriterAhead {
@@ -29,11 +45,14 @@ public:
     PackageWriterAhead(std::shared_ptr<const InputFile> file, const PieceOptions& options)
         : file_(std::move(file)), options_(options) {}
 
+    void prepare() override { package_ = Document::Open(file_); }
+
     std::unique_ptr<PieceWrittenAhead> write(const std::vector<int>& positions, const QString& target) override {
-        if (!package_) package_ = Document::Open(file_);
-        const Deck source(package_);
+        if (!package_) prepare();
         Deck piece(nullptr);
-        for (const int position : positions) piece.pasteSlide(source.copySlide(package_->slides().at(std::size_t(position))));
+        for (const int position : positions)
+            piece.pasteSlide(ClipboardSlide{package_, package_->slides().at(std::size_t(position)), {}, {}});
+        const ReleasedAfter released(*package_, piece.slides());
         return WriteDeckBeside(piece, target, options_);
     }
 
