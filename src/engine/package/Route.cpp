@@ -47,8 +47,10 @@ public:
 
     void prepare() override { package_ = Document::Open(file_); }
 
+    // A piece wanted in another format is converted when it is saved: nothing is written ahead.
     std::unique_ptr<PieceWrittenAhead> write(const std::vector<int>& positions, const QString& target) override {
         if (!package_) prepare();
+        if (!WritesPackage(target, package_->filePath())) return nullptr;
         Deck piece(nullptr);
         for (const int position : positions)
             piece.pasteSlide(ClipboardSlide{package_, package_->slides().at(std::size_t(position)), {}, {}});
