@@ -21,11 +21,14 @@ std::vector<int> PositionsOf(const model::PieceToSave& piece) {
 
 PiecesAhead::PiecesAhead(std::shared_ptr<const ReadDeck> read, const std::vector<model::PieceToSave>& pieces,
                          std::vector<std::unique_ptr<PieceWriterAhead>> writers)
-    : read_(std::move(read)), writers_(std::move(writers)) {
+    : read_(std::move(read)), writerCount_(writers.size()) {
     for (const model::PieceToSave& piece : pieces)
         planned_.push_back({QFileInfo(piece.target).absoluteFilePath(), PositionsOf(piece), State::Waiting, nullptr});
+    // Each thread owns its writer, so what the writer read goes on that thread once it is done,
+    // while the cut goes on.
     try {
-        for (const auto& writer : writers_) threads_.emplace_back([this, &writer] { writeWhileAsked(*writer); });
+        for (auto& writer : writers)
+            threads_.emplace_back([this, owned = std::move(writer)] { writeWhileAsked(*owned); });
     } catch (const std::system_error&) {
         // Fewer threads than asked for write ahead; the saves write the rest.
     }
@@ -47,7 +50,7 @@ int PiecesAhead::claimNext(std::unique_lock<std::mutex>& lock) {
     bool noneLeft = false;
     changed_.wait(lock, [&] {
         const std::size_t from = std::min(reached_ + (cutWaited_ ? 1 : 0), planned_.size());
-        const std::size_t end = std::min(reached_ + kPiecesPastTheCut + writers_.size(), planned_.size());
+        const std::size_t end = std::min(reached_ + kPiecesPastTheCut + writerCount_, planned_.size());
         for (std::size_t i = from; i < end && claimed < 0; ++i)
             if (planned_[i].state == State::Waiting) claimed = int(i);
         noneLeft = std::none_of(planned_.begin() + std::ptrdiff_t(from), planned_.end(),

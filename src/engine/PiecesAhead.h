@@ -56,7 +56,7 @@ private:
     std::size_t reached_ = 0;  // the first piece the cut has not saved: the one it is at
     bool cutWaited_ = false;   // a save found its piece still being written
     bool ending_ = false;
-    const std::vector<std::unique_ptr<PieceWriterAhead>> writers_;
+    const std::size_t writerCount_;
     std::vector<std::thread> threads_;
 };
 
