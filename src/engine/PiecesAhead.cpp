@@ -43,8 +43,10 @@ PiecesAhead::~PiecesAhead() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-// Pieces from the cut's own (or, once the cut has had to wait, the one after it) to the end of
-// the window; the piece to write is the first no thread has begun.
+// The window runs from the cut's own piece (or, once the cut has had to wait, the one after it)
+// to a few past it; the piece to write is the first in it no thread has begun. Pieces before the
+// window are the cut's, so once the window reaches the plan's end with nothing to begin, no
+// piece is left.
 int PiecesAhead::claimNext(std::unique_lock<std::mutex>& lock) {
     int claimed = -1;
     bool noneLeft = false;
@@ -53,8 +55,7 @@ int PiecesAhead::claimNext(std::unique_lock<std::mutex>& lock) {
         const std::size_t end = std::min(reached_ + kPiecesPastTheCut + writerCount_, planned_.size());
         for (std::size_t i = from; i < end && claimed < 0; ++i)
             if (planned_[i].state == State::Waiting) claimed = int(i);
-        noneLeft = std::none_of(planned_.begin() + std::ptrdiff_t(from), planned_.end(),
-                                [](const Planned& piece) { return piece.state == State::Waiting; });
+        noneLeft = claimed < 0 && end == planned_.size();
         return ending_ || claimed >= 0 || noneLeft;
     });
     if (ending_ || claimed < 0) return -1;

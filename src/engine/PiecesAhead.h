@@ -46,7 +46,7 @@ private:
     };
 
     void writeWhileAsked(PieceWriterAhead& writer);
-    // The next piece to write, marked as being written; -1 once the object is going.
+    // The next piece to write, marked as being written; -1 once none is left or the object is going.
     int claimNext(std::unique_lock<std::mutex>& lock);
 
     const std::shared_ptr<const ReadDeck> read_;
