@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
-#include "engine/PiecesAhead.h"
 #include "core/Failure.h"
 #include "core/InputFile.h"
+#include "engine/PiecesAhead.h"
 #include "engine/decks/Route.h"
 #include "engine/libreoffice/LibreOfficeRoute.h"
 #include "engine/opendocument/Route.h"

@@ -143,12 +143,6 @@ public:
           options_(options),
           format_(FormatOf(target, deck.contentType(package_.mainPart()))) {}
 
-    SavedPiece write() {
-        plan();
-        writer().save(target_, package_.filePath());
-        return savedPiece();
-    }
-
     // The piece complete beside its target, and what it will hold once moved there.
     std::pair<std::unique_ptr<TemporaryBeside>, SavedPiece> writeBeside() {
         plan();
@@ -400,14 +394,6 @@ private:
         }
     }
 
-    SavedPiece savedPiece() {
-        std::vector<int> positions;
-        for (const SourceSlide& slide : deck_.slides()) positions.push_back(slide.index);
-        SavedPiece piece = SavedPiece::Stamped(target_, std::move(positions), int(inertJumps_.size()));
-        piece.inertJumps = std::move(inertJumps_);
-        return piece;
-    }
-
     // presProps.xml: a show range or a custom show that is gone becomes "all slides".
     void rewritePresentationProperties() {
         const auto rel = FindByType(deck_.relationships(package_.mainPart()), RelationshipType::PresentationProperties);
@@ -516,10 +502,10 @@ std::unique_ptr<PieceWrittenAhead> WriteDeckBeside(Deck& deck, const QString& ta
     return std::make_unique<PackagePieceAhead>(std::move(temporary), std::move(piece), deck.package()->filePath());
 }
 
+// A piece saved is a piece written beside its target and moved into place at once.
 SavedPiece SaveDeck(Deck& deck, const QString& target, const PieceOptions& options) {
-    if (!deck.package()) throw NothingToSave(target);
-    SavedPiece saved = PieceWriter(deck, target, options).write();
-    deck.setFilePath(QFileInfo(target).absoluteFilePath());
+    SavedPiece saved = WriteDeckBeside(deck, target, options)->moveIntoPlace();
+    deck.setFilePath(saved.path);
     return saved;
 }
 
